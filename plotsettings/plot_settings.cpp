@@ -1,0 +1,175 @@
+// plot_settings.cpp — reader and writer of PLOTPROP.PPS.
+//
+// The reader is deliberately forgiving in the way the file has always been
+// read: a section line with fewer numbers keeps the values not read, and the
+// flags of #ERFAS and #CONPLO come from the rest of their line with a fallback.
+#include "plot_settings.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "line_helpers.h"
+
+PlotSettings g_settings = default_plot_settings();
+
+namespace {
+
+PlotSizeGroup builtin_group(float font_size) { return PlotSizeGroup{50.0f, 50.0f, 50.0f, font_size, 0}; }
+
+void blank_company_lines(PlotSettings* settings) {
+  for (auto& line : settings->company) {
+    std::memset(line, ' ', kCompanyLineMax);
+    line[kCompanyLineMax] = '\0';
+  }
+}
+
+// The flags of #ERFAS and #CONPLO: an integer (" %i") from the rest of the
+// section line, or the fallback when the line holds none.
+int read_rest_of_line_flags(TextReader* file, int fallback) {
+  char rest[100];
+  if (text_read_line(file, rest, sizeof rest) == nullptr) return fallback;
+  int flags = 0;
+  if (std::sscanf(rest, " %i", &flags) != 1) return fallback;
+  return flags;
+}
+
+void read_group_if_flagged(TextReader* file, int flags, PlotSizeGroup* group, float* scale) {
+  if ((flags & kGroupLineFollows) == 0) return;
+  if (read_plot_size_group(file, group) == 1) *scale = group->scale;
+}
+
+// "%d" followed by `count` "%f" conversions, stopping at the first failure.
+void read_int_and_floats(TextReader* file, int* first, float* floats, int count) {
+  if (text_scan_int(file, first) != 1) return;
+  text_scan_floats(file, floats, count);
+}
+
+}  // namespace
+
+PlotSettings default_plot_settings() {
+  PlotSettings s{};
+  blank_company_lines(&s);
+  s.erfas = ErfasSection{1, 50.0f, 0.0f, 0.0f, 0.0f, 0.0f, 1, builtin_group(3.0f)};
+  s.conplo = ConploSection{1, 50.0f, 0, builtin_group(2.5f)};
+  s.numplo = NumploSection{1, 50.0f, 0, builtin_group(3.0f)};
+  s.sysplo = SysploSection{1, 50.0f, 0, builtin_group(3.0f)};
+  return s;
+}
+
+int component_settings_path(const char* component, char* path, size_t size) {
+  const size_t length = std::strlen(component);
+  const size_t needed = length < 4 ? length : 8;
+  if (needed + 1 > size || needed > static_cast<size_t>(kPathMax)) return 1;
+  std::memcpy(path, component, length < 4 ? length : 4);
+  if (length < 4) {
+    path[length] = '\0';
+  } else {
+    std::memcpy(path + 4, ".PPS", 5);
+  }
+  return 0;
+}
+
+int desktop_settings_path(char* path, size_t size) {
+  const char* dram = std::getenv("DRAM");
+  if (dram == nullptr) return 1;
+  int n = std::snprintf(path, size, "%s/PLOTPROP.PPS", dram);
+  if (n < 0 || static_cast<size_t>(n) >= size || n > kPathMax) return 1;
+  return 0;
+}
+
+int read_plot_size_group(TextReader* file, PlotSizeGroup* group) {
+  if (file == nullptr || group == nullptr) return 0;
+  float values[4];
+  int flags = 0;
+  if (text_scan_floats(file, values, 4) == 4 && text_scan_int(file, &flags) == 1) {
+    *group = PlotSizeGroup{values[0], values[1], values[2], values[3], flags};
+    return 1;
+  }
+  *group = PlotSizeGroup{50.0f, 50.0f, 50.0f, 3.5f, 0};
+  return 0;
+}
+
+int write_plot_size_group(FILE* file, const PlotSizeGroup* group) {
+  if (file == nullptr || group == nullptr) return 0;
+  int rc = std::fprintf(file, "%f %f %f %f %d\n", static_cast<double>(group->scale),
+                        static_cast<double>(group->height), static_cast<double>(group->width),
+                        static_cast<double>(group->font_size), group->sheet_flags);
+  return rc >= 0 ? 1 : 0;
+}
+
+void read_settings(TextReader* file, PlotSettings* s) {
+  if (find_keyword(file, "#TITLE", 1)) {
+    for (auto& line : s->company) {
+      char buffer[100];
+      read_quoted(file, buffer);
+      buffer[kCompanyLineMax] = '\0';
+      std::strcpy(line, buffer);
+    }
+  }
+  if (find_keyword(file, "#ERFAS", 1)) {
+    ErfasSection& e = s->erfas;
+    float values[5] = {e.scale, e.bottom_dir2, e.bottom_dir1, e.top_dir2, e.top_dir1};
+    int stored = 0;
+    if (text_scan_int(file, &e.decimals) == 1) stored = text_scan_floats(file, values, 5);
+    float* targets[5] = {&e.scale, &e.bottom_dir2, &e.bottom_dir1, &e.top_dir2, &e.top_dir1};
+    for (int i = 0; i < stored; ++i) *targets[i] = values[i];
+    e.flags = read_rest_of_line_flags(file, 1);
+    read_group_if_flagged(file, e.flags, &e.group, &e.scale);
+  }
+  if (find_keyword(file, "#CONPLO", 1)) {
+    ConploSection& c = s->conplo;
+    read_int_and_floats(file, &c.density, &c.scale, 1);
+    c.flags = read_rest_of_line_flags(file, 0);
+    read_group_if_flagged(file, c.flags, &c.group, &c.scale);
+  }
+  if (find_keyword(file, "#NUMPLO", 1)) {
+    NumploSection& n = s->numplo;
+    if (text_scan_int(file, &n.decimals) == 1 && text_scan_float(file, &n.scale) == 1) {
+      text_scan_int_any(file, &n.flags);
+    }
+    read_group_if_flagged(file, n.flags, &n.group, &n.scale);
+  }
+  if (find_keyword(file, "#SYSPLO", 1)) {
+    SysploSection& y = s->sysplo;
+    if (text_scan_int(file, &y.value) == 1 && text_scan_float(file, &y.scale) == 1) {
+      text_scan_int_any(file, &y.flags);
+    }
+    read_group_if_flagged(file, y.flags, &y.group, &y.scale);
+  }
+}
+
+void load_settings(const char* component) {
+  blank_company_lines(&g_settings);
+  char path[kPathMax + 1];
+  TextReaderPtr file;
+  if (component != nullptr && component_settings_path(component, path, sizeof path) == 0) {
+    file.reset(text_reader_open(path));
+  }
+  if (!file && desktop_settings_path(path, sizeof path) == 0) file.reset(text_reader_open(path));
+  if (!file) return;
+  read_settings(file.get(), &g_settings);
+}
+
+int write_settings(FILE* file, const PlotSettings* s) {
+  auto d = [](float v) { return static_cast<double>(v); };
+  std::fprintf(file, "\n#TITLE\n");
+  for (const auto& line : s->company) std::fprintf(file, "\xAE%s\xAF\n", line);
+  const ErfasSection& e = s->erfas;
+  std::fprintf(file, "\n#ERFAS\n");
+  std::fprintf(file, "%d %f %f %f %f %f %d\n", e.decimals, d(e.scale), d(e.bottom_dir2),
+               d(e.bottom_dir1), d(e.top_dir2), d(e.top_dir1), e.flags | kGroupLineFollows);
+  write_plot_size_group(file, &e.group);
+  std::fprintf(file, "\n#CONPLO\n");
+  std::fprintf(file, "%d %f %d\n", s->conplo.density, d(s->conplo.scale),
+               s->conplo.flags | kGroupLineFollows);
+  write_plot_size_group(file, &s->conplo.group);
+  std::fprintf(file, "\n#NUMPLO\n");
+  std::fprintf(file, "%d %f %d\n", s->numplo.decimals, d(s->numplo.scale),
+               s->numplo.flags | kGroupLineFollows);
+  write_plot_size_group(file, &s->numplo.group);
+  std::fprintf(file, "\n#SYSPLO\n");
+  std::fprintf(file, "%d %f %d\n", s->sysplo.value, d(s->sysplo.scale),
+               s->sysplo.flags | kGroupLineFollows);
+  write_plot_size_group(file, &s->sysplo.group);
+  return std::ferror(file) ? 1 : 0;
+}

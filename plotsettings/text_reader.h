@@ -1,0 +1,53 @@
+// text_reader.h — the one reader of job files and settings files.
+//
+// Every read of MAKEPLOT.JOB and PLOTPROP.PPS goes through these calls. Each
+// one behaves exactly like the C stdio conversion named beside it, including
+// what a failed conversion consumes: those rules are part of the file
+// formats (a title without its opening « loses the character read in its
+// place, a number that fails to convert still eats its sign, and so on).
+// Today the reader sits on C stdio; a faster reader can replace the
+// implementation without any caller changing.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+
+struct TextReader;
+
+/// Opens a file for reading in text mode; nullptr when it cannot be opened.
+TextReader* text_reader_open(const char* path);
+/// Reads from a copy of `size` bytes in memory (tests, fuzzing).
+TextReader* text_reader_open_memory(const char* data, size_t size);
+void text_reader_close(TextReader* reader);
+
+struct TextReaderCloser {
+  void operator()(TextReader* reader) const { text_reader_close(reader); }
+};
+using TextReaderPtr = std::unique_ptr<TextReader, TextReaderCloser>;
+
+/// fgetc: the next byte (0..255) or EOF.
+int text_getc(TextReader* reader);
+/// rewind.
+void text_rewind(TextReader* reader);
+/// fgets: a line piece of at most size − 1 bytes; nullptr at end of file.
+char* text_read_line(TextReader* reader, char* buf, int size);
+
+// The scan calls return what fscanf would for a single conversion: 1 when a
+// value was stored, 0 on a matching failure, EOF when the input ended first.
+
+/// " %d" (numeric conversions skip white space on their own).
+int text_scan_int(TextReader* reader, int* value);
+/// " %i": decimal, 0x hexadecimal or 0 octal.
+int text_scan_int_any(TextReader* reader, int* value);
+/// " %f" into a float.
+int text_scan_float(TextReader* reader, float* value);
+/// "%f%f…" with `count` conversions: stops at the first that fails and
+/// returns the number stored, or EOF when the input ended before the first.
+int text_scan_floats(TextReader* reader, float* values, int count);
+/// " %c": skips white space, then reads one byte into *c.
+int text_scan_char(TextReader* reader, int* c);
+/// " %s" without overflow: skips white space and reads a whole token. At most
+/// size − 1 bytes are stored and the buffer is always terminated; the rest
+/// of a longer token is consumed. *length (if given) receives the token's
+/// full length. Returns 1, or EOF when no token could be read.
+int text_scan_token(TextReader* reader, char* buf, size_t size, size_t* length);
