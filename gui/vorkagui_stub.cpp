@@ -2,7 +2,7 @@
 #include "vorkagui.h"
 
 extern "C" {
-__attribute__((weak)) const VorkaStringEntry VORKAGUI_STRING_TABLE[] = {{0, nullptr}};
+__attribute__((weak)) extern const VorkaStringEntry VORKAGUI_STRING_TABLE[] = {{0, nullptr}};
 int _NPIXEL_X = 309, _NPIXEL_Y = 178, _BLACK_CI, _WHITE_CI, _YELLOW_CI, _RED_CI, _BLUE_CI,
     _BUTTON_CI, _MENUE_CI, _MENUE_SHAD_CI, _MENUE_SUN_CI, _MENUE_LIN_CI, _EDIT_BG_CI;
 VorkaRaster _SYMBOLIC_OK_RASTER, _SYMBOLIC_BREAK_RASTER, _SYMBOLIC_MORE_RASTER,

@@ -63,7 +63,7 @@ std::vector<std::string> make_environment(const EnvChanges& changes) {
   for (char** e = environ; *e != nullptr; ++e) {
     const char* eq = std::strchr(*e, '=');
     if (eq == nullptr) continue;
-    env[std::string(*e, eq)] = eq + 1;
+    env[std::string(static_cast<const char*>(*e), eq)] = eq + 1;
   }
   for (const auto& [name, value] : changes) {
     if (value) {
