@@ -67,5 +67,4 @@ const char* CurOb_Basicname_(void) { return ""; }
 const char* CurOb_Filername_(void) { return ""; }
 const char* CurOb_Suffixname_(void) { return ""; }
 const char* CurOb_Programpath_(void) { return nullptr; }
-int ZEBSpawnv_(int, const char*, char* const*) { return -1; }
 }
