@@ -1,0 +1,53 @@
+// job_file.cpp — locating the job file and reading the strings of a record.
+#include "job_file.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "vorkagui.h"
+
+namespace {
+
+TextReader* open_in(const char* variable, const char* tail) {
+  const char* dir = std::getenv(variable);
+  if (dir == nullptr) return nullptr;
+  std::string path = std::string(dir) + tail;
+  return text_reader_open(path.c_str());
+}
+
+}  // namespace
+
+TextReader* open_job_file() {
+  TextReader* file = open_in("TEMP", "/MAKEPLOT.JOB");
+  if (file == nullptr) file = open_in("HOME", "/KOVE/MAKEPLOT.JOB");
+  if (file == nullptr) {
+    Init_Message_();
+    Fill_Message_("Sorry,");
+    Fill_Message_("kann die Ploterstellungs-");
+    Fill_Message_("auftragsdatei nicht \x94" "ffnen.");
+    Draw_Message_();
+  }
+  return file;
+}
+
+int read_delimited(TextReader* file, char* buffer, int size, int open, int close) {
+  if (file == nullptr || buffer == nullptr || size <= 0) return -1;
+  buffer[0] = '\0';
+  int c = 0;
+  if (text_scan_char(file, &c) != 1 || c != open) return 0;
+  int n = 0;
+  for (;;) {
+    c = text_getc(file);
+    if (c == EOF || c == close) break;
+    if (n < size - 1) buffer[n++] = static_cast<char>(c);
+  }
+  buffer[n] = '\0';
+  return n;
+}
+
+void trim_trailing_blanks(char* text) {
+  size_t n = std::strlen(text);
+  while (n > 0 && text[n - 1] == ' ') text[--n] = '\0';
+}

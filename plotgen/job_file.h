@@ -1,0 +1,20 @@
+// job_file.h — the job file MAKEPLOT.JOB and its record frame helpers.
+#pragma once
+
+#include <cstddef>
+
+#include "text_reader.h"
+
+/// Opens $TEMP/MAKEPLOT.JOB, else $HOME/KOVE/MAKEPLOT.JOB. When neither can
+/// be opened, shows the three-line message and returns nullptr.
+TextReader* open_job_file();
+
+/// Skips white space and reads one byte (" %c"); when it is `open`, reads up
+/// to `close` or the end of the file, storing at most size − 1 bytes and
+/// dropping the rest. The buffer is always terminated; anything else leaves
+/// it empty (the byte read is lost). Returns the number of bytes stored, or
+/// −1 when called without file, buffer or room.
+int read_delimited(TextReader* file, char* buffer, int size, int open, int close);
+
+/// Removes trailing blanks (0x20 only) in place.
+void trim_trailing_blanks(char* text);

@@ -1,0 +1,149 @@
+// job_loop.cpp — plotgen's run: start-up, the job loop and shut-down.
+//
+// Each #JOB record names a plot kind and an output file; the frame (title,
+// text block, title-block lines) is read here and the data block by the
+// driver of the kind. A failed plot leaves no file behind. The search for the
+// next record always continues where the previous driver stopped reading, so
+// a driver that stops early has the rest of its block skipped line by line.
+#include "job_loop.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "cp850.h"
+#include "job_file.h"
+#include "line_helpers.h"
+#include "plot_writer.h"
+#include "progress_window.h"
+#include "run_state.h"
+#include "screen_colours.h"
+#include "vorkagui.h"
+
+namespace {
+
+// Reads kind and output file name (" %d%s"). A record whose kind or name
+// cannot be read is reported and skipped, never run with stale values.
+bool read_kind_and_name(TextReader* job, JobFrame* frame) {
+  if (text_scan_int(job, &frame->kind) != 1) {
+    std::printf("Formatfehler: JOB -> Typ\n");
+    return false;
+  }
+  size_t length = 0;
+  if (text_scan_token(job, frame->output, sizeof frame->output, &length) != 1) {
+    std::printf("Formatfehler: JOB -> Dateiname\n");
+    return false;
+  }
+  if (length > static_cast<size_t>(kPathMax)) {
+    std::printf("Formatfehler: JOB -> Dateiname zu lang (%zu Zeichen): %s...\n", length,
+                cp850_to_utf8(std::string(frame->output, 40)).c_str());
+    return false;
+  }
+  return true;
+}
+
+// Title-block lines: the first ten are kept (23 characters, trailing blanks
+// removed), further lines are read and dropped.
+void read_title_block_lines(TextReader* job, int count, JobFrame* frame) {
+  for (int i = 0; i < count; ++i) {
+    char line[256];
+    read_quoted(job, line);
+    if (i < kTitleBlockLines) {
+      line[kTitleBlockLineMax] = '\0';
+      std::strcpy(frame->title_lines[i], line);
+      trim_trailing_blanks(frame->title_lines[i]);
+    }
+  }
+  frame->line_count = count < kTitleBlockLines ? count : kTitleBlockLines;
+}
+
+// Reads the rest of the frame and runs the driver. Returns true when the
+// plot was made.
+bool make_plot(TextReader* job, JobFrame* frame) {
+  read_delimited(job, frame->title, sizeof frame->title, kOpenQuote, kCloseQuote);
+  read_delimited(job, frame->text_block, sizeof frame->text_block, kOpenQuote, kCloseQuote);
+  int count = 0;
+  if (text_scan_int(job, &count) != 1) return false;
+  if (count < 0) count = 0;
+  read_title_block_lines(job, count, frame);
+
+  g_text_block_height = text_block_height(g_company_block_height, frame->text_block);
+  show_job_label(frame->title);
+
+  PlotDriver driver = find_plot_driver(frame->kind);
+  if (driver == nullptr) {
+    std::printf("unknown Typ\n");
+    return false;
+  }
+  return driver(frame->kind, job, frame->title, frame->text_block, frame->title_lines,
+                frame->line_count) == 0;
+}
+
+// Closes the plot file; a stream error or a failing close makes the job fail,
+// so a truncated plot is never kept.
+bool close_plot_file(const char* name) {
+  bool write_error = std::ferror(g_writer.out) != 0;
+  if (std::fclose(g_writer.out) != 0) write_error = true;
+  g_writer.out = nullptr;
+  if (write_error) std::printf("Schreibfehler: %s\n", cp850_to_utf8(name).c_str());
+  return !write_error;
+}
+
+}  // namespace
+
+void run_job_loop(TextReader* job) {
+  for (;;) {
+    if (!find_keyword(job, "#JOB", 0)) break;
+    if (cancel_requested()) break;
+
+    JobFrame frame;
+    if (!read_kind_and_name(job, &frame)) continue;
+    g_writer.out = std::fopen(frame.output, "w");
+    if (g_writer.out == nullptr) {
+      std::printf("%s\n", cp850_to_utf8(frame.output).c_str());
+      Init_Message_();
+      Fill_Message_("Dateier\x94" "ffnungsfehler");
+      Fill_Message_("Der Plan kann nicht erzeugt werden");
+      Draw_Message_();
+      continue;
+    }
+    bool made = make_plot(job, &frame);
+    if (!close_plot_file(frame.output)) made = false;
+    if (!made) std::remove(frame.output);
+    std::fflush(stdout);
+  }
+}
+
+namespace {
+
+void start_up(const char* component) {
+  Init_Mouse_Move_Restriction_(0, 0, _NPIXEL_X, _NPIXEL_Y);
+  Init_Mouse_Position_(_NPIXEL_X / 2, _NPIXEL_Y / 2);
+  Init_RFont_();
+  Init_Prop_Sheets_();
+  set_screen_colours(true);
+  ZEBSetFrameTitle_(CurOb_Basicname_());
+  show_progress_window();
+  pxFlsh_();
+  load_settings(component);
+  for (auto& line : g_settings.company) trim_trailing_blanks(line);
+  g_company_block_height = company_block_height(g_settings.company);
+}
+
+void shut_down() {
+  hide_progress_window();
+  Exit_Prop_Sheets_();
+  Exit_Grafik_Mode_();
+}
+
+}  // namespace
+
+int run_plotgen(int argc, char** argv) {
+  if (Init_Grafik_Mode_(argc, argv) != 0) return 0;
+  start_up(argc > 1 ? argv[1] : nullptr);
+  TextReaderPtr job(open_job_file());
+  if (job) run_job_loop(job.get());
+  job.reset();
+  shut_down();
+  return 0;
+}

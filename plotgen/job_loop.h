@@ -1,0 +1,23 @@
+// job_loop.h — plotgen's run: start-up, the job loop and shut-down.
+#pragma once
+
+#include "plot_driver.h"
+#include "plot_settings.h"
+#include "text_reader.h"
+
+/// The record frame of one job, as read in front of its data block.
+struct JobFrame {
+  int kind = 0;                                                   // plot kind number
+  char output[kPathMax + 1] = {};                                 // plot file to write
+  char title[kTitleMax + 1] = {};                                 // job title
+  char text_block[kTextBlockMax + 1] = {};                        // lines separated by \n
+  char title_lines[kTitleBlockLines][kTitleBlockLineMax + 1] = {};  // trailing blanks removed
+  int line_count = 0;                                             // 0 to 10
+};
+
+/// Works through every #JOB record of `job` from the current position until
+/// the file ends or the user cancels.
+void run_job_loop(TextReader* job);
+
+/// The whole program; returns the exit code (always 0).
+int run_plotgen(int argc, char** argv);

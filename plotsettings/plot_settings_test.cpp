@@ -1,0 +1,225 @@
+#include "plot_settings.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "test_support.h"
+
+namespace {
+
+using testing_support::TempDir;
+using testing_support::write_file;
+
+PlotSettings read_from(const std::string& text) {
+  PlotSettings s = default_plot_settings();
+  TextReaderPtr r(text_reader_open_memory(text.data(), text.size()));
+  read_settings(r.get(), &s);
+  return s;
+}
+
+std::string written(const PlotSettings& s) {
+  char* data = nullptr;
+  size_t size = 0;
+  FILE* f = open_memstream(&data, &size);
+  EXPECT_EQ(write_settings(f, &s), 0);
+  std::fclose(f);
+  std::string text(data, size);
+  std::free(data);
+  return text;
+}
+
+void expect_group(const PlotSizeGroup& g, float scale, float height, float width, float font,
+                  int flags) {
+  EXPECT_FLOAT_EQ(g.scale, scale);
+  EXPECT_FLOAT_EQ(g.height, height);
+  EXPECT_FLOAT_EQ(g.width, width);
+  EXPECT_FLOAT_EQ(g.font_size, font);
+  EXPECT_EQ(g.sheet_flags, flags);
+}
+
+TEST(PlotSettings, BuiltInValues) {
+  PlotSettings s = default_plot_settings();
+  EXPECT_EQ(std::string(s.company[0]), std::string(52, ' '));
+  EXPECT_EQ(s.erfas.decimals, 1);
+  EXPECT_EQ(s.erfas.flags, 1);
+  expect_group(s.erfas.group, 50, 50, 50, 3.0f, 0);
+  expect_group(s.conplo.group, 50, 50, 50, 2.5f, 0);
+  EXPECT_EQ(s.conplo.density, 1);
+  EXPECT_EQ(s.sysplo.value, 1);
+}
+
+TEST(PlotSettings, WrittenFileHasTheExactLayout) {
+  PlotSettings s = default_plot_settings();
+  std::snprintf(s.company[0], sizeof s.company[0], "Ingenieurb\x81ro");
+  s.company[1][0] = '\0';
+  std::snprintf(s.company[2], sizeof s.company[2], "Hamburg");
+  const std::string expected =
+      "\n#TITLE\n\xAEIngenieurb\x81ro\xAF\n\xAE\xAF\n\xAEHamburg\xAF\n"
+      "\n#ERFAS\n1 50.000000 0.000000 0.000000 0.000000 0.000000 4097\n"
+      "50.000000 50.000000 50.000000 3.000000 0\n"
+      "\n#CONPLO\n1 50.000000 4096\n50.000000 50.000000 50.000000 2.500000 0\n"
+      "\n#NUMPLO\n1 50.000000 4096\n50.000000 50.000000 50.000000 3.000000 0\n"
+      "\n#SYSPLO\n1 50.000000 4096\n50.000000 50.000000 50.000000 3.000000 0\n";
+  EXPECT_EQ(written(s), expected);
+}
+
+TEST(PlotSettings, RoundTripRestoresEveryValue) {
+  PlotSettings s = default_plot_settings();
+  std::snprintf(s.company[0], sizeof s.company[0], "%s", "Firma");
+  std::snprintf(s.company[1], sizeof s.company[1], "%s", "  ");
+  std::snprintf(s.company[2], sizeof s.company[2], "%s", "Ort");
+  s.erfas = ErfasSection{2, 75.0f, 1.5f, 2.5f, 3.5f, 4.5f, 0, {75.0f, 42.0f, 59.4f, 3.5f, 3}};
+  s.conplo = ConploSection{2, 25.0f, 3, {25.0f, 59.4f, 84.1f, 2.5f, 1}};
+  s.numplo = NumploSection{3, 100.0f, 0, {100.0f, 29.7f, 42.0f, 2.0f, 2}};
+  s.sysplo = SysploSection{7, 33.0f, 0, {33.0f, 21.0f, 29.7f, 1.5f, 0}};
+  PlotSettings back = read_from(written(s));
+  for (int i = 0; i < 3; ++i) EXPECT_STREQ(back.company[i], s.company[i]);
+  EXPECT_EQ(back.erfas.decimals, 2);
+  EXPECT_FLOAT_EQ(back.erfas.scale, 75.0f);
+  EXPECT_FLOAT_EQ(back.erfas.bottom_dir2, 1.5f);
+  EXPECT_FLOAT_EQ(back.erfas.bottom_dir1, 2.5f);
+  EXPECT_FLOAT_EQ(back.erfas.top_dir2, 3.5f);
+  EXPECT_FLOAT_EQ(back.erfas.top_dir1, 4.5f);
+  EXPECT_EQ(back.erfas.flags, kGroupLineFollows);  // the writer sets bit 12
+  expect_group(back.erfas.group, 75, 42.0f, 59.4f, 3.5f, 3);
+  EXPECT_EQ(back.conplo.density, 2);
+  EXPECT_EQ(back.conplo.flags, 3 | kGroupLineFollows);
+  expect_group(back.conplo.group, 25, 59.4f, 84.1f, 2.5f, 1);
+  EXPECT_EQ(back.numplo.decimals, 3);
+  expect_group(back.numplo.group, 100, 29.7f, 42.0f, 2.0f, 2);
+  EXPECT_EQ(back.sysplo.value, 7);
+  EXPECT_FLOAT_EQ(back.sysplo.scale, 33.0f);
+  expect_group(back.sysplo.group, 33, 21.0f, 29.7f, 1.5f, 0);
+}
+
+TEST(PlotSettings, ErfasLineWithoutFlagsMeansDifferenceShown) {
+  PlotSettings s = read_from("#ERFAS\n2 60 1 2 3 4\n10 20 30 4 1\n");
+  EXPECT_EQ(s.erfas.flags, 1);
+  EXPECT_FLOAT_EQ(s.erfas.top_dir1, 4.0f);
+  expect_group(s.erfas.group, 50, 50, 50, 3.0f, 0);  // no bit 12: group line not read
+  EXPECT_FLOAT_EQ(s.erfas.scale, 60.0f);
+}
+
+TEST(PlotSettings, ShortErfasLineKeepsTheValuesNotRead) {
+  PlotSettings s = read_from("#ERFAS\n2 60 1.5 x\n");
+  EXPECT_EQ(s.erfas.decimals, 2);
+  EXPECT_FLOAT_EQ(s.erfas.scale, 60.0f);
+  EXPECT_FLOAT_EQ(s.erfas.bottom_dir2, 1.5f);
+  EXPECT_FLOAT_EQ(s.erfas.bottom_dir1, 0.0f);
+  EXPECT_EQ(s.erfas.flags, 1);  // the rest of the line holds no integer
+}
+
+TEST(PlotSettings, ConploOptionsWithoutGroupLine) {
+  PlotSettings s = read_from("#CONPLO\n2 75 3\n10 10 10 1 1\n");
+  EXPECT_EQ(s.conplo.density, 2);
+  EXPECT_FLOAT_EQ(s.conplo.scale, 75.0f);
+  EXPECT_EQ(s.conplo.flags & (kConploBordersOnly | kConploExtremes), 3);
+  expect_group(s.conplo.group, 50, 50, 50, 2.5f, 0);
+}
+
+TEST(PlotSettings, ConploFixedSheetFromGroupLine) {
+  PlotSettings s = read_from("#CONPLO\n1 50 4099\n25 59.4 84.1 2.5 1\n");
+  EXPECT_FLOAT_EQ(s.conplo.scale, 25.0f);
+  expect_group(s.conplo.group, 25, 59.4f, 84.1f, 2.5f, kSheetFixed);
+}
+
+TEST(PlotSettings, ConploFlagsFallBackToZero) {
+  PlotSettings s = read_from("#CONPLO\n2 75\n");
+  EXPECT_EQ(s.conplo.flags, 0);
+}
+
+TEST(PlotSettings, GroupLineWithFourNumbersBecomesTheFallbackGroup) {
+  PlotSettings s = read_from("#NUMPLO\n2 40 4096\n30 40 50 2\n");
+  expect_group(s.numplo.group, 50, 50, 50, 3.5f, 0);
+  EXPECT_FLOAT_EQ(s.numplo.scale, 40.0f);  // the section keeps the scale it read
+}
+
+TEST(PlotSettings, NumploFlagsComeFromTheNextLine) {
+  PlotSettings s = read_from("#NUMPLO\n2 40\n4096.7 1 2 3\n");
+  EXPECT_EQ(s.numplo.flags, 4096);
+  // Bit 12: the group is read from what follows the integer part (".7 1 2 3"
+  // gives four numbers, then no integer), so it falls back.
+  expect_group(s.numplo.group, 50, 50, 50, 3.5f, 0);
+}
+
+TEST(PlotSettings, SectionsInAnyOrderAndMissingOnesUnchanged) {
+  PlotSettings s = read_from("#SYSPLO\n5 80 0\n#NUMPLO\n4 30 0\n");
+  EXPECT_EQ(s.sysplo.value, 5);
+  EXPECT_EQ(s.numplo.decimals, 4);
+  EXPECT_EQ(s.erfas.decimals, 1);
+  EXPECT_EQ(s.conplo.density, 1);
+}
+
+TEST(PlotSettings, CompanyLines) {
+  std::string seventy(70, 'F');
+  PlotSettings s = read_from("#TITLE\n\xAE" + seventy + "\xAF\nkein\xAF\n\xAE\xAF\n");
+  EXPECT_EQ(std::string(s.company[0]), std::string(52, 'F'));
+  EXPECT_STREQ(s.company[1], "");  // no opening «
+  EXPECT_STREQ(s.company[2], "");
+
+  PlotSettings untouched = read_from("#ERFAS\n1 50 0 0 0 0 1\n");
+  EXPECT_EQ(std::string(untouched.company[0]), std::string(52, ' '));
+}
+
+TEST(PlotSettings, ComponentFileName) {
+  struct Case {
+    const char* component;
+    const char* path;
+  } cases[] = {{"POS1X", "POS1.PPS"}, {"DECKE1", "DECK.PPS"}, {"ABCD", "ABCD.PPS"}, {"AB", "AB"}};
+  for (const auto& c : cases) {
+    char path[kPathMax + 1];
+    ASSERT_EQ(component_settings_path(c.component, path, sizeof path), 0);
+    EXPECT_STREQ(path, c.path);
+  }
+}
+
+class LoadSettings : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_NE(getcwd(old_cwd_, sizeof old_cwd_), nullptr);
+    ASSERT_EQ(chdir(dir_.path().c_str()), 0);
+    const char* dram = std::getenv("DRAM");
+    if (dram != nullptr) old_dram_ = dram;
+    had_dram_ = dram != nullptr;
+    g_settings = default_plot_settings();
+  }
+  void TearDown() override {
+    ASSERT_EQ(chdir(old_cwd_), 0);
+    if (had_dram_) {
+      setenv("DRAM", old_dram_.c_str(), 1);
+    } else {
+      unsetenv("DRAM");
+    }
+    g_settings = default_plot_settings();
+  }
+  TempDir dir_;
+  char old_cwd_[4096];
+  std::string old_dram_;
+  bool had_dram_ = false;
+};
+
+TEST_F(LoadSettings, ComponentFileFirstThenDesktop) {
+  write_file(dir_.file("PLOTPROP.PPS"), "#NUMPLO\n7 10 0\n");
+  write_file(dir_.file("DECK.PPS"), "#NUMPLO\n3 20 0\n");
+  setenv("DRAM", dir_.path().c_str(), 1);
+  load_settings("DECKE1");
+  EXPECT_EQ(g_settings.numplo.decimals, 3);
+  load_settings("OTHER");  // OTHE.PPS is missing
+  EXPECT_EQ(g_settings.numplo.decimals, 7);
+  load_settings(nullptr);
+  EXPECT_EQ(g_settings.numplo.decimals, 7);
+}
+
+TEST_F(LoadSettings, NoFileKeepsValuesAndBlanksTheCompanyLines) {
+  unsetenv("DRAM");
+  std::snprintf(g_settings.company[0], sizeof g_settings.company[0], "alt");
+  g_settings.numplo.decimals = 5;
+  load_settings("NONE1");
+  EXPECT_EQ(std::string(g_settings.company[0]), std::string(52, ' '));
+  EXPECT_EQ(g_settings.numplo.decimals, 5);
+}
+
+}  // namespace
