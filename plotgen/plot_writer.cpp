@@ -1,4 +1,212 @@
 // plot_writer.cpp — the plot file writer.
+//
+// Every statement is written exactly as the plot program reads it, with the
+// numbers in the arithmetic of the original single-precision program: the
+// label positions and marker corners are formed in float and only widened
+// to double for printing, so the printed digits match.
 #include "plot_writer.h"
 
+#include <cmath>
+#include <cstdarg>
+#include <cstring>
+#include <new>
+
+#include "plot_settings.h"
+
 PlotWriter g_writer;
+
+void plot_print(const char* format, ...) {
+  if (g_writer.out == nullptr) return;
+  va_list args;
+  va_start(args, format);
+  std::vfprintf(g_writer.out, format, args);
+  va_end(args);
+}
+
+void open_group() { plot_print("-opengroup\n"); }
+
+void close_group() { plot_print("-closegroup\n"); }
+
+void set_layer(int layer) { plot_print("-setlayer %d\n", layer); }
+
+void set_coorsys(int system) { plot_print("-setcoorsys %d\n", system); }
+
+// ---- areas and rings ----
+
+void start_area(int filling, int hole_count) {
+  open_group();
+  plot_print("-area / %d %d\n", hole_count, filling);
+}
+
+void start_ring(int point_count) {
+  plot_print("%5d ", point_count);
+  g_writer.ring_state = 0;
+}
+
+void ring_point(double x, double y) {
+  if (g_writer.ring_state == 0) {
+    g_writer.ring_state = 1;
+    g_writer.ring_first = g_writer.next_point;
+  } else if (g_writer.ring_state == 1) {
+    // The previous segment ends at the point defined now.
+    plot_print(" #%d 7 0 1 0 )\n      ", g_writer.next_point);
+  }
+  plot_print(" 0 ( / ( @%d %f %f )", g_writer.next_point, x, y);
+  g_writer.next_point++;
+}
+
+void end_ring() { plot_print(" #%d 7 0 1 0 )\n", g_writer.ring_first); }
+
+// ---- labelled contour lines ----
+
+// Border pen of each level; the legend draws its level lines with them too.
+static const int kBorderPens[] = {2, 2, 4, 4, 3, 3, 10, 10, 1, 1, 0};
+constexpr int kLevelCount = sizeof kBorderPens / sizeof kBorderPens[0];
+
+int contour_border_pen(int level) {
+  if (level < 0 || level >= kLevelCount) return 0;
+  return kBorderPens[level];
+}
+
+void start_contour_level(int level) {
+  ContourLineState& c = g_writer.contour;
+  open_group();
+  c.level = level;
+  c.pen = contour_border_pen(level);
+  float scale = g_settings.conplo.scale;
+  c.spacing = scale > 0 ? 0.02f * scale : 0.02f;
+}
+
+void start_contour_run(float length) {
+  ContourLineState& c = g_writer.contour;
+  open_group();
+  c.prev_number = -1;
+  c.prev_code = -1;
+  const float s = c.spacing;
+  int k = static_cast<int>((length - 0.5 * s) / s);
+  if (k <= 0) k = 1;
+  c.to_next_label = 0.5 * (length - (k - 1) * s);
+}
+
+// Writes the labels that fall on the segment from the previous point to
+// (x, y) and leaves the distance to the next label counted from (x, y).
+static void place_labels(float x, float y, int code) {
+  ContourLineState& c = g_writer.contour;
+  const float px = c.prev_x;
+  const float py = c.prev_y;
+  const float seg = std::sqrt((px - x) * (px - x) + (py - y) * (py - y));
+  if (!(seg > 0)) return;
+  // Half a unit perpendicular to the segment, right of the direction of travel.
+  const float ox = 0.5 * ((y - py) / seg);
+  const float oy = 0.5 * ((px - x) / seg);
+  while (c.to_next_label < seg) {
+    if (code == c.level) {
+      const float t = c.to_next_label / seg;
+      const float lx = (1 - t) * px + t * x;
+      const float ly = (1 - t) * py + t * y;
+      char text[16];
+      std::snprintf(text, sizeof text, "%d", c.level);
+      const float dx = c.label_side * ox;
+      const float dy = c.label_side * oy;
+      plot_print("-text / 1 %d 3 0 0 5 %f %f 0.0 1.3 %.2f %.2f\n", static_cast<int>(std::strlen(text)) + 1,
+                 lx, ly, dx, dy);
+      plot_print(" \xAE%s\xAF\n", text);
+      c.label_side = -c.label_side;
+    }
+    c.to_next_label = c.to_next_label + c.spacing;
+  }
+  c.to_next_label = c.to_next_label - seg;
+}
+
+void contour_point(float x, float y, int code) {
+  ContourLineState& c = g_writer.contour;
+  const int number = g_writer.next_point;
+  plot_print("-point @%d %f %f\n", number, x, y);
+  if (c.prev_number != -1) {
+    if (code == c.level && c.prev_code == c.level) {
+      plot_print("-line / #%d #%d %d 0 1 0\n", c.prev_number, number, c.pen);
+    }
+    place_labels(x, y, code);
+  }
+  c.prev_number = number;
+  c.prev_code = code;
+  c.prev_x = x;
+  c.prev_y = y;
+  g_writer.next_point++;
+}
+
+// ---- marker symbols ----
+
+struct MarkerPoint {
+  float x, y;  // in units of the symbol size, relative to its centre
+  float arc;   // arc height of the segment ending here, in units of the size
+};
+
+struct MarkerShape {
+  const MarkerPoint* points;
+  int count;  // first point is the start point
+};
+
+static const MarkerPoint kSquare[] = {
+    {-0.5f, -0.5f, 0.0f}, {-0.5f, 0.5f, 0.0f}, {0.5f, 0.5f, 0.0f}, {0.5f, -0.5f, 0.0f}, {-0.5f, -0.5f, 0.0f}};
+static const MarkerPoint kDiamond[] = {
+    {-0.71f, 0.0f, 0.0f}, {0.0f, 0.71f, 0.0f}, {0.71f, 0.0f, 0.0f}, {0.0f, -0.71f, 0.0f}, {-0.71f, 0.0f, 0.0f}};
+static const MarkerPoint kCircle[] = {{0.5f, 0.0f, 0.0f}, {-0.5f, 0.0f, 0.5f}, {0.5f, 0.0f, 0.5f}};
+
+// Indexed by symbol number; symbol 0 and anything unlisted draw nothing.
+static const MarkerShape kMarkers[] = {
+    {nullptr, 0}, {kSquare, 5}, {kSquare, 5}, {kDiamond, 5}, {kCircle, 3},
+};
+constexpr int kMarkerCount = sizeof kMarkers / sizeof kMarkers[0];
+
+void write_marker(float x, float y, int symbol, int pen, float size) {
+  if (symbol < 0 || symbol >= kMarkerCount) return;
+  const MarkerShape& shape = kMarkers[symbol];
+  for (int i = 1; i < shape.count; ++i) {
+    const MarkerPoint& a = shape.points[i - 1];
+    const MarkerPoint& b = shape.points[i];
+    const float x1 = x + size * a.x;
+    const float y1 = y + size * a.y;
+    const float x2 = x + size * b.x;
+    const float y2 = y + size * b.y;
+    const float arc = size * b.arc;
+    plot_print("-line / ( / %f %f ) ( / %f %f ) %d 0 1 %f\n", x1, y1, x2, y2, pen, arc);
+  }
+}
+
+// ---- stored outline lines ----
+
+int store_line(const StoredLine& line) {
+  try {
+    g_writer.stored_lines.push_back(line);
+  } catch (const std::bad_alloc&) {
+    return 1;
+  }
+  return 0;
+}
+
+static void release_stored_lines() { std::vector<StoredLine>().swap(g_writer.stored_lines); }
+
+void write_stored_lines(int pen, float size) {
+  open_group();
+  const float point_size = 0.4 * size;
+  for (const StoredLine& l : g_writer.stored_lines) {
+    if (l.x1 == l.x2 && l.y1 == l.y2) {
+      write_marker(l.x1, l.y1, 4, pen, point_size);
+    } else {
+      plot_print("-line / ( / %f %f ) ( / %f %f ) %d 0 1 %f\n", l.x1, l.y1, l.x2, l.y2, pen, l.arc);
+    }
+  }
+  release_stored_lines();
+  close_group();
+}
+
+// ---- plot start and end ----
+
+void write_end() { plot_print("*EOI\n\n"); }
+
+void reset_writer() {
+  g_writer.next_point = 1;
+  g_writer.ring_state = -1;
+  release_stored_lines();
+}
