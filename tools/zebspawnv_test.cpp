@@ -83,8 +83,9 @@ TEST(ZEBSpawnv, ModeZeroFailsWhenTheProgramCannotBeStarted) {
   TempDir dir;
   write_file(dir.file("plain"), "#!/bin/sh\nexit 0\n");  // not executable
   fs::create_directory(dir.file("folder"));
+  // "sh" is on PATH but not in the current folder: there is no PATH search.
   for (const std::string& path :
-       {dir.file("missing"), dir.file("plain"), dir.file("folder"), std::string("argecho")}) {
+       {dir.file("missing"), dir.file("plain"), dir.file("folder"), std::string("sh")}) {
     Argv argv({path});
     EXPECT_EQ(ZEBSpawnv_(kNoWait, path.c_str(), argv.get()), -1) << path;
   }
