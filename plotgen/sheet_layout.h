@@ -1,0 +1,72 @@
+// sheet_layout.h — scale, sheet size, title block and text block of a plot.
+//
+// Every plot kind lays out its sheet alike: the drawing at the lower left
+// above the text block, the title block with the maker's mark at the lower
+// right, the legend above it. compute_sheet fits the scale to the sheet or
+// the sheet to the scale; its one subtlety is that a computed scale is
+// rounded up to a whole N of 1:N plus 0.0001, so it prints as that whole
+// number and later jobs of the run start from it.
+#pragma once
+
+#include "plot_driver.h"
+#include "plot_settings.h"
+#include "text_reader.h"
+
+/// Where a drawing lands on its sheet.
+struct Sheet {
+  float x_offset;  // sheet cm of the structure's origin, before the 2.0 cm left margin
+  float y_offset;  // likewise, before the bottom margin and the text block
+  float width;     // sheet width, cm
+  float height;    // sheet height, cm
+};
+
+/// The layout values every plot kind passes to compute_sheet.
+constexpr float kSheetMarginX = 9.5f;     // cm beside the drawing (2.0 left, 7.5 right)
+constexpr float kSheetMinWidth = 18.0f;   // cm
+constexpr float kSheetMinHeight = 18.0f;  // cm
+/// The margin above and below the drawing: text block height + 1 + 2.0 cm.
+float sheet_margin_y();
+
+/// Fixes scale and sheet for a structure spanning (x_min, y_min) to
+/// (x_max, y_max) in its own units (m). When *scale is 0 or less, or the
+/// group asks for an automatic scale, *scale is replaced by the next whole
+/// N (plus 0.0001) at which the structure fits the group's sheet; pass the
+/// settings section's scale so later jobs of the run see it. The sheet is
+/// the group's fixed sheet or follows from the drawing, at least
+/// min_width × min_height.
+void compute_sheet(float x_min, float y_min, float x_max, float y_max, float margin_x, float margin_y,
+                   float min_width, float min_height, const PlotSizeGroup* group, float* scale, Sheet* sheet);
+
+/// Reads one single-line record (x1 y1 x2 y2 arc height) and stores it for
+/// write_stored_lines. Returns 0, or 1 after printing
+/// "Formatfehler: Draw_Single_Line -> Werte" when fewer than five numbers
+/// could be read (nothing is stored).
+int read_single_line(TextReader* job);
+
+/// Writes the title block upward from (*x, *y) in sheet cm: suffix,
+/// component and project names of the GUI layer's current object, the scale
+/// 1:N, the job's title-block lines (the first one on top, in the larger
+/// font), the maker's mark and the product name. *x stays; *y returns 1.0
+/// above the top of the mark.
+void write_title_block(float* x, float* y, float scale, const char (*lines)[kTitleBlockLineMax + 1],
+                       int count);
+
+/// The names shown in the title block.
+struct TitleNames {
+  const char* suffix;     // name suffix of the component, may be empty
+  const char* component;  // component name
+  const char* project;    // project name
+};
+/// The current object's names from the GUI layer (never null).
+TitleNames current_title_names();
+/// write_title_block with the names given.
+void write_title_block_for(const TitleNames& names, float* x, float* y, float scale,
+                           const char (*lines)[kTitleBlockLineMax + 1], int count);
+
+/// Draws the maker's mark (18.1 × 10.4 units, lower left at (x, y)), every
+/// unit `factor` cm, with `pen`. Uses 22 point numbers.
+void write_logo(double x, double y, int pen, double factor);
+
+/// Writes the job's text block (lines separated by the two characters
+/// backslash and n) upward from (x, y), then the company name lines above it.
+void write_text_block(float x, float y, const char* text);
