@@ -6,6 +6,7 @@
 // to double for printing, so the printed digits match.
 #include "plot_writer.h"
 
+#include <climits>
 #include <cmath>
 #include <cstdarg>
 #include <cstring>
@@ -83,8 +84,11 @@ void start_contour_run(float length) {
   c.prev_number = -1;
   c.prev_code = -1;
   const float s = c.spacing;
-  int k = static_cast<int>((length - 0.5 * s) / s);
-  if (k <= 0) k = 1;
+  // Truncated towards zero, at least 1; a scale set absurdly small or large
+  // must not overflow the int or carry a NaN into it.
+  const double labels = (length - 0.5 * s) / s;
+  int k = 1;
+  if (labels >= 1) k = labels < INT_MAX ? static_cast<int>(labels) : INT_MAX;
   c.to_next_label = 0.5 * (length - (k - 1) * s);
 }
 
@@ -95,7 +99,7 @@ static void place_labels(float x, float y, int code) {
   const float px = c.prev_x;
   const float py = c.prev_y;
   const float seg = std::sqrt((px - x) * (px - x) + (py - y) * (py - y));
-  if (!(seg > 0)) return;
+  if (!(seg > 0) || !std::isfinite(seg)) return;
   // Half a unit perpendicular to the segment, right of the direction of travel.
   const float ox = 0.5 * ((y - py) / seg);
   const float oy = 0.5 * ((px - x) / seg);
@@ -113,7 +117,14 @@ static void place_labels(float x, float y, int code) {
       plot_print(" \xAE%s\xAF\n", text);
       c.label_side = -c.label_side;
     }
-    c.to_next_label = c.to_next_label + c.spacing;
+    const float next = c.to_next_label + c.spacing;
+    if (!(next > c.to_next_label)) {
+      // The spacing no longer advances the distance (a scale set absurdly
+      // small): the run gets no further labels instead of an endless loop.
+      c.to_next_label = INFINITY;
+      return;
+    }
+    c.to_next_label = next;
   }
   c.to_next_label = c.to_next_label - seg;
 }

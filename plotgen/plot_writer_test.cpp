@@ -203,6 +203,20 @@ TEST_F(PlotWriterTest, LabelSpacingFollowsTheContourScale) {
   EXPECT_NEAR(labels[0].x, 0.015f, 1e-6);
 }
 
+// A contour scale from the settings file so small that adding the spacing
+// no longer moves the label distance must not hang the plot.
+TEST_F(PlotWriterTest, TinyContourScaleEndsTheLabels) {
+  g_settings.conplo.scale = 1e-9f;
+  start_contour_level(0);
+  start_contour_run(1.0f);
+  contour_point(0.0f, 0.0f, 0);
+  contour_point(1.0f, 0.0f, 0);
+  contour_point(2.0f, 0.0f, 0);
+  const std::string text = written();
+  EXPECT_LE(labels_in(text).size(), 1u);
+  EXPECT_NE(text.find("-point @3 2.000000 0.000000\n"), std::string::npos);
+}
+
 TEST_F(PlotWriterTest, BorderPensOfTheLevels) {
   const int pens[] = {2, 2, 4, 4, 3, 3, 10, 10, 1, 1, 0};
   for (int level = 0; level <= 10; ++level) EXPECT_EQ(contour_border_pen(level), pens[level]) << level;
