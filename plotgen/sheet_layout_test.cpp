@@ -214,13 +214,25 @@ TEST_F(SheetLayoutTest, LongNamesAreCutTo99Characters) {
   EXPECT_NE(text.find("-text / 1 100 1 0 1 1"), std::string::npos);
 }
 
-// The public entry takes the names from the GUI layer.
+// The public entry asks the GUI layer for the current object's names.
 TEST_F(SheetLayoutTest, TitleBlockNamesComeFromTheGuiLayer) {
-  const TitleNames names = current_title_names();
-  ASSERT_NE(names.component, nullptr);
+  const std::string project(120, 'P');
+  setenv("VORKAGUI_SUFFIX", "-B", 1);
+  setenv("VORKAGUI_COMPONENT", "DECKE1", 1);
+  setenv("VORKAGUI_PROJECT", project.c_str(), 1);
   float x = 12.0f, y = 1.0f;
   write_title_block(&x, &y, 50.0f, nullptr, 0);
-  EXPECT_NE(written().find(std::string(" \xAE" "Bauteil: ") + names.component + "\xAF\n"), std::string::npos);
+  unsetenv("VORKAGUI_SUFFIX");
+  unsetenv("VORKAGUI_COMPONENT");
+  unsetenv("VORKAGUI_PROJECT");
+  const std::string text = written();
+  EXPECT_NE(text.find("-text / 1 3 1 0 1 1 12.000000 1.500000 0.0 1.3 0.0 0.0\n \xAE-B\xAF\n"), std::string::npos)
+      << text;
+  EXPECT_NE(text.find("-text / 1 16 1 0 1 1 12.000000 2.000000 0.0 1.3 0.0 0.0\n \xAE" "Bauteil: DECKE1\xAF\n"),
+            std::string::npos);
+  EXPECT_NE(text.find("-text / 1 100 1 0 1 1 12.000000 2.500000 0.0 1.3 0.0 0.0\n \xAEProjekt: " +
+                      std::string(90, 'P') + "\xAF\n"),
+            std::string::npos);
 }
 
 struct MarkPointRead {
