@@ -1,0 +1,154 @@
+// contour_test_support.h — looking into the region store from the tests.
+//
+// The tests compare rings by their grid points, so that an expected ring is
+// written the way the store holds it; areas are summed exactly in integers.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <ostream>
+#include <utility>
+#include <vector>
+
+#include "region_store.h"
+#include "region_store_internal.h"
+
+struct GridPoint {
+  int x, y;
+  bool operator==(const GridPoint& other) const { return x == other.x && y == other.y; }
+};
+
+inline std::ostream& operator<<(std::ostream& out, const GridPoint& p) {
+  return out << "(" << p.x << ", " << p.y << ")";
+}
+
+/// A vertex to build a ring from by hand.
+struct TestVertex {
+  int x, y, code;
+  float value;
+};
+
+/// Starts and ends every test with a released store and no allocation limit,
+/// and checks the store's integrity at the end.
+class StoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    region_store_release();
+    region_store_limit_allocations(-1);
+  }
+  void TearDown() override {
+    EXPECT_EQ(region_store_check(), "");
+    region_store_limit_allocations(-1);
+    region_store_release();
+  }
+};
+
+inline Region* region_of(int level, int index) {
+  Region* region = g_region_store.levels[level];
+  for (int i = 0; region && i < index; ++i) region = region->next;
+  return region;
+}
+
+inline int region_count(int level) {
+  int count = 0;
+  for (Region* r = g_region_store.levels[level]; r; r = r->next) ++count;
+  return count;
+}
+
+inline Ring* ring_of(const Region* region, int index) {
+  Ring* ring = region->rings;
+  for (int i = 0; ring && i < index; ++i) ring = ring->next;
+  return ring;
+}
+
+inline std::vector<GridPoint> ring_points(const Ring* ring) {
+  std::vector<GridPoint> points;
+  for (const RingVertex* v = ring->first; v; v = v->next) points.push_back({v->x, v->y});
+  return points;
+}
+
+inline std::vector<int> ring_codes(const Ring* ring) {
+  std::vector<int> codes;
+  for (const RingVertex* v = ring->first; v; v = v->next) codes.push_back(v->code);
+  return codes;
+}
+
+inline std::vector<float> ring_values(const Ring* ring) {
+  std::vector<float> values;
+  for (const RingVertex* v = ring->first; v; v = v->next) values.push_back(v->value);
+  return values;
+}
+
+/// Twice the signed area of an open ring, in grid units, exactly.
+inline long long doubled_area(const Ring* ring) {
+  long long sum = 0;
+  for (const RingVertex* v = ring->first; v; v = v->next) {
+    const RingVertex* w = v->next ? v->next : ring->first;
+    sum += static_cast<long long>(v->x) * w->y - static_cast<long long>(v->y) * w->x;
+  }
+  return sum;
+}
+
+/// Sum of doubled_area over every ring of a level.
+inline long long level_area(int level) {
+  long long sum = 0;
+  for (Region* r = g_region_store.levels[level]; r; r = r->next) {
+    for (Ring* ring = r->rings; ring; ring = ring->next) sum += doubled_area(ring);
+  }
+  return sum;
+}
+
+/// Adds a piece given in input units, without codes and values.
+inline int add_piece(int level, const std::vector<std::pair<float, float>>& corners) {
+  std::vector<float> x, y;
+  for (const auto& c : corners) {
+    x.push_back(c.first);
+    y.push_back(c.second);
+  }
+  return region_store_add(level, static_cast<int>(x.size()), x.data(), y.data(), nullptr, nullptr);
+}
+
+/// Appends a region with the given rings, built by hand, to a level of the
+/// initialised store (its box and extremes taken from the vertices).
+inline Region* put_region(int level, const std::vector<std::vector<TestVertex>>& rings) {
+  Region* region = new Region();
+  bool first_vertex = true;
+  Ring** ring_tail = &region->rings;
+  for (const auto& corners : rings) {
+    Ring* ring = new Ring();
+    RingVertex* last = nullptr;
+    for (const TestVertex& c : corners) {
+      RingVertex* v = new RingVertex();
+      *v = {c.x, c.y, c.code, c.value, 0.0f, last, nullptr};
+      (last ? last->next : ring->first) = v;
+      last = v;
+      ++ring->vertex_count;
+      if (first_vertex) {
+        region->min_x = region->max_x = region->low_x = region->high_x = c.x;
+        region->min_y = region->max_y = region->low_y = region->high_y = c.y;
+        region->low_value = region->high_value = c.value;
+        region->low_code = region->high_code = c.code;
+        first_vertex = false;
+      }
+      region->min_x = std::min(region->min_x, c.x);
+      region->max_x = std::max(region->max_x, c.x);
+      region->min_y = std::min(region->min_y, c.y);
+      region->max_y = std::max(region->max_y, c.y);
+    }
+    *ring_tail = ring;
+    ring_tail = &ring->next;
+    ++region->ring_count;
+  }
+  Region** tail = &g_region_store.levels[level];
+  while (*tail) tail = &(*tail)->next;
+  *tail = region;
+  return region;
+}
+
+/// Grid points of a list of test vertices.
+inline std::vector<GridPoint> points_of(const std::vector<TestVertex>& vertices) {
+  std::vector<GridPoint> points;
+  for (const TestVertex& v : vertices) points.push_back({v.x, v.y});
+  return points;
+}

@@ -1,0 +1,145 @@
+// region_store.h — the region store of the contour plots: pieces in, regions out.
+//
+// A contour plot hands in its pieces level by level; the store joins every
+// piece to the regions of its level that share an edge with it, and the plot
+// driver reads the regions back ring by ring and vertex by vertex. The one
+// hard idea: every coordinate is held on an integer grid, so an edge shared by
+// two pieces is found by exact equality of its end points, never by a
+// tolerance, and joining two rings is a splice of two linked lists.
+//
+// Vocabulary, used the same way in all of plotgen/contour:
+//   level   one band of values, 0 … level count − 1
+//   piece   one polygon handed to region_store_add
+//   region  joined pieces of one level; its rings are its boundaries
+//   ring    one closed boundary: the first of a region is the outer one,
+//           any further ones (made by region_store_finish) are holes
+//   code    the index of the limit a vertex lies on, or −1 (on none)
+//
+// Results: 0 (or a count) on success, else one of the negative codes below.
+// The store never prints and never throws; memory that runs out is reported
+// as kStoreNoMemory.
+#pragma once
+
+constexpr int kStoreNotInitialised = -1;
+constexpr int kStoreOutOfRange = -2;
+constexpr int kStoreNoMemory = -3;
+constexpr int kStoreNothingSelected = -4;
+
+/// Flag bit of region_store_init.
+constexpr int kStoreMergeOnAdd = 1;  // join a piece with its neighbours as it is added
+
+/// Codes region_store_extremes gives on failure.
+constexpr int kNoExtremeCode = -999;
+
+struct RingVertex {
+  int x;               // grid units
+  int y;               // grid units
+  int code;            // index of the limit the vertex lies on, −1 on none
+  float value;         // field value at the vertex
+  float significance;  // grid units; meaningful only while simplifying
+  RingVertex* previous;  // none at the first vertex while the ring is stored
+  RingVertex* next;      // none at the last vertex while the ring is stored
+};
+
+struct Ring {
+  int vertex_count;   // vertices in the list below
+  RingVertex* first;  // none when the ring has emptied out
+  Ring* next;         // next ring of the same region
+};
+
+struct Region {
+  int ring_count;  // rings in the list below
+  int min_x, min_y, max_x, max_y;  // bounding box, grid units
+  int low_x, high_x, low_y, high_y;  // grid position of the lowest / highest vertex
+  int low_code, high_code;           // codes of those two vertices
+  float low_value, high_value;       // lowest / highest vertex value
+  Ring* rings;   // outer boundary first, then the holes
+  Region* next;  // next region of the same level, in order of insertion
+};
+
+/// One shared edge found while a piece is merged: the absorbed region's ring
+/// is spliced into the surviving region's ring at that edge.
+struct EdgePair {
+  Region* absorbed;
+  Region* surviving;
+  Ring* absorbed_ring;
+  Ring* surviving_ring;
+  RingVertex* absorbed_start;   // edge start in the absorbed ring
+  RingVertex* surviving_start;  // edge start in the surviving ring
+  EdgePair* next;
+};
+
+struct RegionStore {
+  int initialised;    // 0 or 1
+  int level_count;    // levels 0 … level_count − 1
+  int flags;          // kStoreMergeOnAdd
+  double grid_scale;  // grid units per input unit
+  Region** levels;    // level_count list heads
+  EdgePair* queue_head;  // pairs waiting while one piece is merged, else none
+  EdgePair* queue_tail;
+  int selected_level;         // −1 when none
+  Region* selected_region;    // none when not selected
+  Ring* selected_ring;        // none when not selected
+  RingVertex* cursor;         // next vertex for region_store_next_vertex
+  RingVertex* cache_vertex;   // last vertex reached by region_store_vertex_at
+  int cache_index;            // its index in the selected ring
+};
+
+/// plotgen makes one contour plot at a time, and its readers, the triangle
+/// banding and the driver all feed and read the same regions; so there is one
+/// store for the whole program, initialised per plot and released after it.
+extern RegionStore g_region_store;
+
+/// 0; kStoreNotInitialised when already initialised; kStoreOutOfRange for a
+/// level count ≤ 0 or a grid scale of 0; kStoreNoMemory.
+int region_store_init(int level_count, int flags, double grid_scale);
+
+/// Adds the piece x[n], y[n] at `level`; `codes` and `values` may be absent
+/// (all −1, all 0). Returns 0, also when the piece was dropped because it has
+/// fewer than 3 distinct corners, no area, or a coordinate whose grid value
+/// does not fit an int (too large, infinite, NaN); kStoreNotInitialised;
+/// kStoreOutOfRange for n < 3 or a level outside the store; kStoreNoMemory
+/// (the piece is lost, or, while merging, stays unmerged). Clears the selected
+/// region, ring and cursor, since merging frees records.
+int region_store_add(int level, int n, const float* x, const float* y, const int* codes,
+                     const float* values);
+
+/// Number of regions of `level`; clears the selected region, ring and cursor.
+/// kStoreNotInitialised; kStoreOutOfRange (then no level is selected).
+int region_store_select_level(int level);
+/// Ring count of region `index` (from 0) of the selected level; clears the
+/// selected ring and cursor. kStoreNotInitialised; kStoreNothingSelected;
+/// kStoreOutOfRange (then no region is selected).
+int region_store_select_region(int index);
+/// Vertex count of ring `index` (from 0) of the selected region; the cursor
+/// goes to its first vertex. kStoreNotInitialised; kStoreNothingSelected;
+/// kStoreOutOfRange (then no ring is selected).
+int region_store_select_ring(int index);
+/// The vertex at the cursor (in input units), then the cursor moves on.
+/// Outputs are first set to 0 (code −1); `code` may be absent.
+/// 0; kStoreNotInitialised; kStoreOutOfRange when the cursor is past the end
+/// or no ring is selected.
+int region_store_next_vertex(float* x, float* y, int* code);
+/// Vertex `index` of the selected ring; reading forward from the last index
+/// does not walk the ring from its start. Outputs as region_store_next_vertex.
+/// 0; kStoreNotInitialised; kStoreOutOfRange when no ring is selected or the
+/// index lies outside the ring.
+int region_store_vertex_at(int index, float* x, float* y, int* code);
+/// Lowest and highest vertex of region `index` of the selected level, in input
+/// units. 1; on any failure kStoreNothingSelected with every number 0 and
+/// both codes kNoExtremeCode.
+int region_store_extremes(int index, float* low_x, float* low_y, float* high_x, float* high_y,
+                          float* low_value, float* high_value, int* low_code, int* high_code);
+
+/// Frees every record and leaves the store uninitialised; nothing when it is
+/// not initialised.
+void region_store_release();
+
+/// Flag bits of region_store_finish.
+constexpr int kFinishSplit = 1;     // split rings at edges they run along twice
+constexpr int kFinishSimplify = 2;  // drop outline vertices that add nothing visible
+
+/// Splits and simplifies every region, once all pieces are in. 0;
+/// kStoreNotInitialised; kStoreNoMemory while splitting (the rest is not
+/// done). Clears the selected region, ring and cursor.
+int region_store_finish(int flags);

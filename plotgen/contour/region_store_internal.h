@@ -1,0 +1,50 @@
+// region_store_internal.h — ring helpers shared by the store and its
+// finishing step, the integrity check, and the allocation limit for tests.
+//
+// A stored ring is an open doubly linked list (the first vertex has no
+// previous, the last no next). The operations that cut and splice rings make
+// a ring circular first, so that no step has to care where it starts, and
+// open it again afterwards, recounting its vertices.
+#pragma once
+
+#include <new>
+#include <string>
+
+#include "region_store.h"
+
+/// False once the allocation limit set for tests is used up.
+bool store_may_allocate();
+
+/// A new zero-filled record owned by the store, or nullptr when memory runs out.
+template <class T>
+T* store_new() {
+  if (!store_may_allocate()) return nullptr;
+  return new (std::nothrow) T();
+}
+
+/// Links the last vertex of an open ring to its first; nothing for an empty ring.
+void ring_make_circular(Ring* ring);
+/// Opens a circular ring before its first vertex and recounts it.
+void ring_open(Ring* ring);
+/// Frees every vertex of a ring, open or circular, and leaves it empty.
+void ring_free_vertices(Ring* ring);
+
+inline bool same_point(const RingVertex* a, const RingVertex* b) {
+  return a->x == b->x && a->y == b->y;
+}
+
+/// Removes every spike (a vertex whose neighbours coincide, together with one
+/// of those neighbours) from the circular ring through `start`. Returns the
+/// vertex to use as the ring's first, or nullptr when the ring emptied out.
+RingVertex* remove_spikes(RingVertex* start);
+
+/// Empty when the store is sound: levels and lists well formed, every ring a
+/// correctly linked open list with the stored vertex count, every ring count
+/// right, every vertex inside its region's box, no vertex or ring shared, the
+/// pair queue empty and the selection pointing into the store. Otherwise a
+/// description of the first fault found.
+std::string region_store_check();
+
+/// For tests: after `count` more allocations every allocation fails, as if
+/// memory had run out; a negative count lifts the limit.
+void region_store_limit_allocations(long count);
