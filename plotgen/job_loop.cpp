@@ -7,6 +7,8 @@
 // a driver that stops early has the rest of its block skipped line by line.
 #include "job_loop.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -57,16 +59,24 @@ void read_title_block_lines(TextReader* job, int count, JobFrame* frame) {
   frame->line_count = count < kTitleBlockLines ? count : kTitleBlockLines;
 }
 
-// Reads the rest of the frame and runs the driver. Returns true when the
-// plot was made.
-bool make_plot(TextReader* job, JobFrame* frame) {
+}  // namespace
+
+int read_record_frame(TextReader* job, JobFrame* frame) {
   read_delimited(job, frame->title, sizeof frame->title, kOpenQuote, kCloseQuote);
   read_delimited(job, frame->text_block, sizeof frame->text_block, kOpenQuote, kCloseQuote);
   int count = 0;
-  if (text_scan_int(job, &count) != 1) return false;
+  if (text_scan_int(job, &count) != 1) return 1;
   if (count < 0) count = 0;
   read_title_block_lines(job, count, frame);
+  return 0;
+}
 
+namespace {
+
+// Reads the rest of the frame and runs the driver. Returns true when the
+// plot was made.
+bool make_plot(TextReader* job, JobFrame* frame) {
+  if (read_record_frame(job, frame) != 0) return false;
   g_text_block_height = text_block_height(g_company_block_height, frame->text_block);
   show_job_label(frame->title);
 
@@ -89,6 +99,15 @@ bool close_plot_file(const char* name) {
   return !write_error;
 }
 
+// Deletes the file of a failed plot. Only a regular file (or a link to
+// one's place) is removed: a job file naming a device or a folder must not
+// make the run destroy it.
+void remove_failed_plot(const char* name) {
+  struct stat st;
+  if (lstat(name, &st) != 0) return;
+  if (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)) std::remove(name);
+}
+
 }  // namespace
 
 void run_job_loop(TextReader* job) {
@@ -109,7 +128,7 @@ void run_job_loop(TextReader* job) {
     }
     bool made = make_plot(job, &frame);
     if (!close_plot_file(frame.output)) made = false;
-    if (!made) std::remove(frame.output);
+    if (!made) remove_failed_plot(frame.output);
     std::fflush(stdout);
   }
 }

@@ -15,6 +15,10 @@ struct JobFrame {
   int line_count = 0;                                             // 0 to 10
 };
 
+/// Reads title, text block and title-block lines behind kind and file name.
+/// Returns 0, or 1 when the title-block line count cannot be read.
+int read_record_frame(TextReader* job, JobFrame* frame);
+
 /// Works through every #JOB record of `job` from the current position until
 /// the file ends or the user cancels.
 void run_job_loop(TextReader* job);
