@@ -105,6 +105,117 @@ TEST_F(JobLoop, JobFileUnderHomeKove) {
   EXPECT_EQ(r.out, "unknown Typ\n");
 }
 
+// The whole conversation with the GUI layer for one job: start-up, screen
+// colours, progress window, the poll before the job, its label, shut-down.
+TEST_F(JobLoop, TraceOfAOneJobRun) {
+  EnvChanges env;
+  env.emplace("VORKAGUI_COMPONENT", "POS1");
+  for (const char* theme : {"BUTTON.CI", "MENUE.CI", "SHADOW.CI", "SUNNY.CI", "DARK.CI"}) {
+    env.emplace(theme, std::nullopt);
+  }
+  run("#JOB\n7 a.plt\n\xAETitel\xAF \xAE\xAF 0\n", env);
+  const std::string t = trace();
+  const std::string expected =
+      "Init_Mouse_Move_Restriction_(0, 0, 309, 178)\n"
+      "Init_Mouse_Position_(154, 89)\n"
+      "Init_RFont_()\n"
+      "Init_Prop_Sheets_()\n"
+      "pxSCR_(0, 0, 0, 0)\npxSCR_(1, 255, 255, 255)\npxSCR_(2, 255, 255, 0)\n"
+      "pxSCR_(3, 255, 0, 0)\npxSCR_(4, 200, 200, 170)\npxSCR_(5, 50, 50, 255)\n"
+      "pxSCR_(6, 255, 255, 175)\npxSCR_(10, 177, 139, 95)\npxSCR_(11, 148, 116, 79)\n"
+      "pxSCR_(12, 97, 76, 52)\npxSCR_(13, 229, 175, 113)\npxSCR_(14, 46, 36, 24)\n"
+      "Set_Menue_Colours_(11, 12, 13, 14, 1, 10)\n"
+      "Set_Menue_Shadow_(7, 7, 14, 28)\n"
+      "Set_Menue_Spaces_(7, 5, 9, 7, 9)\n"
+      "Set_Menue_Font_(0, 5)\n"
+      "Set_Prop_Sheet_Screen_Base_(5, 5, 297, 166)\n"
+      "Set_Prop_Sheet_Colours_(11, 13, 14, 10, 14, 12, 1, 4, 0, 13, 12, 1, 0, 1)\n"
+      "Set_Prop_Sheet_Shadow_(7, 7, 14, 28)\n"
+      "Set_Busy_Button_Colours_(11, 13, 14, 10, 12, 0, 2)\n"
+      "CurOb_Basicname_() -> \"POS1\"\n"
+      "ZEBSetFrameTitle_(\"POS1\")\n"
+      // The window is narrower than 508 and lower than 278 pixels: the
+      // sheet's corner is clamped to 0, 0.
+      "Define_Prop_Sheet_(0, 0, 308, 177, 0, 0, \"\", 2, 0) -> 0\n"
+      "Draw_Funny_Area_to_PS_(1, 82, 143, 293, 162, 1) -> 0\n"
+      "Draw_Funny_Area_to_PS_(1, 247, 69, 293, 130, 0) -> 1\n"
+      "Draw_Funny_Text_to_PS_(14, 156, \"erzeuge:\", 0, 2) -> 2\n"
+      "Draw_Funny_Text_to_PS_(171, 60, \"PLANERSTELLUNG\", 1, 0) -> 3\n"
+      "Draw_Funny_Text_to_PS_(170, 59, \"PLANERSTELLUNG\", 1, 2) -> 4\n"
+      "Set_RPC_Color_(-1, 10, 11, 12, 14, 13, 13)\n"
+      "Draw_RPC_File_(\"ORVALOGO.RPC\", 168, 7)\n"
+      "Draw_Funny_Area_to_PS_(1, 12, 12, 158, 134, 1) -> 5\n"
+      "Set_RPC_Color_(-1, 13, 12, 5, 0, 3, 4)\n"
+      "Draw_RPC_File_(\"#PLTCALL.RPC\", 170, 70)\n"
+      "Set_RPC_Color_(-1, 10, 12, 4, 0, 5, 6)\n"
+      "Draw_RPC_File_(\"PLANW1.RPC\", 12, 12)\n"
+      "Add_Single_Button_to_PS_(258, 102, 1, 1, 0, _SYMBOLIC_BREAK_RASTER, 0) -> 6\n"
+      "Draw_Busy_(0, 258, 77)\n"
+      "Init_Busy_(0, 0)\n"
+      "Activate_Prop_Sheet_() -> 0\n"
+      "pxFlsh_()\n"
+      "Show_Busy_(0, 0)\n"
+      "Quick_Check_Prop_Sheet_() -> -1\n"
+      "Draw_Funny_Area_to_PS_(1, 82, 143, 293, 162, 1) -> 7\n"
+      "Draw_Funny_Text_to_PS_(91, 156, \"Titel\", 0, 2) -> 8\n"
+      "pxFlsh_()\n"
+      "Exit_Busy_(0)\n"
+      "pxFlsh_()\n"
+      "Wait_Seconds_(1.5)\n"
+      "Undefine_Prop_Sheet_()\n"
+      "Exit_Prop_Sheets_()\n"
+      "Exit_Grafik_Mode_()\n";
+  ASSERT_EQ(t.rfind("Init_Grafik_Mode_(", 0), 0u) << t;
+  EXPECT_EQ(t.substr(t.find('\n') + 1), expected);
+}
+
+TEST_F(JobLoop, ThemeColoursFromTheEnvironment) {
+  EnvChanges env;
+  env.emplace("BUTTON.CI", "1 2 3");
+  env.emplace("SUNNY.CI", "200 100");  // two numbers: built-in colour
+  env.emplace("DARK.CI", " 7\t8 9 10");
+  run("", env);
+  const std::string t = trace();
+  EXPECT_NE(t.find("pxSCR_(10, 1, 2, 3)\n"), std::string::npos) << t;
+  EXPECT_NE(t.find("pxSCR_(13, 229, 175, 113)\n"), std::string::npos) << t;
+  EXPECT_NE(t.find("pxSCR_(14, 7, 8, 9)\n"), std::string::npos) << t;
+}
+
+class Cancel : public JobLoop {
+ protected:
+  RunResult run_with_script(const std::string& script) {
+    write_file(dir_.file("script.txt"), script);
+    EnvChanges env;
+    env.emplace("VORKAGUI_SCRIPT", dir_.file("script.txt"));
+    return run(kTwoJobs, env);
+  }
+  static inline const std::string kTwoJobs = "#JOB\n7 a.plt\n\xAEJob A\xAF \xAE\xAF 0\n"
+                                             "#JOB\n7 b.plt\n\xAEJob B\xAF \xAE\xAF 0\n";
+};
+
+TEST_F(Cancel, ConfirmedAtThePollBeforeTheSecondJobEndsTheRun) {
+  RunResult r = run_with_script("cancel before poll 2\nanswer yes\n");
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.out, "unknown Typ\n");  // only the first job ran
+  const std::string t = trace();
+  EXPECT_NE(t.find("Quick_Check_Prop_Sheet_() -> 1\nInit_Message_()\n"
+                   "Fill_Message_(\"Planerzeugung\")\nFill_Message_(\"abbrechen?\")\n"
+                   "Answer_is_Yes_(0) -> 1\nExit_Busy_(0)\n"),
+            std::string::npos)
+      << t;
+  EXPECT_EQ(t.find("\"Job B\""), std::string::npos);
+}
+
+TEST_F(Cancel, DeclinedLetsTheRunGoOn) {
+  RunResult r = run_with_script("cancel before poll 1\nanswer no\n");
+  EXPECT_EQ(r.out, "unknown Typ\nunknown Typ\n");
+  const std::string t = trace();
+  EXPECT_NE(t.find("Answer_is_Yes_(0) -> 0\n"), std::string::npos) << t;
+  EXPECT_NE(t.find("\"Job B\""), std::string::npos);
+  // The press is not remembered: the second poll asks nothing.
+  EXPECT_EQ(t.find("Answer_is_Yes_", t.find("Answer_is_Yes_") + 1), std::string::npos);
+}
+
 TEST_F(JobLoop, HelpAndVersion) {
   RunResult help = run_program(PLOTGEN_EXE, {"--help"}, {}, dir_.path());
   EXPECT_EQ(help.exit_code, 0);
