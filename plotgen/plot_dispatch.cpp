@@ -1,6 +1,9 @@
 // plot_dispatch.cpp — which driver makes which plot kind.
 #include "plot_driver.h"
 
+#include "erfas_plot.h"
+#include "numplo_plot.h"
+
 namespace {
 
 struct DispatchEntry {
@@ -11,6 +14,11 @@ struct DispatchEntry {
 // Drivers are added here as the plot kinds are built.
 const DispatchEntry kDispatch[] = {
     {0, nullptr},
+    {3, erfas_plot},
+    {4, erfas_plot},
+    {13, erfas_plot},
+    {14, erfas_plot},
+    {5, numplo_plot},
 };
 
 }  // namespace

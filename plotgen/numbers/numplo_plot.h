@@ -1,0 +1,25 @@
+// numplo_plot.h — the number plot (job kind 5).
+//
+// At every point a small cross and a column of up to eight result values, one
+// per row; a point at a row's extreme gets a square, and a legend lists
+// every row with its extremes. Points may carry an angle that turns their
+// cross and their numbers.
+#pragma once
+
+#include "plot_driver.h"
+#include "sheet_layout.h"
+
+/// The plot driver: reads the data block behind the record frame and writes
+/// the whole plot file. Returns 0 (also when a row's extremes cannot be read
+/// and the file holds only the header), or 1 (nothing written) when the
+/// scale line cannot be read.
+int numplo_plot(int kind, TextReader* job, const char* title, const char* text_block,
+                const char (*title_lines)[kTitleBlockLineMax + 1], int line_count);
+
+/// Reads the scale line and lays out the sheet (the #NUMPLO scale may become
+/// the computed one). Returns 0 and the sheet, or 1 when fewer than five numbers can be read.
+int numplo_read_scale(TextReader* job, Sheet* sheet);
+
+/// Writes the plot file from its first line to the first entity statements
+/// and starts a new plot in the writer.
+void numplo_header(const Sheet& sheet, float scale, const char* title);

@@ -1,0 +1,26 @@
+// erfas_plot.h — the required-reinforcement plot (job kinds 3, 4, 13, 14).
+//
+// At every result point a cross along the two reinforcement directions and,
+// where the required reinforcement exceeds the base reinforcement, its value
+// beside the arm of that direction. The largest value of each direction is
+// marked, both maxima are listed in a legend, needed compression
+// reinforcement is drawn as bars and warned about, and kinds 3 and 4 state
+// the base they compared against in a box.
+#pragma once
+
+#include "plot_driver.h"
+#include "sheet_layout.h"
+
+/// The plot driver: reads the data block behind the record frame and writes
+/// the whole plot file. Returns 0, or 1 (nothing written) when the scale
+/// line cannot be read.
+int erfas_plot(int kind, TextReader* job, const char* title, const char* text_block,
+               const char (*title_lines)[kTitleBlockLineMax + 1], int line_count);
+
+/// Reads the scale line and lays out the sheet (the #ERFAS scale may become
+/// the computed one). Returns 0 and the sheet, or 1 when fewer than five numbers can be read.
+int erfas_read_scale(TextReader* job, Sheet* sheet);
+
+/// Writes the plot file from its first line to the first entity statements
+/// and starts a new plot in the writer.
+void erfas_header(const Sheet& sheet, float scale, const char* title);
