@@ -1,6 +1,8 @@
 // End-to-end tests of plotgen's job loop: the real binary in a temporary
 // folder holding MAKEPLOT.JOB.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -214,6 +216,23 @@ TEST_F(Cancel, DeclinedLetsTheRunGoOn) {
   EXPECT_NE(t.find("\"Job B\""), std::string::npos);
   // The press is not remembered: the second poll asks nothing.
   EXPECT_EQ(t.find("Answer_is_Yes_", t.find("Answer_is_Yes_") + 1), std::string::npos);
+}
+
+// A plot that cannot be written to its end is a failed job: the file is
+// deleted and named. The output is a link to /dev/full, so only the link
+// goes; the device stays.
+TEST_F(JobLoop, WriteErrorFailsTheJob) {
+  ASSERT_EQ(symlink("/dev/full", dir_.file("full.plt").c_str()), 0);
+  RunResult r = run("#JOB\n13 full.plt\n\xAET\xAF \xAE\xAF 0\n0 0 0 4 3 \xAE" "cm\xAF\n"
+                    "3 1 1 0 1.5708 2.5 1.5 0\n0\n"
+                    "#JOB\n13 good.plt\n\xAET\xAF \xAE\xAF 0\n0 0 0 4 3 \xAE" "cm\xAF\n"
+                    "3 1 1 0 1.5708 2.5 1.5 0\n0\n");
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.out, "Schreibfehler: full.plt\n");
+  struct stat st;
+  EXPECT_NE(lstat(dir_.file("full.plt").c_str(), &st), 0) << "the failed plot's link is gone";
+  EXPECT_TRUE(file_exists("/dev/full"));
+  EXPECT_TRUE(file_exists(dir_.file("good.plt")));
 }
 
 TEST_F(JobLoop, HelpAndVersion) {
