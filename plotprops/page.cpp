@@ -1,0 +1,181 @@
+// page.cpp — building a page from its tables.
+#include "page.h"
+
+Drawing label(int x, int y, const char* text, int style) {
+  return Drawing{DrawingKind::kLabel, x, y, 0, 0, text, style};
+}
+
+Drawing line(int x1, int y1, int x2, int y2) { return Drawing{DrawingKind::kLine, x1, y1, x2, y2, nullptr, 0}; }
+
+Drawing framed_area(int left, int top, int right, int bottom) {
+  return Drawing{DrawingKind::kArea, left, top, right, bottom, nullptr, 0};
+}
+
+int activity(bool active) { return active ? 1 : -1; }
+
+namespace {
+
+PageItem item(ItemKind kind, int x, int y) {
+  PageItem i{};
+  i.kind = kind;
+  i.x = x;
+  i.y = y;
+  return i;
+}
+
+PageItem button(int x, int y, int code, VorkaRaster* picture, int active) {
+  PageItem i = item(ItemKind::kButton, x, y);
+  i.code = code;
+  i.picture = picture;
+  i.activity = active;
+  return i;
+}
+
+}  // namespace
+
+PageItem PageItem::with_steps(double lower_limit, double step_size, double upper_limit) const {
+  PageItem i = *this;
+  i.has_steps = true;
+  i.lower = lower_limit;
+  i.step = step_size;
+  i.upper = upper_limit;
+  return i;
+}
+
+PageItem ok_button(int x, int y, int code) { return button(x, y, code, &_SYMBOLIC_OK_RASTER, 1); }
+PageItem cancel_button(int x, int y, int code) { return button(x, y, code, &_SYMBOLIC_BREAK_RASTER, 1); }
+PageItem more_button(int x, int y, int code, int active) {
+  return button(x, y, code, &_SYMBOLIC_MORE_RASTER, active);
+}
+
+PageItem switch_button(int x, int y, int code, int* value) {
+  PageItem i = item(ItemKind::kSwitch, x, y);
+  i.code = code;
+  i.int_value = value;
+  return i;
+}
+
+PageItem choice_button(int x, int y, int value, VorkaRaster* picture, int* group) {
+  PageItem i = item(ItemKind::kChoice, x, y);
+  i.value = value;
+  i.picture = picture;
+  i.int_value = group;
+  return i;
+}
+
+PageItem number_field(int x, int y, int width, const char* format, double* value, int active) {
+  PageItem i = item(ItemKind::kNumber, x, y);
+  i.width = width;
+  i.text = format;
+  i.double_value = value;
+  i.activity = active;
+  return i;
+}
+
+PageItem steps_on(int field, double lower, double step, double upper) {
+  PageItem i = item(ItemKind::kSteps, 0, 0).with_steps(lower, step, upper);
+  i.target = field;
+  return i;
+}
+
+PageItem string_list(int x, int y, int code, int width, int rows, int capacity, int* selected,
+                     std::vector<const char*> entries, int active) {
+  PageItem i = item(ItemKind::kList, x, y);
+  i.code = code;
+  i.width = width;
+  i.rows = rows;
+  i.capacity = capacity;
+  i.int_value = selected;
+  i.entries = std::move(entries);
+  i.activity = active;
+  return i;
+}
+
+PageItem text_table(int x, int y, int rows, int width) {
+  PageItem i = item(ItemKind::kTextTable, x, y);
+  i.rows = rows;
+  i.width = width;
+  return i;
+}
+
+PageItem help(int x, int y, const char* key) {
+  PageItem i = item(ItemKind::kHelp, x, y);
+  i.text = key;
+  return i;
+}
+
+PageItem copy_button(int x, int y, int code, int key) {
+  PageItem i = item(ItemKind::kCopy, x, y);
+  i.code = code;
+  i.value = key;
+  return i;
+}
+
+Page::Page(const PageFrame& frame) : left_(frame.left), top_(frame.top) {
+  Define_Prop_Sheet_(frame.left, frame.top, frame.right, frame.bottom, frame.movable, 1, frame.title,
+                     frame.capacity, 1);
+}
+
+Page::~Page() { Undefine_Prop_Sheet_(); }
+
+void Page::draw(const std::vector<Drawing>& drawings) {
+  for (const Drawing& d : drawings) {
+    const int x = left_ + d.x, y = top_ + d.y;
+    switch (d.kind) {
+      case DrawingKind::kLabel:
+        Draw_Funny_Text_to_PS_(x, y, d.text, d.style, 2);
+        break;
+      case DrawingKind::kLine:
+        Draw_Funny_Line_to_PS_(1, x, y, left_ + d.x2, top_ + d.y2);
+        break;
+      case DrawingKind::kArea:
+        Draw_Funny_Area_to_PS_(6, x, y, left_ + d.x2, top_ + d.y2, 0);
+        break;
+    }
+  }
+}
+
+void Page::add(const std::vector<PageItem>& items) {
+  for (const PageItem& i : items) {
+    const int x = left_ + i.x, y = top_ + i.y;
+    int element = -1;
+    switch (i.kind) {
+      case ItemKind::kButton:
+        element = Add_Single_Button_to_PS_(x, y, i.activity, i.code, 0, i.picture, 0);
+        break;
+      case ItemKind::kSwitch:
+        element = Add_Logical_Button_to_PS_(x, y, i.activity, i.code, i.int_value, 0, 0, &_SYMBOLIC_YES_RASTER,
+                                            &_SYMBOLIC_NO_RASTER);
+        break;
+      case ItemKind::kChoice:
+        element = Add_Alternativ_Button_to_PS_(x, y, i.activity, i.code, 1, i.value, 0, i.picture, i.int_value);
+        Reset_Button_Frame_(element);
+        break;
+      case ItemKind::kNumber:
+        element = Add_Float_to_PS_(x, y, i.width, i.text, i.activity, 0, i.double_value);
+        break;
+      case ItemKind::kSteps:
+        element = this->element(i.target);
+        break;
+      case ItemKind::kList:
+        element = Add_Stringlist_to_PS_(x, y, i.activity, i.code, i.width, i.rows, i.capacity, i.int_value);
+        for (const char* entry : i.entries) Fill_Stringlist_of_PS_(element, 0, entry);
+        break;
+      case ItemKind::kTextTable: {
+        const int table = Add_Tabel_to_PS_(0, i.rows, 0);
+        element = Add_Text_Column_to_Tabel_(x, y, 1, table, i.width);
+        break;
+      }
+      case ItemKind::kHelp:
+        element = Add_Help_to_PS_(x, y, 1, 0, 0, i.text);
+        break;
+      case ItemKind::kCopy:
+        element = Add_Copy_Button_to_PS_(x, y, i.activity, i.code, i.value);
+        break;
+    }
+    if (i.has_steps) Add_SingleStep_to_Float_(element, i.lower, i.step, i.upper);
+    elements_.push_back(element);
+  }
+}
+
+void Page::set_activity(int index, int active) const { Change_Activity_PS_(element(index), active); }
