@@ -1,0 +1,90 @@
+// End-to-end tests of the number plots: the real plotgen in a temporary
+// folder holding MAKEPLOT.JOB and PLOTPROP.PPS.
+//
+// tests/data/numplo holds a job of kind 5 and the plot file it must give,
+// reviewed line by line: mode 1002 (ranges, an angle per point), two rows,
+// crosses at 0, 90, 45 and −30 degrees, a small cross for a point whose
+// values are all 0, extremes marked in the first and the second value, the
+// outline drawn at code 999 and at the end, the legend of minima and maxima.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "test_support.h"
+
+namespace {
+
+using namespace testing_support;
+
+std::string data_file(const std::string& name) {
+  return read_file(std::string(TEST_DATA_DIR) + "/numplo/" + name).value_or("(missing " + name + ")");
+}
+
+class NumploRun : public ::testing::Test {
+ protected:
+  RunResult run(const std::string& job, const std::string& settings) {
+    write_file(dir_.file("MAKEPLOT.JOB"), job);
+    write_file(dir_.file("PLOTPROP.PPS"), settings);
+    EnvChanges env;
+    env.emplace("TEMP", dir_.path());
+    env.emplace("HOME", std::nullopt);
+    env.emplace("DRAM", dir_.path());
+    env.emplace("VORKAGUI_COMPONENT", "Decke");
+    env.emplace("VORKAGUI_PROJECT", "Haus");
+    env.emplace("VORKAGUI_SUFFIX", std::nullopt);
+    env.emplace("VORKAGUI_TRACE", std::nullopt);
+    env.emplace("VORKAGUI_SCRIPT", std::nullopt);
+    return run_program(PLOTGEN_EXE, {}, env, dir_.path());
+  }
+  std::string plot(const std::string& name) const {
+    return read_file(dir_.file(name)).value_or("(no file " + name + ")");
+  }
+  TempDir dir_;
+};
+
+TEST_F(NumploRun, ReviewedPlotOfKind5) {
+  const RunResult r = run(data_file("MAKEPLOT.JOB"), data_file("PLOTPROP.PPS"));
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(plot("numplo.plt"), data_file("expected_numplo.plt"));
+}
+
+std::string job(const std::string& name, const std::string& block) {
+  return "#JOB\n5 " + name + "\n\xAE" + name + "\xAF \xAE\xAF 0\n0 0 0 6 4\n" + block;
+}
+
+const std::string kRows3 = "3\n\xAE" "a\xAF \xAEu\xAF -12.5 12\n\xAE" "b\xAF \xAEv\xAF -2 2\n"
+                           "\xAE" "c\xAF \xAEw\xAF -3 3\n";
+
+TEST_F(NumploRun, WholeNumbersForTheWholeRunAndAnEarlyEndKeepsTheHeader) {
+  // Decimals −1: the first plot sets them to 0 for the rest of the run.
+  const RunResult r = run(job("mode3.plt", "3 " + kRows3 + "3 1 1 12 0 0\n0\n") +
+                              job("badrow.plt", "0 2\n\xAE" "a\xAF \xAEu\xAF -1 1\n\xAE" "b\xAF \xAEv\xAF 1 x\n3 1 1 5 5\n") +
+                              job("second.plt", "0 1\n\xAE" "a\xAF \xAEu\xAF -12.5 12\n3 1 1 12\n"),
+                          "\n#NUMPLO\n-1 50.0 4096\n50.0 50.0 50.0 3.0 0\n");
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.out, "");
+
+  const std::string mode3 = plot("mode3.plt");
+  EXPECT_NE(mode3.find("\xAE" "12.\xAF\n\xAE" "0.\xAF\n\xAE" "0.\xAF\n"), std::string::npos) << mode3;
+  EXPECT_NE(mode3.find("-text / 9 252 3 0 0 1 "), std::string::npos) << mode3;
+  EXPECT_NE(mode3.find("\xAEZeile 1: a\xAF\n\xAE  Min: -12. u\xAF\n\xAE\xAF\n"
+                       "\xAEZeile 2: b\xAF\n\xAE  Min: -2. v\xAF\n\xAE\xAF\n"
+                       "\xAEZeile 3: c\xAF\n\xAE  Max: 3. w\xAF\n"),
+            std::string::npos)
+      << mode3;
+
+  // The second row's maximum is unreadable: the file holds the header alone.
+  const std::string badrow = plot("badrow.plt");
+  const std::string header_end = "*ENTITIES\n-setlayer 0\n-setcoorsys 0\n*EOI\n\n";
+  ASSERT_GE(badrow.size(), header_end.size());
+  EXPECT_EQ(badrow.substr(badrow.size() - header_end.size()), header_end);
+  EXPECT_EQ(badrow.find("-opengroup"), std::string::npos);
+
+  const std::string second = plot("second.plt");
+  EXPECT_NE(second.find("3 1 0 9 1.000000 1.000000 0.000000 1.1 -0.300000 0.300000\n\xAE" "12.\xAF\n"),
+            std::string::npos)
+      << second;
+}
+
+}  // namespace
