@@ -3,9 +3,10 @@
 // The driver reads the scale line, writes header and tables, then one group
 // per result point while it keeps the maxima, and finishes the sheet with
 // outline, maxima legend, compression warning, base box, title block and
-// text block. Values are compared as printed (see erfas_values.h); the
-// arithmetic of positions and sizes is single precision as the plot files
-// have always shown it, with the trigonometry in double.
+// text block. Values are compared as printed (see erfas_values.h). Sizes,
+// positions and the cosines of the directions are held in single precision
+// (the printed digits depend on it); the trigonometry itself is computed in
+// double from the single-precision angles.
 #include "erfas_plot.h"
 
 #include <cmath>
