@@ -248,8 +248,11 @@ int merge_region(RegionStore& store, int level, Region* region) {
     *pair = found;
     queue_append(store, pair);
   }
-  // All queued pairs were found against `merging`; each pair's other region
-  // is the one still to be joined with whatever holds the union.
+  // Every waiting pair was found against `merging`, which after each merge is
+  // part of the union held by `grown`; the pair's other region is looked up
+  // again against the union. Before finishing that other region is always
+  // the pair's surviving one; once regions have holes, an edge on a hole
+  // makes the union the survivor, and it must never be joined with itself.
   Region* merging = region;
   while (store.queue_head) {
     EdgePair* head = queue_pop(store);
