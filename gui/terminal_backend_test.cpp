@@ -1,5 +1,9 @@
 // terminal_backend_test.cpp — no script: terminal, Ctrl-C, and nobody there.
+#include <poll.h>
+#include <pty.h>
 #include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "gui_test_fixture.h"
 
@@ -62,6 +66,53 @@ TEST_F(TerminalTest, AnUnknownBackendFailsTheStart) {
   EXPECT_EQ(Init_Grafik_Mode_(0, nullptr), 1);
   EXPECT_NE(testing::internal::GetCapturedStderr().find("unknown backend \"hologram\""), std::string::npos);
   unsetenv("VORKAGUI_BACKEND");
+}
+
+// A real terminal: the progress line and the question appear on it, and the
+// answer typed there counts.
+TEST(TerminalOnPty, ProgressLineAndQuestionOnTheTerminal) {
+  struct Case {
+    const char* typed;
+    int answer;
+  };
+  for (const Case& c : {Case{"j\n", 1}, Case{"x\nnein\n", 0}}) {
+    int master = -1;
+    const pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      for (const char* name : {"VORKAGUI_SCRIPT", "VORKAGUI_TRACE", "VORKAGUI_BACKEND"}) unsetenv(name);
+      vorkagui::reset_state();
+      Init_Grafik_Mode_(0, nullptr);
+      Define_Prop_Sheet_(0, 0, 308, 177, 0, 0, "", 2, 0);
+      Add_Single_Button_to_PS_(258, 102, 1, 1, 0, &_SYMBOLIC_BREAK_RASTER, 0);
+      Draw_Busy_(0, 258, 77);
+      Activate_Prop_Sheet_();
+      Draw_Funny_Text_to_PS_(91, 156, "Grundri\xE1 EG", 0, 2);
+      pxFlsh_();
+      Show_Busy_(0, 0);
+      Init_Message_();
+      Fill_Message_("abbrechen?");
+      _exit(Answer_is_Yes_(0) == 1 ? 10 : 11);
+    }
+    ASSERT_EQ(write(master, c.typed, strlen(c.typed)), static_cast<ssize_t>(strlen(c.typed)));
+    std::string shown;
+    char buffer[256];
+    for (;;) {
+      pollfd p = {master, POLLIN, 0};
+      if (poll(&p, 1, 10000) <= 0) break;
+      const ssize_t n = read(master, buffer, sizeof buffer);
+      if (n <= 0) break;  // EIO: the child has gone
+      shown.append(buffer, static_cast<size_t>(n));
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    close(master);
+    ASSERT_TRUE(WIFEXITED(status)) << shown;
+    EXPECT_EQ(WEXITSTATUS(status), c.answer == 1 ? 10 : 11) << shown;
+    EXPECT_NE(shown.find("/ Grundriß EG"), std::string::npos) << shown;  // second step of the bar
+    EXPECT_NE(shown.find("abbrechen?"), std::string::npos) << shown;
+    EXPECT_NE(shown.find("[j/n] "), std::string::npos) << shown;
+  }
 }
 
 }  // namespace

@@ -139,6 +139,14 @@ TEST_F(Editor, StartUpAndWindow) {
             (std::vector<std::string>{"Exit_Prop_Sheets_()", "Exit_Grafik_Mode_()"}));
 }
 
+TEST_F(Editor, WithoutScriptAndWithoutTerminalNothingWaits) {
+  auto r = run("", {"POS1X"}, {{"VORKAGUI_SCRIPT", std::nullopt}});
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_NE(r.err.find("no window, no script"), std::string::npos) << r.err;
+  EXPECT_EQ(calls("Edit_Prop_Sheet_"), std::vector<std::string>{"Edit_Prop_Sheet_() -> 5"});
+  EXPECT_FALSE(file_exists(component_file));
+}
+
 TEST_F(Editor, StartThatFailsEndsQuietlyWithZero) {
   auto r = run("press 3\npress 2\n", {"POS1X"}, {{"VORKAGUI_BACKEND", "hologram"}});
   EXPECT_EQ(r.exit_code, 0);

@@ -1,4 +1,7 @@
 // main.cpp — plotprops: the plot settings editor.
+#include <cstdio>
+#include <cstring>
+
 #include "editor.h"
 #include "vorkagui.h"
 
@@ -7,4 +10,25 @@ extern "C" const VorkaStringEntry VORKAGUI_STRING_TABLE[] = {
     {0, nullptr},
 };
 
-int main(int argc, char** argv) { return run_editor(argc, argv); }
+namespace {
+
+const char kUsage[] =
+    "Aufruf: plotprops [Bauteilname]\n"
+    "\n"
+    "Bearbeitet die Ploteinstellungen der Bauteildatei (die ersten vier Zeichen\n"
+    "des Bauteilnamens und .PPS) oder von $DRAM/PLOTPROP.PPS, speichert sie und\n"
+    "startet auf Wunsch KAPTOR, um vorhandene Pl\xC3\xA4ne zu aktualisieren.\n";
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
+    std::fputs(kUsage, stdout);
+    return 0;
+  }
+  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
+    std::printf("plotprops %s\n", Q5_VERSION);
+    return 0;
+  }
+  return run_editor(argc, argv);
+}
