@@ -1,0 +1,59 @@
+// plot_lexer.h — splits a plot file into tokens and counts its lines.
+//
+// Statements of a plot file begin on a line of their own, but an area's rings
+// and a text's «»-strings run on over the following lines. So the lexer reads
+// the file as one stream of tokens and tags each token with the line it
+// starts on and whether it is the first token of that line; the reader above
+// decides where line structure matters. The file is read byte by byte, never
+// held whole: memory grows only with the longest token.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+struct PlotToken {
+  enum Kind {
+    kEnd,           // end of the file
+    kWord,          // a run of bytes up to the next blank, parenthesis or «
+    kQuoted,        // the bytes between « and » (CP850, without the delimiters)
+    kOpen,          // (
+    kClose,         // )
+    kUnterminated,  // a « whose » never came: the file ended inside a string
+  };
+  Kind kind = kEnd;
+  std::string text;         // word or string contents
+  long line = 0;            // line the token starts on, from 1
+  bool line_start = false;  // first token on its line
+};
+
+/// A token stream over an open file. Reads from the current position; the
+/// file stays owned by the caller.
+class PlotLexer {
+ public:
+  explicit PlotLexer(FILE* in) : in_(in) {}
+
+  /// Reads the rest of the current line raw, without its line end (a CR
+  /// before the LF is dropped too). False at the end of the file. Only for
+  /// the header lines that are not tokens (the magic line and the title);
+  /// must not be mixed with a pending peek().
+  bool read_line(std::string* line);
+
+  const PlotToken& peek();
+  PlotToken next();
+
+  /// Line of the next unread byte, from 1.
+  long line() const { return line_; }
+
+ private:
+  int get();
+  void unget(int c);
+  PlotToken scan();
+
+  FILE* in_;
+  long line_ = 1;
+  bool at_line_start_ = true;  // no token seen yet on the current line
+  int pushed_ = EOF - 1;       // one byte of look-back, or EOF - 1 for none
+  bool has_peeked_ = false;
+  PlotToken peeked_;
+};
+

@@ -1,0 +1,246 @@
+// svg_canvas.cpp — sheet elements written as SVG, layer by layer.
+//
+// An arc given by its chord and bulge h becomes an SVG elliptical arc with
+// equal radii r = (c²/4 + h²) / 2|h| (c the chord length), the large-arc flag
+// set when |h| exceeds c/2, and the sweep flag from the side: viewed on the
+// sheet, an arc that bulges to the left of its direction of travel turns
+// clockwise, which is SVG's sweep 1 in its y-downward space.
+#include "svg_canvas.h"
+
+#include <cmath>
+#include <cstdarg>
+
+namespace {
+
+constexpr double kCapHeightPerEm = 0.72;  // capital height of a common sans-serif font, in em
+constexpr double kMinHatchSpacing = 0.05;  // mm; closer hatching renders as a solid tint anyway
+constexpr double kHatchWidthPerSpacing = 0.3;
+constexpr double kHairline = 0.1;          // mm, stands in for a pen of width 0
+
+std::string format(const char* pattern, ...) __attribute__((format(printf, 1, 2)));
+std::string format(const char* pattern, ...) {
+  char buffer[512];  // room for any double printed with %.3f
+  va_list args;
+  va_start(args, pattern);
+  int n = vsnprintf(buffer, sizeof buffer, pattern, args);
+  va_end(args);
+  return n < 0 ? std::string() : std::string(buffer, std::min<size_t>(static_cast<size_t>(n), sizeof buffer - 1));
+}
+
+std::string colour_text(Rgb c) { return format("#%02x%02x%02x", c.red & 0xFF, c.green & 0xFF, c.blue & 0xFF); }
+
+void append_utf8(std::string& out, unsigned code) {
+  out += static_cast<char>(0xE0 | (code >> 12));
+  out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+  out += static_cast<char>(0x80 | (code & 0x3F));
+}
+
+}  // namespace
+
+std::string svg_number(double value) {
+  std::string text = format("%.3f", value);
+  size_t dot = text.find('.');
+  if (dot != std::string::npos) {
+    size_t last = text.find_last_not_of('0');
+    text.erase(last == dot ? dot : last + 1);
+  }
+  if (text == "-0") text = "0";
+  return text;
+}
+
+std::string xml_escape(const std::string& utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  for (char ch : utf8) {
+    unsigned char c = static_cast<unsigned char>(ch);
+    switch (c) {
+      case '&': out += "&amp;"; break;
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '"': out += "&quot;"; break;
+      case '\'': out += "&apos;"; break;
+      default:
+        if (c < 0x20 || c == 0x7F) {
+          append_utf8(out, 0xFFFD);
+        } else {
+          out += ch;
+        }
+    }
+  }
+  return out;
+}
+
+void SvgCanvas::define_pen(int number, double width_mm, Rgb colour) {
+  double width = width_mm > 0 ? width_mm : kHairline;
+  styles_ += format(".pen%d{stroke:%s;stroke-width:%s}\n", number, colour_text(colour).c_str(),
+                    svg_number(width).c_str());
+}
+
+void SvgCanvas::define_font(int number, double height_mm, Rgb colour) {
+  styles_ += format(".font%d{font-family:sans-serif;font-size:%spx;fill:%s}\n", number,
+                    svg_number(height_mm / kCapHeightPerEm).c_str(), colour_text(colour).c_str());
+}
+
+void SvgCanvas::define_filling(int number, const std::vector<HatchSet>& sets) {
+  fillings_[number] = !sets.empty();
+  if (sets.empty()) return;
+  // Each set is a pattern of one line per tile, turned to its direction; the
+  // filling lays all its sets over the whole sheet, so an area needs one
+  // path whatever the number of sets.
+  std::string layers;
+  for (size_t j = 0; j < sets.size(); ++j) {
+    const HatchSet& set = sets[j];
+    double spacing = std::max(set.spacing, kMinHatchSpacing);
+    double angle = std::fmod(45.0 + 45.0 * set.set, 180.0);
+    std::string s = svg_number(spacing);
+    patterns_ += format(
+        "<pattern id=\"hatch%d-%zu\" patternUnits=\"userSpaceOnUse\" width=\"%s\" height=\"%s\" "
+        "patternTransform=\"rotate(%s)\"><path d=\"M%s %sH%s\" style=\"stroke:%s;stroke-width:%s\"/></pattern>\n",
+        number, j, s.c_str(), s.c_str(), svg_number(-angle).c_str(), svg_number(-spacing).c_str(),
+        svg_number(spacing / 2).c_str(), svg_number(2 * spacing).c_str(), colour_text(set.colour).c_str(),
+        svg_number(spacing * kHatchWidthPerSpacing).c_str());
+    layers += format("<rect width=\"%s\" height=\"%s\" style=\"fill:url(#hatch%d-%zu)\"/>",
+                     svg_number(10 * width_).c_str(), svg_number(10 * height_).c_str(), number, j);
+  }
+  patterns_ += format("<pattern id=\"filling%d\" patternUnits=\"userSpaceOnUse\" width=\"%s\" height=\"%s\">",
+                      number, svg_number(10 * width_).c_str(), svg_number(10 * height_).c_str());
+  patterns_ += layers + "</pattern>\n";
+}
+
+void SvgCanvas::add_layer(int number, const std::string& name_utf8, const std::string& description_utf8) {
+  layer_index_[number] = layers_.size();
+  layers_.push_back(Layer{number, name_utf8, description_utf8, std::string()});
+  current_ = nullptr;  // the vector may have moved its elements
+}
+
+bool SvgCanvas::select_layer(int number) {
+  auto it = layer_index_.find(number);
+  if (it == layer_index_.end()) return false;
+  current_ = &layers_[it->second];
+  return true;
+}
+
+SheetPoint SvgCanvas::to_svg(SheetPoint p) const { return SheetPoint{10 * p.x, 10 * (height_ - p.y)}; }
+
+void SvgCanvas::append_segment(std::string& d, const SheetSegment& s, SheetPoint* pen_at, bool* first) const {
+  SheetPoint a = to_svg(s.from);
+  SheetPoint b = to_svg(s.to);
+  if (*first || pen_at->x != a.x || pen_at->y != a.y) {
+    d += "M" + svg_number(a.x) + " " + svg_number(a.y);
+  }
+  *first = false;
+  *pen_at = b;
+  double chord = std::hypot(b.x - a.x, b.y - a.y);
+  double h = 10 * s.bulge;
+  if (h == 0 || chord == 0) {
+    d += "L" + svg_number(b.x) + " " + svg_number(b.y);
+    return;
+  }
+  double r = (chord * chord / 4 + h * h) / (2 * std::fabs(h));
+  bool large = std::fabs(h) > chord / 2;
+  bool sweep = h > 0;
+  d += "A" + svg_number(r) + " " + svg_number(r) + " 0 " + (large ? "1 " : "0 ") + (sweep ? "1 " : "0 ") +
+       svg_number(b.x) + " " + svg_number(b.y);
+}
+
+void SvgCanvas::draw_line(const SheetSegment& segment) {
+  if (current_ == nullptr) return;
+  std::string d;
+  SheetPoint at;
+  bool first = true;
+  append_segment(d, segment, &at, &first);
+  current_->body += format("<path class=\"pen%d\" d=\"", segment.pen) + d + "\"/>\n";
+}
+
+void SvgCanvas::draw_area(const std::vector<std::vector<SheetSegment>>& rings, int filling) {
+  if (current_ == nullptr) return;
+  std::string d;
+  bool one_pen = true;
+  int pen = -1;
+  for (const std::vector<SheetSegment>& ring : rings) {
+    SheetPoint at;
+    bool first = true;
+    SheetPoint start;
+    for (const SheetSegment& s : ring) {
+      if (first) start = to_svg(s.from);
+      append_segment(d, s, &at, &first);
+      if (pen >= 0 && s.pen != pen) one_pen = false;
+      pen = s.pen;
+    }
+    if (!first && at.x == start.x && at.y == start.y) d += "Z";
+  }
+  auto it = fillings_.find(filling);
+  std::string fill = it != fillings_.end() && it->second ? format("url(#filling%d)", filling) : "none";
+  std::string style = "fill:" + fill + ";fill-rule:evenodd";
+  if (one_pen && pen >= 0) {
+    current_->body += format("<path class=\"pen%d\" style=\"%s\" d=\"", pen, style.c_str()) + d + "\"/>\n";
+    return;
+  }
+  current_->body += "<path style=\"" + style + ";stroke:none\" d=\"" + d + "\"/>\n";
+  for (const std::vector<SheetSegment>& ring : rings) {
+    for (const SheetSegment& s : ring) draw_line(s);
+  }
+}
+
+void SvgCanvas::begin_text(const TextPlacement& placement, long line_count) {
+  text_ = placement;
+  text_lines_ = line_count;
+  text_line_ = 0;
+  if (current_ == nullptr || line_count <= 0) return;
+  static const char* const kAnchor[3] = {"start", "middle", "end"};
+  int column = (placement.reference - 1) % 3;
+  SheetPoint at = to_svg(placement.at);
+  current_->body += format("<text class=\"font%d\" text-anchor=\"%s\" xml:space=\"preserve\" ", placement.font,
+                           kAnchor[column]);
+  current_->body += "transform=\"translate(" + svg_number(at.x) + " " + svg_number(at.y) + ")";
+  if (placement.rotation != 0) current_->body += " rotate(" + svg_number(-placement.rotation) + ")";
+  current_->body += "\">";
+}
+
+void SvgCanvas::text_line(const std::string& utf8) {
+  if (current_ == nullptr || text_lines_ <= 0) return;
+  // Baselines in the text's frame, y upward from the reference point: the
+  // block of lines hangs from it (top row), is centred on it (middle row) or
+  // stands on it (bottom row).
+  int row = (text_.reference - 1) / 3;
+  double block = text_.height + static_cast<double>(text_lines_ - 1) * text_.line_pitch;
+  double top = row == 0 ? 0 : row == 1 ? block / 2 : block;
+  double baseline = top - text_.height - static_cast<double>(text_line_) * text_.line_pitch;
+  current_->body += "<tspan x=\"" + svg_number(10 * text_.dx) + "\" y=\"" + svg_number(-(baseline + 10 * text_.dy)) +
+                    "\">" + xml_escape(utf8) + "</tspan>";
+  ++text_line_;
+}
+
+void SvgCanvas::end_text() {
+  if (current_ == nullptr || text_lines_ <= 0) return;
+  current_->body += "</text>\n";
+}
+
+bool SvgCanvas::write(FILE* out) const {
+  std::string w = svg_number(10 * width_), h = svg_number(10 * height_);
+  std::string head = format(
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" "
+      "xmlns:inkscape=\"http://www.inkscape.org/namespaces/inkscape\" "
+      "width=\"%scm\" height=\"%scm\" viewBox=\"0 0 %s %s\">\n",
+      svg_number(width_).c_str(), svg_number(height_).c_str(), w.c_str(), h.c_str());
+  head += "<title>" + xml_escape(title_) + "</title>\n";
+  if (!description_.empty()) head += "<desc>" + xml_escape(description_) + "</desc>\n";
+  head += "<style>\n"
+          "path{fill:none;stroke:#000000;stroke-linecap:round;stroke-linejoin:round}\n"
+          "text{font-family:sans-serif}\n" +
+          styles_ + "</style>\n";
+  head += "<defs>\n" + patterns_ + "</defs>\n";
+  head += "<rect width=\"" + w + "\" height=\"" + h + "\" style=\"fill:#ffffff\"/>\n";
+  bool ok = fwrite(head.data(), 1, head.size(), out) == head.size();
+  for (const Layer& layer : layers_) {
+    std::string open = format("<g id=\"layer%d\" inkscape:groupmode=\"layer\" inkscape:label=\"", layer.number) +
+                       xml_escape(layer.name) + "\">\n";
+    if (!layer.description.empty()) open += "<desc>" + xml_escape(layer.description) + "</desc>\n";
+    ok = ok && fwrite(open.data(), 1, open.size(), out) == open.size();
+    ok = ok && fwrite(layer.body.data(), 1, layer.body.size(), out) == layer.body.size();
+    ok = ok && fputs("</g>\n", out) >= 0;
+  }
+  ok = ok && fputs("</svg>\n", out) >= 0;
+  return ok;
+}
