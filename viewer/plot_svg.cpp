@@ -366,11 +366,15 @@ class PlotReader {
   // ---- entities ----
 
   void read_entities() {
+    long end_line = 0;
     for (;;) {
       PlotToken token = lexer_.next();
       if (token.kind == PlotToken::kEnd) fail(token.line, "the file ends without *EOI (truncated?)");
       if (token.kind != PlotToken::kWord || !token.line_start) fail_at(token, "a statement at the start of a line");
-      if (token.text == "*EOI") break;
+      if (token.text == "*EOI") {
+        end_line = token.line;
+        break;
+      }
       const StatementSpec* spec = nullptr;
       for (const StatementSpec& s : kStatements) {
         if (token.text == s.keyword) spec = &s;
@@ -378,7 +382,7 @@ class PlotReader {
       if (spec == nullptr) fail(token.line, "unknown statement " + shown(token));
       (this->*spec->read_statement)(token);
     }
-    if (open_groups_ != 0) fail(lexer_.line(), std::to_string(open_groups_) + " group(s) still open at *EOI");
+    if (open_groups_ != 0) fail(end_line, std::to_string(open_groups_) + " group(s) still open at *EOI");
     PlotToken rest = lexer_.next();
     if (rest.kind != PlotToken::kEnd) fail(rest.line, "the file goes on after *EOI");
   }

@@ -60,7 +60,7 @@ std::string xml_escape(const std::string& utf8) {
       case '"': out += "&quot;"; break;
       case '\'': out += "&apos;"; break;
       default:
-        if (c < 0x20 || c == 0x7F) {
+        if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0x7F) {
           append_utf8(out, 0xFFFD);
         } else {
           out += ch;

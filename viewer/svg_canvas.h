@@ -105,7 +105,7 @@ class SvgCanvas {
 };
 
 /// Escapes text for XML character data and attribute values; control
-/// characters that XML cannot hold become U+FFFD.
+/// characters that XML cannot hold (all but tab and line ends) become U+FFFD.
 std::string xml_escape(const std::string& utf8);
 
 /// A number of millimetres for SVG: three decimals, trailing zeros dropped.

@@ -1,0 +1,133 @@
+// plotsvg_test.cpp — the plotsvg command: files in and out, faults, streams.
+#include <dirent.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "test_sheet.h"
+#include "test_support.h"
+
+namespace {
+
+using testing_support::file_exists;
+using testing_support::read_file;
+using testing_support::run_program;
+using testing_support::RunResult;
+using testing_support::TempDir;
+using testing_support::write_file;
+
+const std::string kPlotsvg = PLOTSVG_EXE;
+const std::string kTestData = VIEWER_TESTDATA;
+
+std::vector<std::string> files_in(const std::string& dir) {
+  std::vector<std::string> names;
+  if (DIR* d = opendir(dir.c_str())) {
+    while (dirent* entry = readdir(d)) {
+      std::string name = entry->d_name;
+      if (name != "." && name != "..") names.push_back(name);
+    }
+    closedir(d);
+  }
+  return names;
+}
+
+// The first `count` lines of a text.
+std::string first_lines(const std::string& text, int count) {
+  size_t at = 0;
+  for (int i = 0; i < count && at != std::string::npos; ++i) {
+    at = text.find('\n', at);
+    if (at != std::string::npos) ++at;
+  }
+  return text.substr(0, at);
+}
+
+TEST(Plotsvg, AnAreaWithAHoleIsHatchedAroundTheEmptyHole) {
+  if (test_sheet::rsvg_convert().empty()) {
+    GTEST_SKIP() << "rsvg-convert not found on PATH (Debian package librsvg2-bin): picture not checked";
+  }
+  TempDir dir;
+  RunResult run = run_program(kPlotsvg, {kTestData + "/area_hole.plt", dir.file("plot.svg")}, {}, dir.path());
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  test_sheet::Picture picture;
+  std::string error;
+  ASSERT_TRUE(test_sheet::render(dir.file("plot.svg"), 8.0, &picture, &error)) << error;
+  // Structure 6 × 6 m at 1:100 from (2, 1) cm: the area spans 2..8 × 1..7 cm
+  // on the sheet, its hole 4..6 × 3..5 cm.
+  EXPECT_GT(picture.ink(2.3, 1.3, 3.7, 2.7), 2000);  // lower left of the area
+  EXPECT_GT(picture.ink(6.3, 3.2, 7.7, 4.8), 2000);  // right of the hole
+  EXPECT_EQ(picture.ink(4.2, 3.2, 5.8, 4.8), 0);     // inside the hole
+  EXPECT_EQ(picture.ink(8.3, 1.3, 9.7, 2.7), 0);     // beside the area
+}
+
+TEST(Plotsvg, AFaultyFileGetsItsLineAndLeavesNoPicture) {
+  TempDir dir;
+  std::optional<std::string> plot = read_file(kTestData + "/area_hole.plt");
+  ASSERT_TRUE(plot.has_value());
+  // Cut inside the area's hole: the file ends where its fourth segment should be.
+  write_file(dir.file("cut.plt"), first_lines(*plot, 39));
+  struct Case {
+    const char* name;
+    bool target_exists;
+  };
+  for (Case c : {Case{"new target", false}, Case{"older picture", true}}) {
+    SCOPED_TRACE(c.name);
+    if (c.target_exists) write_file(dir.file("plot.svg"), "older picture");
+    RunResult run = run_program(kPlotsvg, {"cut.plt", "plot.svg"}, {}, dir.path());
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_NE(run.err.find("cut.plt:40: "), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("the end of the file"), std::string::npos) << run.err;
+    if (c.target_exists) {
+      EXPECT_EQ(read_file(dir.file("plot.svg")).value_or(""), "older picture");
+    } else {
+      EXPECT_FALSE(file_exists(dir.file("plot.svg")));
+    }
+    std::vector<std::string> names = files_in(dir.path());
+    std::vector<std::string> expected = c.target_exists ? std::vector<std::string>{"cut.plt", "plot.svg"}
+                                                        : std::vector<std::string>{"cut.plt"};
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, expected);
+  }
+}
+
+TEST(Plotsvg, StandardInputAndOutput) {
+  TempDir dir;
+  std::string plot = read_file(kTestData + "/area_hole.plt").value_or("");
+  RunResult to_file = run_program(kPlotsvg, {kTestData + "/area_hole.plt", "plot.svg"}, {}, dir.path());
+  ASSERT_EQ(to_file.exit_code, 0) << to_file.err;
+  RunResult streams = run_program(kPlotsvg, {"-", "-"}, {}, dir.path(), plot);
+  ASSERT_EQ(streams.exit_code, 0) << streams.err;
+  EXPECT_EQ(streams.out, read_file(dir.file("plot.svg")).value_or("-"));
+  EXPECT_EQ(streams.out.rfind("<?xml", 0), 0u);
+  // A fault read from standard input: nothing on standard output.
+  RunResult faulty = run_program(kPlotsvg, {"-", "-"}, {}, dir.path(), first_lines(plot, 39));
+  EXPECT_EQ(faulty.exit_code, 1);
+  EXPECT_EQ(faulty.out, "");
+  EXPECT_NE(faulty.err.find("<stdin>:40: "), std::string::npos) << faulty.err;
+}
+
+TEST(Plotsvg, CommandLine) {
+  TempDir dir;
+  struct Case {
+    std::vector<std::string> args;
+    int exit_code;
+    const char* out;  // piece of standard output, or ""
+    const char* err;  // piece of standard error, or ""
+  };
+  const Case cases[] = {
+      {{"--help"}, 0, "usage: plotsvg", ""},
+      {{}, 2, "", "usage: plotsvg"},
+      {{"only-one"}, 2, "", "usage: plotsvg"},
+      {{"missing.plt", "out.svg"}, 1, "", "cannot open missing.plt"},
+      {{kTestData + "/area_hole.plt", "no/such/folder/out.svg"}, 1, "", "cannot create a file beside no/such/folder/out.svg"},
+  };
+  for (const Case& c : cases) {
+    RunResult run = run_program(kPlotsvg, c.args, {}, dir.path());
+    EXPECT_EQ(run.exit_code, c.exit_code) << run.err;
+    EXPECT_NE(run.out.find(c.out), std::string::npos) << run.out;
+    EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
+  }
+}
+
+}  // namespace

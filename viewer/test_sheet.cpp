@@ -1,0 +1,126 @@
+// test_sheet.cpp — test sheet, rendering through rsvg-convert, PNG pixels.
+#include "test_sheet.h"
+
+#include <png.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+
+#include "test_support.h"
+
+namespace test_sheet {
+
+namespace {
+
+constexpr double kPixelsPerCm = 100.0;  // 254 dpi
+constexpr int kWhiteLimit = 3 * 235;    // a pixel is ink when R + G + B lies below this
+
+std::string q(const std::string& text) { return "\xAE" + text + "\xAF"; }
+
+}  // namespace
+
+std::string test_plot(const std::string& entities) {
+  std::ostringstream p;
+  p << "vorka-Linara (1.0)A\n"
+    << "Test sheet\n"
+    << "10.000000 8.000000\n1\n1001\n"
+    << q("Q5-ORVA - Konturenplot") << "\n0\n\n"
+    << "*TABLES\n"
+    << "-colors 3\n 1 255 0 0\n 2 0 0 255\n 3 0 200 0\n"
+    << "-pens 4\n 0 0.25 0\n 1 0.50 1\n 2 0.50 2\n 7 0.10 0\n"
+    << "-linetypes 1\n 0 0 0\n"
+    << "-fonts 1\n 0 " << q("  0.50 cm      ") << " 0 0 5.0 1.0 1.0 0.0 1\n"
+    << "-fillings 4\n"
+    << " 10  10 1  0 1.0 1 0\n 11  25 1  1 1.0 1 0\n 12  40 1  2 1.0 1 0\n 13  55 1  3 1.0 1 0\n"
+    << "-coordinates 1\n0 " << q("Bauteil") << " 50.000000 0  2.000000  1.000000  0 0 1  0 0 1\n"
+    << "-layers 3\n0  " << q("Kontur") << " 1 1 " << q("Konturen") << "\n1  " << q("System") << " 1 1 "
+    << q("Systemberandung") << "\n2  " << q("Text") << " 1 1 " << q("Beschriftung") << "\n"
+    << "*EOT\n\n*ENTITIES\n-setlayer 0\n-setcoorsys 0\n"
+    << entities << "*EOI\n\n";
+  return p.str();
+}
+
+const uint8_t* Picture::pixel(int px, int py) const {
+  static const uint8_t kWhite[4] = {255, 255, 255, 255};
+  if (px < 0 || py < 0 || px >= width || py >= height) return kWhite;
+  return &rgba[(static_cast<size_t>(py) * width + px) * 4];
+}
+
+const uint8_t* Picture::at(double x, double y) const {
+  return pixel(static_cast<int>(std::floor(x * kPixelsPerCm)),
+               static_cast<int>(std::floor((sheet_height - y) * kPixelsPerCm)));
+}
+
+int Picture::ink(double x0, double y0, double x1, double y1) const {
+  int count = 0;
+  for (double y = y0; y <= y1; y += 1 / kPixelsPerCm) {
+    for (double x = x0; x <= x1; x += 1 / kPixelsPerCm) {
+      const uint8_t* p = at(x, y);
+      if (p[0] + p[1] + p[2] < kWhiteLimit) ++count;
+    }
+  }
+  return count;
+}
+
+bool Picture::ink_box(double* x0, double* y0, double* x1, double* y1) const {
+  int min_x = width, min_y = height, max_x = -1, max_y = -1;
+  for (int py = 0; py < height; ++py) {
+    for (int px = 0; px < width; ++px) {
+      const uint8_t* p = &rgba[(static_cast<size_t>(py) * width + px) * 4];
+      if (p[0] + p[1] + p[2] >= kWhiteLimit) continue;
+      min_x = std::min(min_x, px);
+      max_x = std::max(max_x, px);
+      min_y = std::min(min_y, py);
+      max_y = std::max(max_y, py);
+    }
+  }
+  if (max_x < 0) return false;
+  *x0 = min_x / kPixelsPerCm;
+  *x1 = (max_x + 1) / kPixelsPerCm;
+  *y0 = sheet_height - (max_y + 1) / kPixelsPerCm;
+  *y1 = sheet_height - min_y / kPixelsPerCm;
+  return true;
+}
+
+std::string rsvg_convert() {
+  const char* path = std::getenv("PATH");
+  std::istringstream dirs(path != nullptr ? path : "/usr/bin:/bin");
+  std::string dir;
+  while (std::getline(dirs, dir, ':')) {
+    std::string candidate = (dir.empty() ? "." : dir) + "/rsvg-convert";
+    if (access(candidate.c_str(), X_OK) == 0) return candidate;
+  }
+  return std::string();
+}
+
+bool render(const std::string& svg_path, double sheet_height, Picture* picture, std::string* error) {
+  std::string png_path = svg_path + ".png";
+  testing_support::RunResult run = testing_support::run_program(
+      rsvg_convert(), {"-d", "254", "-p", "254", "-o", png_path, svg_path}, {}, "");
+  if (run.exit_code != 0) {
+    *error = "rsvg-convert failed: " + run.err;
+    return false;
+  }
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  if (png_image_begin_read_from_file(&image, png_path.c_str()) == 0) {
+    *error = std::string("cannot read the PNG: ") + image.message;
+    return false;
+  }
+  image.format = PNG_FORMAT_RGBA;
+  picture->width = static_cast<int>(image.width);
+  picture->height = static_cast<int>(image.height);
+  picture->sheet_height = sheet_height;
+  picture->rgba.assign(PNG_IMAGE_SIZE(image), 0);
+  if (png_image_finish_read(&image, nullptr, picture->rgba.data(), 0, nullptr) == 0) {
+    *error = std::string("cannot decode the PNG: ") + image.message;
+    png_image_free(&image);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace test_sheet
