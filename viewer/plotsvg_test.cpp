@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,7 +21,9 @@ using testing_support::TempDir;
 using testing_support::write_file;
 
 const std::string kPlotsvg = PLOTSVG_EXE;
+const std::string kPlotgen = PLOTGEN_EXE;
 const std::string kTestData = VIEWER_TESTDATA;
+const std::string kExample = EXAMPLE_DIR;
 
 std::vector<std::string> files_in(const std::string& dir) {
   std::vector<std::string> names;
@@ -128,6 +132,64 @@ TEST(Plotsvg, CommandLine) {
     EXPECT_NE(run.out.find(c.out), std::string::npos) << run.out;
     EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
   }
+}
+
+// The number in the heading line "-layers N" of a plot file.
+int layer_count(const std::string& plot) {
+  size_t at = plot.find("\n-layers ");
+  return at == std::string::npos ? -1 : std::atoi(plot.c_str() + at + 9);
+}
+
+// Sheet width and height from the third line of a plot file.
+bool sheet_size(const std::string& plot, double* width, double* height) {
+  size_t at = plot.find('\n', plot.find('\n') + 1);
+  std::istringstream line(plot.substr(at + 1));
+  return static_cast<bool>(line >> *width >> *height);
+}
+
+TEST(Plotsvg, EveryPlotThatPlotgenWritesForTheExampleConverts) {
+  TempDir dir;
+  for (const char* name : {"MAKEPLOT.JOB", "PLOTPROP.PPS"}) {
+    write_file(dir.file(name), read_file(kExample + "/" + name).value_or(""));
+  }
+  testing_support::EnvChanges env{{"TEMP", dir.path()}, {"HOME", std::nullopt}, {"DRAM", dir.path()},
+                                  {"VORKAGUI_COMPONENT", "Decke"}, {"VORKAGUI_PROJECT", "Haus"},
+                                  {"VORKAGUI_SUFFIX", std::nullopt}, {"VORKAGUI_TRACE", std::nullopt},
+                                  {"VORKAGUI_SCRIPT", std::nullopt}};
+  RunResult plotgen = run_program(kPlotgen, {"Decke"}, env, dir.path());
+  ASSERT_EQ(plotgen.exit_code, 0) << plotgen.out << plotgen.err;
+  std::vector<std::string> plots;
+  for (const std::string& name : files_in(dir.path())) {
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".PLT") == 0) plots.push_back(name);
+  }
+  ASSERT_FALSE(plots.empty()) << plotgen.out;
+  bool can_render = !test_sheet::rsvg_convert().empty();
+  for (const std::string& name : plots) {
+    SCOPED_TRACE(name);
+    std::string plot = read_file(dir.file(name)).value_or("");
+    std::string svg_name = name + ".svg";
+    RunResult run = run_program(kPlotsvg, {name, svg_name}, {}, dir.path());
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    std::string svg = read_file(dir.file(svg_name)).value_or("");
+    int layers = 0;
+    for (size_t at = svg.find("inkscape:groupmode=\"layer\""); at != std::string::npos;
+         at = svg.find("inkscape:groupmode=\"layer\"", at + 1)) {
+      ++layers;
+    }
+    EXPECT_EQ(layers, layer_count(plot));
+    EXPECT_NE(svg.find("<desc>Q5-ORVA - "), std::string::npos);
+    if (!can_render) continue;
+    // Something is drawn in the plan and in the title block at the lower
+    // right (6 cm from the right edge, from 1 cm upward).
+    double width = 0, height = 0;
+    ASSERT_TRUE(sheet_size(plot, &width, &height));
+    test_sheet::Picture picture;
+    std::string error;
+    ASSERT_TRUE(test_sheet::render(dir.file(svg_name), height, &picture, &error, 50)) << error;
+    EXPECT_GT(picture.ink(2.5, height / 3, width - 8, height - 3), 0);
+    EXPECT_GT(picture.ink(width - 6, 1, width, 5), 0);
+  }
+  if (!can_render) GTEST_SKIP() << "rsvg-convert not found on PATH (Debian package librsvg2-bin): pictures not checked";
 }
 
 }  // namespace

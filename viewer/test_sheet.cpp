@@ -15,7 +15,6 @@ namespace test_sheet {
 
 namespace {
 
-constexpr double kPixelsPerCm = 100.0;  // 254 dpi
 constexpr int kWhiteLimit = 3 * 235;    // a pixel is ink when R + G + B lies below this
 
 std::string q(const std::string& text) { return "\xAE" + text + "\xAF"; }
@@ -50,14 +49,14 @@ const uint8_t* Picture::pixel(int px, int py) const {
 }
 
 const uint8_t* Picture::at(double x, double y) const {
-  return pixel(static_cast<int>(std::floor(x * kPixelsPerCm)),
-               static_cast<int>(std::floor((sheet_height - y) * kPixelsPerCm)));
+  return pixel(static_cast<int>(std::floor(x * pixels_per_cm)),
+               static_cast<int>(std::floor((sheet_height - y) * pixels_per_cm)));
 }
 
 int Picture::ink(double x0, double y0, double x1, double y1) const {
   int count = 0;
-  for (double y = y0; y <= y1; y += 1 / kPixelsPerCm) {
-    for (double x = x0; x <= x1; x += 1 / kPixelsPerCm) {
+  for (double y = y0; y <= y1; y += 1 / pixels_per_cm) {
+    for (double x = x0; x <= x1; x += 1 / pixels_per_cm) {
       const uint8_t* p = at(x, y);
       if (p[0] + p[1] + p[2] < kWhiteLimit) ++count;
     }
@@ -78,10 +77,10 @@ bool Picture::ink_box(double* x0, double* y0, double* x1, double* y1) const {
     }
   }
   if (max_x < 0) return false;
-  *x0 = min_x / kPixelsPerCm;
-  *x1 = (max_x + 1) / kPixelsPerCm;
-  *y0 = sheet_height - (max_y + 1) / kPixelsPerCm;
-  *y1 = sheet_height - min_y / kPixelsPerCm;
+  *x0 = min_x / pixels_per_cm;
+  *x1 = (max_x + 1) / pixels_per_cm;
+  *y0 = sheet_height - (max_y + 1) / pixels_per_cm;
+  *y1 = sheet_height - min_y / pixels_per_cm;
   return true;
 }
 
@@ -96,10 +95,11 @@ std::string rsvg_convert() {
   return std::string();
 }
 
-bool render(const std::string& svg_path, double sheet_height, Picture* picture, std::string* error) {
+bool render(const std::string& svg_path, double sheet_height, Picture* picture, std::string* error, int dpi) {
   std::string png_path = svg_path + ".png";
+  std::string resolution = std::to_string(dpi);
   testing_support::RunResult run = testing_support::run_program(
-      rsvg_convert(), {"-d", "254", "-p", "254", "-o", png_path, svg_path}, {}, "");
+      rsvg_convert(), {"-d", resolution, "-p", resolution, "-o", png_path, svg_path}, {}, "");
   if (run.exit_code != 0) {
     *error = "rsvg-convert failed: " + run.err;
     return false;
@@ -114,6 +114,7 @@ bool render(const std::string& svg_path, double sheet_height, Picture* picture, 
   picture->width = static_cast<int>(image.width);
   picture->height = static_cast<int>(image.height);
   picture->sheet_height = sheet_height;
+  picture->pixels_per_cm = dpi / 2.54;
   picture->rgba.assign(PNG_IMAGE_SIZE(image), 0);
   if (png_image_finish_read(&image, nullptr, picture->rgba.data(), 0, nullptr) == 0) {
     *error = std::string("cannot decode the PNG: ") + image.message;

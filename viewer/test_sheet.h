@@ -1,8 +1,9 @@
 // test_sheet.h — helpers of the plotsvg tests: a small plot sheet to write
 // entity statements on, and pictures rendered by rsvg-convert to look at.
 //
-// Rendering is at 254 dpi, so one sheet millimetre is ten pixels and a test
-// can ask for the ink at a sheet position in centimetres.
+// Rendering is at 254 dpi unless a test asks for less, so one sheet
+// millimetre is ten pixels; a test asks for the ink at a sheet position in
+// centimetres.
 #pragma once
 
 #include <cstdint>
@@ -31,6 +32,7 @@ constexpr long kFirstEntityLine = 39;
 struct Picture {
   int width = 0, height = 0;   // pixels
   double sheet_height = 0;     // cm, for positions measured from the bottom
+  double pixels_per_cm = 100;
   std::vector<uint8_t> rgba;
 
   /// Pixel at a sheet position in cm (y upward); white outside the picture.
@@ -46,8 +48,9 @@ struct Picture {
 /// Full path of rsvg-convert on PATH, or empty.
 std::string rsvg_convert();
 
-/// Renders an SVG file with rsvg-convert at 254 dpi and loads the PNG. False
-/// with `error` set when that fails.
-bool render(const std::string& svg_path, double sheet_height, Picture* picture, std::string* error);
+/// Renders an SVG file with rsvg-convert (at 254 dpi unless told) and loads
+/// the PNG. False with `error` set when that fails.
+bool render(const std::string& svg_path, double sheet_height, Picture* picture, std::string* error,
+            int dpi = 254);
 
 }  // namespace test_sheet
