@@ -1,6 +1,8 @@
 // text_reader.cpp — C stdio implementation of the job and settings reader.
 #include "text_reader.h"
 
+#include <sys/stat.h>
+
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -13,6 +15,14 @@ TextReader* text_reader_open(const char* path) {
   if (path == nullptr) return nullptr;
   FILE* file = std::fopen(path, "r");
   if (file == nullptr) return nullptr;
+  // A device or a folder is no job or settings file: /dev/zero would feed
+  // the keyword search forever.
+  struct stat st;
+  if (fstat(fileno(file), &st) != 0 || S_ISDIR(st.st_mode) || S_ISCHR(st.st_mode) ||
+      S_ISBLK(st.st_mode)) {
+    std::fclose(file);
+    return nullptr;
+  }
   return new TextReader{file};
 }
 

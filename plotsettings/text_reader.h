@@ -14,7 +14,8 @@
 
 struct TextReader;
 
-/// Opens a file for reading in text mode; nullptr when it cannot be opened.
+/// Opens a file for reading in text mode; nullptr when it cannot be opened
+/// or is a folder or a device.
 TextReader* text_reader_open(const char* path);
 /// Reads from a copy of `size` bytes in memory (tests, fuzzing).
 TextReader* text_reader_open_memory(const char* data, size_t size);

@@ -113,4 +113,9 @@ TEST(TextReader, MissingFileGivesNull) {
   EXPECT_EQ(text_reader_open(nullptr), nullptr);
 }
 
+TEST(TextReader, FoldersAndDevicesAreRefused) {
+  EXPECT_EQ(text_reader_open("/dev/zero"), nullptr);
+  EXPECT_EQ(text_reader_open("/tmp"), nullptr);
+}
+
 }  // namespace
