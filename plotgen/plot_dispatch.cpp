@@ -1,6 +1,7 @@
 // plot_dispatch.cpp — which driver makes which plot kind.
 #include "plot_driver.h"
 
+#include "conplo_plot.h"
 #include "erfas_plot.h"
 #include "numplo_plot.h"
 
@@ -14,6 +15,8 @@ struct DispatchEntry {
 // Drivers are added here as the plot kinds are built.
 const DispatchEntry kDispatch[] = {
     {0, nullptr},
+    {1, conplo_plot},
+    {2, conplo_plot},
     {3, erfas_plot},
     {4, erfas_plot},
     {13, erfas_plot},

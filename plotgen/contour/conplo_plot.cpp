@@ -1,0 +1,430 @@
+// conplo_plot.cpp — the contour plot job: reading, header, regions or
+// borders, outline, extremes, legend and sheet furniture.
+//
+// Both job kinds feed pieces into the one region store; everything after the
+// reading is the same. The hard part is the border mode: a border of level L
+// is made of the runs of ring vertices whose code is L. A run may wrap over
+// vertex 0, so the scan of a ring starting on the border first looks
+// backwards from the ring's end and then lowers its own scan limit, so that
+// those tail vertices are not written a second time.
+#include "conplo_plot.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "conplo_legend.h"
+#include "cp850.h"
+#include "plot_header.h"
+#include "plot_settings.h"
+#include "plot_writer.h"
+#include "progress_window.h"
+#include "region_store.h"
+#include "run_state.h"
+#include "sheet_layout.h"
+#include "banding.h"
+
+namespace {
+
+constexpr double kGridUnits = 5000.0;        // grid units per structure unit
+constexpr int kMaxPieceCorners = 21;         // corners of a kind-1 piece
+constexpr int kMaxLimits = 22;               // limits of a kind-2 job
+constexpr int kRegionsPollRecord = 11;       // kind 1: cancel poll after this record
+constexpr int kTrianglesPollRecord = 51;     // kind 2: cancel poll after this record
+constexpr int kOutlinePen = 6;               // pen of the structure's outline
+
+// Record codes of the data block.
+constexpr int kCodeEnd = 0;
+constexpr int kCodeSingleLine = 2;
+constexpr int kCodeTriangle = 3;
+constexpr int kCodeDrawOutline = 999;
+
+// Messages of the reading go to standard output, one line each, for a person
+// to read: the CP850 text is shown in UTF-8.
+void say(const char* message) { std::fputs(cp850_to_utf8(message).c_str(), stdout); }
+
+// Symbol size of the outline's point marks, in structure units.
+float outline_symbol_size() {
+  const float m = g_settings.conplo.group.font_size;
+  return m * 0.001f * g_settings.conplo.scale;
+}
+
+// ---- header tables -------------------------------------------------------
+
+// Values of the tables that follow the font size m: pen 8 width w, pen 9
+// width 1.5 w, font 3 height m, font 4 height 1.5 m.
+enum HeaderValue { kPen8Width, kPen9Width, kFont3Height, kFont4Height };
+
+const TableLine kColoursPensFonts[] = {
+    {"-colors 5\n", kNoValue},
+    {" 1 0 0 194\n", kNoValue},
+    {" 2 255 0 0\n", kNoValue},
+    {" 3 68 255 0\n", kNoValue},
+    {" 4 100 250 255\n", kNoValue},
+    {" 5 255 255 0\n", kNoValue},
+    {"-pens 11\n", kNoValue},
+    {" 0 0.25 0\n", kNoValue},
+    {" 1 0.15 1\n", kNoValue},
+    {" 2 0.15 2\n", kNoValue},
+    {" 3 0.15 3\n", kNoValue},
+    {" 4 0.15 5\n", kNoValue},
+    {" 5 0.20 0\n", kNoValue},
+    {" 6 0.40 0\n", kNoValue},
+    {" 7 0.10 0\n", kNoValue},
+    {" 8 %.2f 0\n", kPen8Width},
+    {" 9 %.2f 2\n", kPen9Width},
+    {" 10 0.15 4\n", kNoValue},
+};
+
+const TableLine kFonts[] = {
+    {"-fonts 5\n", kNoValue},
+    {" 0 \xAE  0.45 cm      \xAF 0 6 4.5 1.0 1.0 0.0 1\n", kNoValue},
+    {" 1 \xAE  0.35 cm      \xAF 0 0 3.5 1.0 1.0 0.0 1\n", kNoValue},
+    {" 2 \xAE  0.70 cm      \xAF 6 6 6.0 0.9 0.0 0.0 1\n", kNoValue},
+    {" 3 \xAE  Konturen     \xAF 1 8 %.2f 1.0 0.8 0.0 1\n", kFont3Height},
+    {" 4 \xAE  Zahlen       \xAF 0 9 %.2f 1.0 0.8 10.0 1\n", kFont4Height},
+};
+
+// Fillings for the coarse hatch; the finer densities use the same lines with
+// every line spacing "1.0" replaced by their own spacing.
+const char* const kFillings[kConploLevels] = {
+    "  0  10 1  0 1.0 2 0\n",
+    "  1  25 3  0 1.0 2 0  1 1.0 2 0  2 1.0  4 0\n",
+    "  2  40 3  0 1.0 2 0  1 1.0 4 0  2 1.0  4 0\n",
+    "  3  55 1  0 1.0 4 0\n",
+    "  4  70 3  0 1.0 4 0  1 1.0 4 0  2 1.0  3 0\n",
+    "  5  85 3  0 1.0 4 0  1 1.0 3 0  2 1.0  3 0\n",
+    "  6 100 1  0 1.0 3 0\n",
+    "  7 115 3  0 1.0 3 0  1 1.0 3 0  2 1.0  1 0\n",
+    "  8 130 3  0 1.0 3 0  1 1.0 1 0  2 1.0  1 0\n",
+    "  9 145 1  0 1.0 1 0\n",
+    " 10 160 3  0 1.0 1 0  1 1.0 1 0  2 1.0  5 0\n",
+};
+const char* const kHatchSpacing[] = {"0.2", "0.4", "1.0"};  // fein, mittel, grob
+
+const TableLine kLayers[] = {
+    {"-layers 3\n", kNoValue},
+    {"0  \xAEKontur\xAF 1 1 \xAEKonturen\xAF\n", kNoValue},
+    {"1  \xAESystem\xAF 1 1 \xAESystemberandung\xAF\n", kNoValue},
+    {"2  \xAEText\xAF 1 1 \xAE" "Beschriftung\xAF\n", kNoValue},
+};
+
+void write_fillings(int density) {
+  plot_print("-fillings 11\n");
+  const std::string spacing = kHatchSpacing[density];
+  for (const char* line : kFillings) {
+    std::string text = line;
+    for (size_t at = text.find("1.0"); at != std::string::npos; at = text.find("1.0", at + 3)) {
+      text.replace(at, 3, spacing);
+    }
+    plot_print("%s", text.c_str());
+  }
+}
+
+// ---- reading -------------------------------------------------------------
+
+// One polygon record of kind 1 behind its code n: level and n corners.
+int read_piece(TextReader* job, int n) {
+  int level = 0;
+  if (text_scan_int(job, &level) != 1) {
+    say("Formatfehler: Conturenplots -> con\n");
+    return 1;
+  }
+  if (n < 3 || n > kMaxPieceCorners || level < 0 || level > 10) {
+    say("Conturenplots -> Integer out of Limit\n");
+    return 1;
+  }
+  float x[kMaxPieceCorners];
+  float y[kMaxPieceCorners];
+  for (int i = 0; i < n; ++i) {
+    float pair[2];
+    if (text_scan_floats(job, pair, 2) != 2) {
+      say("Formatfehler: Conturenplots -> Coordinates\n");
+      return 1;
+    }
+    x[i] = pair[0];
+    y[i] = pair[1];
+  }
+  region_store_add(level, n, x, y, nullptr, nullptr);  // a rejected piece is just missing
+  return 0;
+}
+
+// One triangle record of kind 2: three corners x, y, value.
+int read_triangle(TextReader* job, int limit_count, const float* limits) {
+  float x[3];
+  float y[3];
+  float value[3];
+  for (int i = 0; i < 3; ++i) {
+    float corner[3];
+    if (text_scan_floats(job, corner, 3) != 3) {
+      say("Formatfehler: Conturenplots -> Werte\n");
+      return 1;
+    }
+    x[i] = corner[0];
+    y[i] = corner[1];
+    value[i] = corner[2];
+  }
+  conplo_band_triangle(x, y, value, limit_count, limits);
+  return 0;
+}
+
+// The cancel poll during reading; a confirmed cancel drops the regions.
+int cancelled_while_reading() {
+  if (cancel_requested() == 0) return 0;
+  region_store_release();
+  return 1;
+}
+
+// ---- writing regions and borders -----------------------------------------
+
+// The vertices of the selected ring as read out of the store.
+std::vector<RunVertex> read_selected_ring(int vertex_count) {
+  std::vector<RunVertex> ring;
+  ring.reserve(vertex_count > 0 ? static_cast<size_t>(vertex_count) : 0);
+  RunVertex v;
+  while (static_cast<int>(ring.size()) < vertex_count &&
+         region_store_next_vertex(&v.x, &v.y, &v.code) == 0) {
+    ring.push_back(v);
+  }
+  return ring;
+}
+
+// One region of level L as an area with its rings. A region that
+// simplification left without any ring with a vertex is not written: an area
+// needs at least its outer ring.
+void write_region(int level, int ring_count) {
+  std::vector<std::vector<RunVertex>> rings;
+  for (int i = 0; i < ring_count; ++i) {
+    std::vector<RunVertex> ring = read_selected_ring(region_store_select_ring(i));
+    if (!ring.empty()) rings.push_back(std::move(ring));
+  }
+  if (rings.empty()) return;
+  start_area(level, static_cast<int>(rings.size()) - 1);
+  for (const auto& ring : rings) {
+    start_ring(static_cast<int>(ring.size()));
+    for (const auto& v : ring) ring_point(v.x, v.y);
+    end_ring();
+  }
+  close_group();
+}
+
+// Filled regions, level by level. Returns 1 when the user cancelled.
+int write_regions() {
+  set_layer(0);
+  for (int level = 0; level < kConploLevels; ++level) {
+    const int regions = region_store_select_level(level);
+    for (int r = 0; r < regions; ++r) {
+      if (cancel_requested() != 0) return 1;
+      write_region(level, region_store_select_region(r));
+    }
+  }
+  return 0;
+}
+
+void write_ring_runs(const std::vector<RunVertex>& ring, int level) {
+  const int n = static_cast<int>(ring.size());
+  for (const ContourRun& run : extract_ring_runs(ring, level)) {
+    start_contour_run(run.length);
+    for (int i = run.first; i <= run.last; ++i) {
+      const RunVertex& v = ring[i < 0 ? i + n : i];
+      contour_point(v.x, v.y, v.code);
+    }
+    close_group();
+  }
+}
+
+// Labelled borders, level by level. Returns 1 when the user cancelled.
+int write_borders() {
+  set_layer(0);
+  for (int level = 0; level < kConploLevels; ++level) {
+    const int regions = region_store_select_level(level);
+    if (regions <= 0) continue;
+    start_contour_level(level);
+    for (int r = 0; r < regions; ++r) {
+      if (cancel_requested() != 0) return 1;
+      const int ring_count = region_store_select_region(r);
+      for (int i = 0; i < ring_count; ++i) {
+        write_ring_runs(read_selected_ring(region_store_select_ring(i)), level);
+      }
+    }
+    close_group();
+  }
+  return 0;
+}
+
+float distance(const RunVertex& a, const RunVertex& b) {
+  const float dx = a.x - b.x;
+  const float dy = a.y - b.y;
+  return std::sqrt(dx * dx + dy * dy);
+}
+
+}  // namespace
+
+std::vector<ContourRun> extract_ring_runs(const std::vector<RunVertex>& ring, int level) {
+  std::vector<ContourRun> runs;
+  const int n = static_cast<int>(ring.size());
+  auto on_border = [&](int i) { return ring[i].code == level; };
+  int limit = n;  // scan limit; lowered when a run at vertex 0 took the ring's tail
+  for (int k = 0; k < limit;) {
+    if (!on_border(k)) {
+      ++k;
+      continue;
+    }
+    int first = k;
+    int last = k;
+    float length = 0.0f;
+    while (last < limit - 1 && on_border(last + 1)) {
+      length = length + distance(ring[last], ring[last + 1]);
+      ++last;
+    }
+    if (k == 0) {
+      if (last == limit - 1) {  // the whole ring: close it over vertex 0
+        length = length + distance(ring[n - 1], ring[0]);
+        first = -1;
+      } else {  // the run may go on backwards from the ring's end
+        int previous = 0;
+        for (int j = n - 1; first > last - n && on_border(j); --j) {
+          length = length + distance(ring[previous], ring[j]);
+          --first;
+          previous = j;
+        }
+        if (first < 0) limit += first;
+      }
+    }
+    runs.push_back(ContourRun{first, last, length});
+    k = last + 1;
+  }
+  return runs;
+}
+
+int conplo_read_scale(TextReader* job, Sheet* sheet) {
+  float line[5];  // unused, x_min, y_min, x_max, y_max
+  if (text_scan_floats(job, line, 5) != 5) {
+    say("Formatfehler: Conturenplots -> Ma\xE1stab ff\n");
+    return 1;
+  }
+  compute_sheet(line[1], line[2], line[3], line[4], kSheetMarginX, sheet_margin_y(),
+                kSheetMinWidth, kSheetMinHeight, &g_settings.conplo.group,
+                &g_settings.conplo.scale, sheet);
+  int style = 0;
+  if (text_scan_int(job, &style) != 1) {
+    say("Formatfehler: Conturenplots -> Style-Index\n");
+    return 1;
+  }
+  return 0;
+}
+
+void conplo_header(double x_offset, double y_offset, double width, double height, double scale,
+                   int density, const char* title) {
+  const float m = g_settings.conplo.group.font_size;  // mm on paper
+  const float pen_width = m * 0.075;
+  const double values[] = {pen_width, pen_width * 1.5, m, m * 1.5};
+  write_header_lines(title, width, height, 1001, "Q5-ORVA - Konturenplot");
+  begin_tables();
+  write_table(kColoursPensFonts, values);
+  write_linetypes_table();
+  write_table(kFonts, values);
+  if (density >= 0 && density <= 2) write_fillings(density);
+  write_coordinates_table(scale, x_offset + 2.0, y_offset + 1.0 + g_text_block_height);
+  write_table(kLayers);
+  end_tables();
+  begin_entities();
+  g_writer.logo_pen = 7;
+  reset_writer();
+}
+
+int conplo_read_regions(TextReader* job) {
+  for (int record = 1;; ++record) {
+    int code = 0;
+    if (text_scan_int(job, &code) != 1) {
+      say("Formatfehler: Conturenplots -> npoly\n");
+      return 1;
+    }
+    if (code == kCodeEnd) return 0;
+    if (code == kCodeSingleLine) {
+      read_single_line(job);  // a short record has its own message; reading goes on
+    } else if (read_piece(job, code) != 0) {
+      return 1;
+    }
+    if (record == kRegionsPollRecord && cancelled_while_reading()) return 1;
+  }
+}
+
+int conplo_read_triangles(TextReader* job) {
+  int limit_count = 0;
+  if (text_scan_int(job, &limit_count) != 1) {
+    say("Formatfehler: Conturenplots -> nlimits\n");
+    return 1;
+  }
+  if (limit_count < 1 || limit_count > kMaxLimits) {
+    std::printf("Conturenplots -> nlimits=%d out of Limit\n", limit_count);
+    return 1;
+  }
+  float limits[kMaxLimits];
+  for (int i = 0; i < limit_count; ++i) {
+    if (text_scan_float(job, &limits[i]) != 1) {
+      std::printf("Formatfehler: Conturengrenze %d\n", i + 1);
+      return 1;
+    }
+  }
+  for (int record = 1;; ++record) {
+    int code = 0;
+    if (text_scan_int(job, &code) != 1) {
+      say("Formatfehler: Conturenplots -> npoly\n");
+      return 1;
+    }
+    if (code == kCodeEnd) return 0;
+    if (code == kCodeSingleLine) {
+      read_single_line(job);
+    } else if (code == kCodeTriangle) {
+      if (read_triangle(job, limit_count, limits) != 0) return 1;
+    } else if (code == kCodeDrawOutline) {
+      set_layer(1);
+      write_stored_lines(kOutlinePen, outline_symbol_size());
+      set_layer(0);
+    } else {
+      say("Fehler: Conturenplots -> ungueltiger Code\n");
+      return 1;
+    }
+    if (record == kTrianglesPollRecord && cancelled_while_reading()) return 1;
+  }
+}
+
+int conplo_plot(int kind, TextReader* job, const char* title, const char* text_block,
+                const char (*title_lines)[kTitleBlockLineMax + 1], int line_count) {
+  Sheet sheet = {};
+  if (conplo_read_scale(job, &sheet) != 0) return 1;
+  const ConploSection& conplo = g_settings.conplo;
+  conplo_header(sheet.x_offset, sheet.y_offset, sheet.width, sheet.height, conplo.scale,
+                conplo.density, title);
+
+  region_store_init(kConploLevels, kStoreMergeOnAdd, kGridUnits);
+  const int result = (kind == 1) ? conplo_read_regions(job) : conplo_read_triangles(job);
+  if (result == 0) {
+    region_store_finish(kFinishSplit | kFinishSimplify);
+    const bool borders_only = (conplo.flags & kConploBordersOnly) != 0;
+    if (!borders_only && write_regions() != 0) {
+      region_store_release();
+      return 1;
+    }
+    set_layer(1);
+    write_stored_lines(kOutlinePen, outline_symbol_size());
+    if (borders_only && write_borders() != 0) {
+      region_store_release();
+      return 1;
+    }
+    if ((conplo.flags & kConploExtremes) != 0) conplo_mark_extremes();
+  }
+
+  region_store_release();
+  set_layer(2);
+  set_coorsys(-1);
+  conplo_legend(job, sheet.width - 6.0, sheet.height - 3.0);
+  float x = sheet.width - 6.0;
+  float y = 1.0f;
+  write_title_block(&x, &y, conplo.scale, title_lines, line_count);
+  write_text_block(2.0f, 1.0f, text_block);
+  write_end();
+  return result;
+}

@@ -1,0 +1,61 @@
+// conplo_plot.h — the contour plot job (job kinds 1 and 2).
+//
+// Vocabulary: a level is one of the eleven bands 0 to 10 of the value range;
+// a piece is a polygon of one level as read (kind 1) or cut from a triangle
+// (kind 2); the region store joins pieces into regions, each with rings (the
+// outer boundary first, then the holes); a vertex carries the code of the
+// limit it lies on (−1: none); a run is a maximal stretch of consecutive ring
+// vertices that lie on the border of the level being drawn.
+#pragma once
+
+#include <vector>
+
+#include "plot_driver.h"
+#include "sheet_layout.h"
+
+/// The driver of job kinds 1 and 2: reads the data block and writes the whole
+/// plot. Returns 0 when the plot file was written to its end, 1 when the
+/// scale line or style index is unreadable (nothing written), the records are
+/// faulty or the user cancelled (the caller then deletes the file).
+int conplo_plot(int kind, TextReader* job, const char* title, const char* text_block,
+                const char (*title_lines)[kTitleBlockLineMax + 1], int line_count);
+
+/// Reads the scale line and the style index and lays out the sheet (the
+/// automatic scale goes into the #CONPLO settings). Returns 0 with the
+/// drawing offset and the sheet size in cm, or 1 after printing the message
+/// of the item that could not be read.
+int conplo_read_scale(TextReader* job, Sheet* sheet);
+
+/// Writes everything from the first header line to the first entity
+/// statements, sets the logo pen and resets the writer. Hatch densities
+/// other than 0, 1 and 2 write no filling table.
+void conplo_header(double x_offset, double y_offset, double width, double height, double scale,
+                   int density, const char* title);
+
+/// Kind 1: level pieces as polygons, until code 0. The region store must be
+/// initialised. Returns 0 on code 0, 1 on a fault or a cancel (the store is
+/// then released).
+int conplo_read_regions(TextReader* job);
+
+/// Kind 2: the limits, then triangles with corner values, until code 0.
+/// Same contract as conplo_read_regions.
+int conplo_read_triangles(TextReader* job);
+
+/// One ring vertex as the border scan sees it.
+struct RunVertex {
+  float x, y;  // structure coordinates
+  int code;    // limit the vertex lies on, −1 none
+};
+
+/// One run of a ring: vertices first..last in ring order, where a negative
+/// index i stands for vertex i + n (the run wraps over vertex 0).
+struct ContourRun {
+  int first;     // −n < first <= last
+  int last;      // < n
+  float length;  // along the run, structure units
+};
+
+/// The runs of one ring on the border of `level`, in the order they are
+/// drawn. A ring that lies on the border entirely gives one closed run of
+/// n + 1 points from vertex n − 1 round to vertex n − 1.
+std::vector<ContourRun> extract_ring_runs(const std::vector<RunVertex>& ring, int level);
