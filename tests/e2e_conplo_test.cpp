@@ -263,6 +263,24 @@ TEST(ContourPlot, ExtremeMarkShowsTheValueWithTwoDecimals) {
   EXPECT_EQ(count(*r.plot, " 9 0 1 0.000000\n"), 4);  // the square in pen 9
 }
 
+TEST(ContourPlot, RegionThatSimplificationEmptiesIsLeftOut) {
+  // A triangle 0.5 mm small lies within the simplification tolerance: its
+  // region keeps no ring and must not become an area with −1 holes. The
+  // large triangle of the same level is written as usual.
+  const std::string data =
+      "1.0 0 0 1 1\n1\n"
+      "3 2  0 0  0.0005 0  0 0.0005\n"
+      "3 2  0.5 0.5  1 0.5  0.5 1\n"
+      "0\n" +
+      legend_texts();
+  const PlotRun r = run_plotgen(job(1, data), settings(1, kFilled | kExtremes));
+  ASSERT_TRUE(r.plot.has_value());
+  EXPECT_EQ(count(*r.plot, "-area / -1"), 0);
+  EXPECT_EQ(count(*r.plot, "-area / 0 2\n"), 2);  // the large triangle and legend box 2
+  std::string error;
+  EXPECT_EQ(check_areas(*r.plot, &error), 1 + 11) << error;
+}
+
 // ---- faults --------------------------------------------------------------
 
 TEST(ContourPlot, FaultyJobsPrintTheirMessageAndLeaveNoPlot) {

@@ -18,10 +18,10 @@
 
 namespace {
 
-void write_legend_text(float x, float y, const char* text) {
-  plot_print("-text / 1 %d 1 0 1 4 %f %f 0.0 1.3 0.0 0.0\n",
-               static_cast<int>(std::strlen(text)) + 1, static_cast<double>(x),
-               static_cast<double>(y));
+// x is a double: the callers' X + 1.8 is printed as C forms it, in double.
+void write_legend_text(double x, float y, const char* text) {
+  plot_print("-text / 1 %d 1 0 1 4 %f %f 0.0 1.3 0.0 0.0\n", static_cast<int>(std::strlen(text)) + 1,
+             x, static_cast<double>(y));
   plot_print(" \xAE%s\xAF\n", text);
 }
 

@@ -41,7 +41,9 @@ int count(const std::string& text, const std::string& what) {
 }
 
 TEST_F(ConploLegend, FilledModeHasElevenBoxesTenLimitsAndMinMax) {
-  const std::string out = legend(twelve_texts(), 10.0f, 20.0f);
+  // The anchor of a sheet 25.5 × 18 cm. X + 1.8 is printed as a double
+  // (21.300000); Y steps down by 0.8 in single precision.
+  const std::string out = legend(twelve_texts(), 19.5f, 15.0f);
   EXPECT_EQ(rest_, "\nrest");
   EXPECT_EQ(out.rfind("-opengroup\n", 0), 0u);
   EXPECT_EQ(out.substr(out.size() - 12), "-closegroup\n");
@@ -52,30 +54,31 @@ TEST_F(ConploLegend, FilledModeHasElevenBoxesTenLimitsAndMinMax) {
   EXPECT_EQ(count(out, "-line"), 0);
   // Box 0 at the anchor, 1.5 × 0.8 cm; its limit text at its lower edge.
   EXPECT_NE(out.find("-area / 0 0\n"
-                     "    4  0 ( / ( @1 10.000000 20.000000 ) #2 7 0 1 0 )\n"
-                     "       0 ( / ( @2 11.500000 20.000000 ) #3 7 0 1 0 )\n"
-                     "       0 ( / ( @3 11.500000 20.800000 ) #4 7 0 1 0 )\n"
-                     "       0 ( / ( @4 10.000000 20.800000 ) #1 7 0 1 0 )\n"
+                     "    4  0 ( / ( @1 19.500000 15.000000 ) #2 7 0 1 0 )\n"
+                     "       0 ( / ( @2 21.000000 15.000000 ) #3 7 0 1 0 )\n"
+                     "       0 ( / ( @3 21.000000 15.800000 ) #4 7 0 1 0 )\n"
+                     "       0 ( / ( @4 19.500000 15.800000 ) #1 7 0 1 0 )\n"
                      "-closegroup\n"
-                     "-text / 1 3 1 0 1 4 11.800000 20.000000 0.0 1.3 0.0 0.0\n"
+                     "-text / 1 3 1 0 1 4 21.300000 15.000000 0.0 1.3 0.0 0.0\n"
                      " \xAEL0\xAF\n"),
             std::string::npos);
   // Box 10 has no limit text; Min and Max stand below it.
   EXPECT_NE(out.find("-closegroup\n"
-                     "-text / 1 3 1 0 1 4 11.800000 12.800003 0.0 1.3 0.0 0.0\n"
+                     "-text / 1 3 1 0 1 4 21.300000 7.799998 0.0 1.3 0.0 0.0\n"
                      " \xAEL9\xAF\n"
                      "-opengroup\n"
-                     "-area / 0 10\n"),
+                     "-area / 0 10\n"
+                     "    4  0 ( / ( @41 19.500000 6.999998 ) #42 7 0 1 0 )\n"),
             std::string::npos);
   EXPECT_NE(out.find("#41 7 0 1 0 )\n"
                      "-closegroup\n"
-                     "-text / 1 5 1 0 1 4 10.000000 11.400002 0.0 1.3 0.0 0.0\n"
+                     "-text / 1 5 1 0 1 4 19.500000 6.399998 0.0 1.3 0.0 0.0\n"
                      " \xAEMin:\xAF\n"
-                     "-text / 1 3 1 0 1 4 11.800000 11.400002 0.0 1.3 0.0 0.0\n"
+                     "-text / 1 3 1 0 1 4 21.300000 6.399998 0.0 1.3 0.0 0.0\n"
                      " \xAElo\xAF\n"
-                     "-text / 1 5 1 0 1 4 10.000000 10.800002 0.0 1.3 0.0 0.0\n"
+                     "-text / 1 5 1 0 1 4 19.500000 5.799998 0.0 1.3 0.0 0.0\n"
                      " \xAEMax:\xAF\n"
-                     "-text / 1 3 1 0 1 4 11.800000 10.800002 0.0 1.3 0.0 0.0\n"
+                     "-text / 1 3 1 0 1 4 21.300000 5.799998 0.0 1.3 0.0 0.0\n"
                      " \xAEhi\xAF\n"
                      "-closegroup\n"),
             std::string::npos);
