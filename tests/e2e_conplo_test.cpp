@@ -2,6 +2,10 @@
 // plotgen binary in a temporary folder.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <optional>
 #include <sstream>
@@ -52,11 +56,44 @@ struct PlotRun {
   std::optional<std::string> plot;   // PLAN1.PLT, when it was kept
   std::optional<std::string> plot2;  // PLAN2.PLT
   std::string trace;                 // the GUI layer's trace
+  std::string written;               // with watch_plot: all that went into PLAN1.PLT
+};
+
+// Reads what plotgen writes into PLAN1.PLT even when the job loop deletes
+// the file afterwards: the name is a FIFO held open at both ends, so the
+// bytes (a small plot fits the pipe's buffer) stay readable after removal.
+class PlotWatch {
+ public:
+  explicit PlotWatch(const std::string& path) {
+    if (mkfifo(path.c_str(), 0600) != 0) return;
+    read_fd_ = open(path.c_str(), O_RDONLY | O_NONBLOCK);
+    write_fd_ = open(path.c_str(), O_WRONLY | O_NONBLOCK);
+  }
+  ~PlotWatch() {
+    if (read_fd_ >= 0) close(read_fd_);
+    if (write_fd_ >= 0) close(write_fd_);
+  }
+  bool ok() const { return read_fd_ >= 0 && write_fd_ >= 0; }
+  std::string take() {
+    std::string bytes;
+    char buffer[4096];
+    for (ssize_t n; (n = read(read_fd_, buffer, sizeof buffer)) > 0;) bytes.append(buffer, n);
+    return bytes;
+  }
+
+ private:
+  int read_fd_ = -1;
+  int write_fd_ = -1;
 };
 
 PlotRun run_plotgen(const std::string& job_file, const std::string& settings_file,
-                    const std::string& script = "") {
+                    const std::string& script = "", bool watch_plot = false) {
   TempDir dir;
+  std::optional<PlotWatch> watch;
+  if (watch_plot) {
+    watch.emplace(dir.file("PLAN1.PLT"));
+    EXPECT_TRUE(watch->ok());
+  }
   testing_support::write_file(dir.file("MAKEPLOT.JOB"), job_file);
   testing_support::write_file(dir.file("PLOTPROP.PPS"), settings_file);
   EnvChanges env = {{"TEMP", dir.path()},
@@ -76,6 +113,7 @@ PlotRun run_plotgen(const std::string& job_file, const std::string& settings_fil
   result.plot = testing_support::read_file(dir.file("PLAN1.PLT"));
   result.plot2 = testing_support::read_file(dir.file("PLAN2.PLT"));
   result.trace = testing_support::read_file(dir.file("trace.txt")).value_or("");
+  if (watch) result.written = watch->take();
   return result;
 }
 
@@ -315,6 +353,108 @@ TEST(ContourPlot, ShortScaleLineLeavesAnEmptyFileThatIsDeleted) {
   EXPECT_EQ(r.run.exit_code, 0);
   EXPECT_EQ(r.run.out, "Formatfehler: Conturenplots -> Ma\xC3\x9Fstab ff\n");
   EXPECT_FALSE(r.plot.has_value());
+}
+
+// ---- cancel ----------------------------------------------------------------
+
+// Kind 1: `n` unit squares of level 0 in a row (one region). Kind 2: `n`
+// triangles below the single limit in a row (one region).
+std::string records(int kind, int n) {
+  std::string data = kind == 1 ? "1.0 0 0 30 1\n1\n" : "1.0 0 0 30 1\n1\n1 5.0\n";
+  for (int i = 0; i < n; ++i) {
+    char record[100];
+    if (kind == 1) {
+      std::snprintf(record, sizeof record, "4 0  %d 0  %d 0  %d 1  %d 1\n", i, i + 1, i + 1, i);
+    } else if (i % 2 == 0) {
+      std::snprintf(record, sizeof record, "3  %d 0 1  %d 0 1  %d 1 1\n", i / 2, i / 2 + 1, i / 2);
+    } else {
+      std::snprintf(record, sizeof record, "3  %d 0 1  %d 1 1  %d 1 1\n", i / 2 + 1, i / 2 + 1,
+                    i / 2);
+    }
+    data += record;
+  }
+  return data + "0\n" + legend_texts();
+}
+
+std::vector<std::string> trace_lines(const std::string& trace, const std::string& prefix) {
+  std::vector<std::string> lines;
+  for (const std::string& line : testing_support::split_lines(trace)) {
+    if (line.rfind(prefix, 0) == 0) lines.push_back(line);
+  }
+  return lines;
+}
+
+TEST(ContourPlotCancel, ReadingPollsOnceAfterRecordElevenOrFiftyOne) {
+  struct Case {
+    int kind;
+    int records;
+    int polls;  // before the job, once while reading, once before the one region
+  };
+  const Case cases[] = {{1, 10, 2}, {1, 11, 3}, {1, 30, 3}, {2, 50, 2}, {2, 51, 3}, {2, 80, 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.kind) + ": " + std::to_string(c.records));
+    const PlotRun r = run_plotgen(job(c.kind, records(c.kind, c.records)), settings(1, kFilled));
+    ASSERT_TRUE(r.plot.has_value()) << r.run.out << r.run.err;
+    EXPECT_EQ(count(*r.plot, "-area / 0 0\n"), 2);  // one region and legend box 0
+    EXPECT_EQ(trace_lines(r.trace, "Quick_Check_Prop_Sheet_").size(), size_t(c.polls)) << r.trace;
+  }
+}
+
+TEST(ContourPlotCancel, CancelWhileReadingFinishesThePlotThenItIsDeleted) {
+  // Poll 1 comes before job 1, poll 2 after its 11th record.
+  const PlotRun r =
+      run_plotgen(job(1, records(1, 12), 1) + job(1, records(1, 3), 2), settings(1, kFilled),
+                  "cancel before poll 2\nanswer yes\n", true);
+  EXPECT_EQ(r.run.exit_code, 0);
+  // The plot was written to its end, without regions, and then deleted.
+  EXPECT_FALSE(r.plot.has_value());
+  EXPECT_NE(r.written.find("-setlayer 0\n-setcoorsys 0\n-setlayer 2\n-setcoorsys -1\n"),
+            std::string::npos)
+      << r.written;
+  EXPECT_EQ(count(r.written, "-area / "), 11);  // the legend boxes only
+  EXPECT_EQ(count(r.written, " \xAEMax:\xAF\n"), 1);
+  EXPECT_EQ(r.written.substr(r.written.size() - 6), "*EOI\n\n");
+  // The run goes on: the next job is made.
+  ASSERT_TRUE(r.plot2.has_value());
+  EXPECT_EQ(count(*r.plot2, "-area / 0 0\n"), 2);
+  const std::vector<std::string> asked = {
+      "Quick_Check_Prop_Sheet_() -> -1",
+      "Init_Message_()",
+      "Fill_Message_(\"Planerzeugung\")",
+      "Fill_Message_(\"abbrechen?\")",
+      "Answer_is_Yes_(0) -> 1",
+  };
+  std::vector<std::string> seen;
+  for (const std::string& line : testing_support::split_lines(r.trace)) {
+    if (line.rfind("Quick_Check", 0) == 0 || line.rfind("Init_Message", 0) == 0 ||
+        line.rfind("Fill_Message", 0) == 0 || line.rfind("Answer_is_Yes", 0) == 0) {
+      seen.push_back(line);
+    }
+  }
+  ASSERT_GE(seen.size(), 6u) << r.trace;
+  EXPECT_EQ(seen[0], asked[0]);                      // before job 1
+  EXPECT_NE(seen[1], asked[0]);                      // after record 11: pressed
+  EXPECT_EQ(std::vector<std::string>(seen.begin() + 2, seen.begin() + 6),
+            std::vector<std::string>(asked.begin() + 1, asked.end()));
+  EXPECT_EQ(seen.back(), asked[0]);                  // polls go on for job 2
+}
+
+TEST(ContourPlotCancel, CancelBeforeARegionEndsThePlotFileThere) {
+  // Two regions (levels 0 and 1): poll 1 before the job, 2 and 3 before
+  // the regions. Cancelled at poll 3, the file stops after the first area.
+  const std::string data = "1.0 0 0 2 1\n1\n4 0  0 0 1 0 1 1 0 1\n4 1  1 0 2 0 2 1 1 1\n0\n" +
+                           legend_texts();
+  const PlotRun r = run_plotgen(job(1, data), settings(1, kFilled),
+                                "cancel before poll 3\nanswer yes\n", true);
+  EXPECT_FALSE(r.plot.has_value());
+  const std::string tail = "-area / 0 0\n"
+                           "    4  0 ( / ( @1 0.000000 0.000000 ) #2 7 0 1 0 )\n"
+                           "       0 ( / ( @2 1.000000 0.000000 ) #3 7 0 1 0 )\n"
+                           "       0 ( / ( @3 1.000000 1.000000 ) #4 7 0 1 0 )\n"
+                           "       0 ( / ( @4 0.000000 1.000000 ) #1 7 0 1 0 )\n"
+                           "-closegroup\n";
+  ASSERT_GE(r.written.size(), tail.size()) << r.written;
+  EXPECT_EQ(r.written.substr(r.written.size() - tail.size()), tail);
 }
 
 // ---- a realistic mesh ----------------------------------------------------
