@@ -13,6 +13,8 @@
 #include "conplo_plot.h"
 #include "plot_settings.h"
 #include "plot_writer.h"
+#include "progress_window.h"
+#include "vorkagui.h"
 
 namespace {
 
@@ -21,13 +23,14 @@ void contour_plot(benchmark::State& state, int flags) {
   const std::string data = conplo_mesh::data_block(n, n);
   const char lines[1][kTitleBlockLineMax + 1] = {""};
   size_t bytes = 0;
+  TextReaderPtr job(text_reader_open_memory(data.data(), data.size()));
   for (auto _ : state) {
+    text_rewind(job.get());
     g_settings = default_plot_settings();
     g_settings.conplo.flags = flags;
     char* buffer = nullptr;
     size_t size = 0;
     g_writer.out = open_memstream(&buffer, &size);
-    TextReaderPtr job(text_reader_open_memory(data.data(), data.size()));
     const int result = conplo_plot(2, job.get(), "Bench", "", lines, 0);
     std::fclose(g_writer.out);
     g_writer.out = nullptr;
@@ -49,4 +52,13 @@ BENCHMARK(BM_ContourPlotBorders)->Arg(40)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// The plot polls the cancel button of the progress window, as in plotgen.
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (Init_Grafik_Mode_(argc, argv) != 0) return 1;
+  show_progress_window();
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  Exit_Grafik_Mode_();
+  return 0;
+}
