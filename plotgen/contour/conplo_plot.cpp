@@ -14,6 +14,7 @@
 #include <cstring>
 #include <string>
 
+#include "banding.h"
 #include "conplo_legend.h"
 #include "cp850.h"
 #include "plot_header.h"
@@ -23,7 +24,6 @@
 #include "region_store.h"
 #include "run_state.h"
 #include "sheet_layout.h"
-#include "banding.h"
 
 namespace {
 
