@@ -57,23 +57,26 @@ struct PlotRun {
   std::optional<std::string> plot2;  // PLAN2.PLT
   std::string trace;                 // the GUI layer's trace
   std::string written;               // with watch_plot: all that went into PLAN1.PLT
+                                     // (plot is then "" when the file was kept)
 };
 
 // Reads what plotgen writes into PLAN1.PLT even when the job loop deletes
-// the file afterwards: the name is a FIFO held open at both ends, so the
-// bytes (a small plot fits the pipe's buffer) stay readable after removal.
+// the file afterwards: PLAN1.PLT is a link to a FIFO held open at both ends.
+// The job loop removes the link of a failed plot, and the bytes (a small plot
+// fits the pipe's buffer) stay readable in the FIFO.
 class PlotWatch {
  public:
-  explicit PlotWatch(const std::string& path) {
-    if (mkfifo(path.c_str(), 0600) != 0) return;
-    read_fd_ = open(path.c_str(), O_RDONLY | O_NONBLOCK);
-    write_fd_ = open(path.c_str(), O_WRONLY | O_NONBLOCK);
+  PlotWatch(const std::string& fifo, const std::string& link) {
+    if (mkfifo(fifo.c_str(), 0600) != 0) return;
+    read_fd_ = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    write_fd_ = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+    linked_ = symlink(fifo.c_str(), link.c_str()) == 0;
   }
   ~PlotWatch() {
     if (read_fd_ >= 0) close(read_fd_);
     if (write_fd_ >= 0) close(write_fd_);
   }
-  bool ok() const { return read_fd_ >= 0 && write_fd_ >= 0; }
+  bool ok() const { return read_fd_ >= 0 && write_fd_ >= 0 && linked_; }
   std::string take() {
     std::string bytes;
     char buffer[4096];
@@ -84,14 +87,20 @@ class PlotWatch {
  private:
   int read_fd_ = -1;
   int write_fd_ = -1;
+  bool linked_ = false;
 };
+
+bool link_exists(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0;
+}
 
 PlotRun run_plotgen(const std::string& job_file, const std::string& settings_file,
                     const std::string& script = "", bool watch_plot = false) {
   TempDir dir;
   std::optional<PlotWatch> watch;
   if (watch_plot) {
-    watch.emplace(dir.file("PLAN1.PLT"));
+    watch.emplace(dir.file("capture.fifo"), dir.file("PLAN1.PLT"));
     EXPECT_TRUE(watch->ok());
   }
   testing_support::write_file(dir.file("MAKEPLOT.JOB"), job_file);
@@ -110,7 +119,11 @@ PlotRun run_plotgen(const std::string& job_file, const std::string& settings_fil
   }
   PlotRun result;
   result.run = testing_support::run_program(PLOTGEN_EXE, {}, env, dir.path());
-  result.plot = testing_support::read_file(dir.file("PLAN1.PLT"));
+  if (!watch) {
+    result.plot = testing_support::read_file(dir.file("PLAN1.PLT"));
+  } else if (link_exists(dir.file("PLAN1.PLT"))) {
+    result.plot = "";  // kept, its content is in `written`
+  }
   result.plot2 = testing_support::read_file(dir.file("PLAN2.PLT"));
   result.trace = testing_support::read_file(dir.file("trace.txt")).value_or("");
   if (watch) result.written = watch->take();
