@@ -1,0 +1,136 @@
+// End-to-end test of the slab example, run as scripts/run-example.sh runs it:
+// slabgen writes the two job folders, plotgen makes every plot of both runs
+// (desktop settings: filled contours; component settings: boundaries only)
+// and plotsvg draws each plot. The whole example runs once for the suite.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "test_support.h"
+
+namespace {
+
+using namespace testing_support;
+
+const char kComponent[] = "DECKE1";
+
+struct PlotCase {
+  const char* folder;  // "" the first run, "borders" the second
+  const char* file;
+  const char* kind_code;  // header line 5
+  const char* sheet;      // header line 3: the sheet of the settings, cm
+  const char* scale;      // scale line of the title block
+  bool areas;             // filled regions (contour plots only)
+};
+
+// A2 for contour plots, A1 for the others, the scale computed to fit.
+const PlotCase kPlots[] = {
+    {"", "POS1_ZONEN_ASU.PLT", "1001", "59.400002 42.000000", "M: 1:25", true},
+    {"", "POS1_MY.PLT", "1001", "59.400002 42.000000", "M: 1:25", true},
+    {"", "POS1_ASO.PLT", "1002", "84.099998 59.400002", "M: 1:17", false},
+    {"", "POS1_ASU.PLT", "1002", "84.099998 59.400002", "M: 1:17", false},
+    {"", "POS1_ASU_GESAMT.PLT", "1002", "84.099998 59.400002", "M: 1:17", false},
+    {"", "POS1_MOMENTE.PLT", "1005", "84.099998 59.400002", "M: 1:17", false},
+    {"borders", "POS1_MY_LINIEN.PLT", "1001", "59.400002 42.000000", "M: 1:25", false},
+    {"borders", "POS1_MXY_LINIEN.PLT", "1001", "59.400002 42.000000", "M: 1:25", false},
+};
+
+struct RunOutcome {
+  RunResult generator;
+  RunResult first;    // plotgen in the main folder
+  RunResult borders;  // plotgen in the borders folder
+};
+
+class SlabExample : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    dir_ = std::make_unique<TempDir>();
+    outcome_ = std::make_unique<RunOutcome>();
+    outcome_->generator = run_program(SLABGEN_EXE, {dir_->path(), kComponent}, {}, dir_->path());
+    outcome_->first = run_plotgen(dir_->path());
+    outcome_->borders = run_plotgen(dir_->file("borders"));
+  }
+  static void TearDownTestSuite() {
+    outcome_.reset();
+    dir_.reset();
+  }
+
+  static RunResult run_plotgen(const std::string& folder) {
+    const EnvChanges env = {
+        {"TEMP", folder},
+        {"DRAM", dir_->path()},
+        {"HOME", std::nullopt},
+        {"VORKAGUI_COMPONENT", std::string(kComponent)},
+        {"VORKAGUI_PROJECT", std::string("Buerohaus Musterstadt")},
+        {"VORKAGUI_SUFFIX", std::nullopt},
+        {"VORKAGUI_SCRIPT", std::nullopt},
+        {"VORKAGUI_TRACE", std::nullopt},
+        {"VORKAGUI_BACKEND", std::nullopt},
+    };
+    return run_program(PLOTGEN_EXE, {kComponent}, env, folder);
+  }
+
+  static std::string plot_path(const PlotCase& p) {
+    return *p.folder == '\0' ? dir_->file(p.file) : dir_->file(std::string(p.folder) + "/" + p.file);
+  }
+
+  static std::unique_ptr<TempDir> dir_;
+  static std::unique_ptr<RunOutcome> outcome_;
+};
+
+std::unique_ptr<TempDir> SlabExample::dir_;
+std::unique_ptr<RunOutcome> SlabExample::outcome_;
+
+bool contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
+
+TEST_F(SlabExample, EveryJobSucceedsQuietly) {
+  ASSERT_EQ(outcome_->generator.exit_code, 0) << outcome_->generator.err;
+  EXPECT_EQ(outcome_->generator.out, "");
+  for (const RunResult* run : {&outcome_->first, &outcome_->borders}) {
+    EXPECT_EQ(run->exit_code, 0);
+    EXPECT_EQ(run->out, "") << "plotgen reports a faulty job";
+  }
+}
+
+TEST_F(SlabExample, EveryPlotIsCompleteOnTheSheetOfItsSettings) {
+  for (const PlotCase& p : kPlots) {
+    const std::optional<std::string> text = read_file(plot_path(p));
+    ASSERT_TRUE(text.has_value()) << p.file << " is missing";
+    const std::vector<std::string> lines = split_lines(*text);
+    ASSERT_GT(lines.size(), 5u) << p.file;
+    EXPECT_EQ(lines[0], "vorka-Linara (1.0)A") << p.file;
+    EXPECT_EQ(lines[2], p.sheet) << p.file;
+    EXPECT_EQ(lines[4], p.kind_code) << p.file;
+    EXPECT_TRUE(contains(*text, p.scale)) << p.file;
+    EXPECT_TRUE(contains(*text, "Bauteil: DECKE1")) << p.file;
+    EXPECT_EQ(text->substr(text->size() - 6), "*EOI\n\n") << p.file << " ends early";
+  }
+}
+
+// The borders run took the component settings file, the first run the
+// desktop file: filled regions there, labelled boundaries here.
+TEST_F(SlabExample, EachRunTookItsOwnSettingsFile) {
+  for (const PlotCase& p : kPlots) {
+    if (std::string(p.kind_code) != "1001") continue;
+    const std::string text = read_file(plot_path(p)).value_or("");
+    EXPECT_EQ(contains(text, "-area / "), p.areas) << p.file;
+    // Boundaries carry their level numbers, in the contour font (3) centred
+    // on the line (reference 5).
+    EXPECT_EQ(contains(text, " 3 0 0 5 "), !p.areas) << p.file;
+  }
+}
+
+TEST_F(SlabExample, EveryPlotConvertsToSvg) {
+  for (const PlotCase& p : kPlots) {
+    const std::string svg = dir_->file(std::string("svg_") + p.file + ".svg");
+    const RunResult r = run_program(PLOTSVG_EXE, {plot_path(p), svg}, {}, dir_->path());
+    EXPECT_EQ(r.exit_code, 0) << p.file << ": " << r.err;
+    EXPECT_TRUE(contains(read_file(svg).value_or(""), "<svg")) << p.file;
+  }
+}
+
+}  // namespace
