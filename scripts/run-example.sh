@@ -26,7 +26,7 @@ rm -rf "$out"
 # or else $DRAM/PLOTPROP.PPS, and writes the plot files into the current folder.
 run_plotgen() {
   (cd "$1" && TEMP="$1" DRAM="$out" VORKAGUI_COMPONENT="$component" \
-    VORKAGUI_PROJECT="Buerohaus Musterstadt" "$root/build/plotgen/plotgen" "$component")
+    VORKAGUI_PROJECT="Buerohaus" "$root/build/plotgen/plotgen" "$component")
 }
 run_plotgen "$out"
 run_plotgen "$out/borders"

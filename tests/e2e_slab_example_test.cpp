@@ -63,7 +63,7 @@ class SlabExample : public ::testing::Test {
         {"DRAM", dir_->path()},
         {"HOME", std::nullopt},
         {"VORKAGUI_COMPONENT", std::string(kComponent)},
-        {"VORKAGUI_PROJECT", std::string("Buerohaus Musterstadt")},
+        {"VORKAGUI_PROJECT", std::string("Buerohaus")},
         {"VORKAGUI_SUFFIX", std::nullopt},
         {"VORKAGUI_SCRIPT", std::nullopt},
         {"VORKAGUI_TRACE", std::nullopt},
