@@ -314,6 +314,27 @@ TEST(ContourPlot, ExtremeMarkShowsTheValueWithTwoDecimals) {
   EXPECT_EQ(count(*r.plot, " 9 0 1 0.000000\n"), 4);  // the square in pen 9
 }
 
+TEST(ContourPlot, BordersModeDrawsNothingWhereNoVertexLiesOnALimit) {
+  // Kind 1 pieces carry no codes; kind 2 with a single limit has no
+  // tolerance, so no corner gets one either. Outline and legend stay.
+  const std::string outline = "2 0 0 2 0 0\n";
+  const std::string pieces[] = {
+      job(1, "1.0 0 0 2 1\n1\n" + outline + "4 0  0 0 1 0 1 1 0 1\n4 1  1 0 2 0 2 1 1 1\n0\n" +
+                 legend_texts()),
+      job(2, "1.0 0 0 2 1\n1\n1 5.0\n" + outline + "3  0 0 0  2 0 10  0 1 10\n0\n" +
+                 legend_texts()),
+  };
+  for (const std::string& j : pieces) {
+    const PlotRun r = run_plotgen(j, settings(1, kBordersOnly));
+    ASSERT_TRUE(r.plot.has_value());
+    EXPECT_NE(r.plot->find("-setlayer 0\n-opengroup\n-closegroup\n"), std::string::npos);
+    const std::string drawing = r.plot->substr(0, r.plot->find("-setlayer 2\n"));
+    EXPECT_EQ(count(drawing, "-point"), 0) << drawing;      // no run of the regions
+    EXPECT_EQ(count(*r.plot, ") 6 0 1 0.000000\n"), 1);     // the outline
+    EXPECT_EQ(count(*r.plot, " \xAET9\xAF\n"), 1);          // the legend
+  }
+}
+
 TEST(ContourPlot, RegionThatSimplificationEmptiesIsLeftOut) {
   // A triangle 0.5 mm small lies within the simplification tolerance: its
   // region keeps no ring and must not become an area with −1 holes. The
