@@ -16,6 +16,8 @@
 //   OUTDIR/borders/  MAKEPLOT.JOB and the component settings file (the
 //                    desktop settings with "contour boundaries only"), which
 //                    plotgen prefers to the desktop file; two contour plots
+//                    of kind 2 (a kind-1 plot has no level codes at its
+//                    corners, so it would show no boundaries at all)
 //
 // Usage: slabgen OUTDIR COMPONENT
 #include <algorithm>
