@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "cp850.h"
 #include "gui_state.h"
 #include "trace.h"
 
@@ -28,17 +29,19 @@ std::string without_trailing_slashes(std::string path) {
   return path;
 }
 
+// The names come from the Linux environment in UTF-8; the programs print
+// them into plot files, which are CP850.
 std::string basicname() {
-  if (const char* value = env("VORKAGUI_COMPONENT")) return value;
-  return vorkagui::g_gui.args.size() > 1 ? vorkagui::g_gui.args[1] : "";
+  if (const char* value = env("VORKAGUI_COMPONENT")) return utf8_to_cp850(value);
+  return vorkagui::g_gui.args.size() > 1 ? utf8_to_cp850(vorkagui::g_gui.args[1]) : "";
 }
 
 std::string filername() {
-  if (const char* value = env("VORKAGUI_PROJECT")) return value;
+  if (const char* value = env("VORKAGUI_PROJECT")) return utf8_to_cp850(value);
   char buffer[4096];
   if (getcwd(buffer, sizeof buffer) == nullptr) return "";
   std::string cwd = without_trailing_slashes(buffer);
-  return cwd.substr(cwd.find_last_of('/') + 1);
+  return utf8_to_cp850(cwd.substr(cwd.find_last_of('/') + 1));
 }
 
 // false when there is no program directory.
@@ -83,7 +86,7 @@ const char* CurOb_Filername_(void) {
 const char* CurOb_Suffixname_(void) {
   vorkagui::Trace t("CurOb_Suffixname_");
   const char* value = env("VORKAGUI_SUFFIX");
-  g_suffixname = value != nullptr ? value : "";
+  g_suffixname = value != nullptr ? utf8_to_cp850(value) : "";
   return t.result(g_suffixname.c_str());
 }
 

@@ -29,6 +29,18 @@ TEST_F(NamesTest, ProjectElseTheCurrentDirectory) {
   ASSERT_EQ(chdir(old), 0);
 }
 
+TEST_F(NamesTest, NamesFromTheEnvironmentAreKeptInCp850) {
+  setenv("VORKAGUI_PROJECT", "B\xC3\xBCrohaus", 1);  // UTF-8 ü
+  setenv("VORKAGUI_COMPONENT", "Stra\xC3\x9F" "e", 1);
+  setenv("VORKAGUI_SUFFIX", "\xC3\x84", 1);
+  EXPECT_STREQ(CurOb_Filername_(), "B\x81rohaus");
+  EXPECT_STREQ(CurOb_Basicname_(), "Stra\xE1" "e");
+  EXPECT_STREQ(CurOb_Suffixname_(), "\x8E");
+  unsetenv("VORKAGUI_PROJECT");
+  unsetenv("VORKAGUI_COMPONENT");
+  unsetenv("VORKAGUI_SUFFIX");
+}
+
 TEST_F(NamesTest, SuffixIsNeverNull) {
   EXPECT_STREQ(CurOb_Suffixname_(), "");
   setenv("VORKAGUI_SUFFIX", "B", 1);
