@@ -50,7 +50,7 @@ TEST_F(TraceTest, EachArgumentKind) {
 
 TEST_F(TraceTest, ResultsAndArgumentVectors) {
   setenv("VORKAGUI_COMPONENT", "POS1", 1);
-  setenv("VORKAGUI_SUFFIX", "\x8E", 1);
+  setenv("VORKAGUI_SUFFIX", "\xC3\x84", 1);  // UTF-8 in the environment
   setenv("VORKAGUI_PROGRAM_DIR", "", 1);
   char arg0[] = "plotprops", arg1[] = "POS1X";
   char* argv[] = {arg0, arg1, nullptr};
