@@ -126,6 +126,8 @@ void run_job_loop(TextReader* job) {
       Draw_Message_();
       continue;
     }
+    // Plot files run to many megabytes: write them in large blocks.
+    std::setvbuf(g_writer.out, nullptr, _IOFBF, size_t{1} << 20);
     bool made = make_plot(job, &frame);
     if (!close_plot_file(frame.output)) made = false;
     if (!made) remove_failed_plot(frame.output);

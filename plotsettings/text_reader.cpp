@@ -1,15 +1,366 @@
-// text_reader.cpp — C stdio implementation of the job and settings reader.
+// text_reader.cpp — the job and settings reader: large blocks, C conversions.
+//
+// The file is read in large blocks into one buffer, and every call works on
+// that buffer instead of going through stdio a byte at a time. The one hard
+// idea: each conversion must consume exactly what the C library's scanf
+// consumes and deliver exactly its value, including on malformed input. So a
+// number is first collected by the same grammar the C library uses (sign,
+// "0x", digits, one decimal point, an exponent only after a digit, "nan",
+// "inf"/"infinity"), with the same rule for the one character it reads too
+// far, and only then converted: common short decimals by exact double
+// arithmetic, everything else by strtof / strtol on a copy of the token,
+// which is what the C library does with the text it collected.
 #include "text_reader.h"
 
 #include <sys/stat.h>
 
-#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
+
+#include "text_reader_internal.h"
+
+namespace {
+
+size_t g_block_size = size_t{1} << 20;  // bytes read at a time; tests make it tiny
+
+constexpr size_t kLookahead = 64;  // a short number lies whole in this many bytes
+
+}  // namespace
 
 struct TextReader {
-  FILE* file;
+  FILE* file = nullptr;        // source, or none for a memory copy
+  std::string memory;          // source of a memory reader
+  size_t memory_pos = 0;       // next byte of `memory` to move into the buffer
+  std::vector<char> buffer;    // bytes read but not yet consumed live in [pos, end)
+  size_t pos = 0;
+  size_t end = 0;
+  bool exhausted = false;      // the source has nothing more
+  std::string token;           // a number's text, collected for conversion
 };
+
+void text_reader_set_block_size(size_t size) { g_block_size = size == 0 ? size_t{1} << 20 : size; }
+
+namespace {
+
+// Moves what is left to the front and reads more; false when nothing was added.
+bool refill(TextReader* r) {
+  if (r->exhausted) return false;
+  size_t left = r->end - r->pos;
+  if (r->pos > 0 && left > 0) std::memmove(r->buffer.data(), r->buffer.data() + r->pos, left);
+  r->pos = 0;
+  r->end = left;
+  if (r->buffer.size() < left + g_block_size) r->buffer.resize(left + g_block_size);
+  size_t got = 0;
+  if (r->file != nullptr) {
+    got = std::fread(r->buffer.data() + left, 1, g_block_size, r->file);
+  } else {
+    got = r->memory.size() - r->memory_pos;
+    if (got > g_block_size) got = g_block_size;
+    std::memcpy(r->buffer.data() + left, r->memory.data() + r->memory_pos, got);
+    r->memory_pos += got;
+  }
+  r->end += got;
+  if (got == 0) r->exhausted = true;
+  return got > 0;
+}
+
+// Makes at least `want` bytes available where the source has them.
+size_t ensure(TextReader* r, size_t want) {
+  while (r->end - r->pos < want && refill(r)) {
+  }
+  return r->end - r->pos;
+}
+
+inline int peek(TextReader* r) {
+  if (r->pos == r->end && !refill(r)) return EOF;
+  return static_cast<unsigned char>(r->buffer[r->pos]);
+}
+
+// The C locale's isspace: blank, \t, \n, \v, \f, \r.
+inline bool is_space(int c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+inline bool is_digit(int c) { return c >= '0' && c <= '9'; }
+inline bool is_xdigit(int c) {
+  return is_digit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+inline int lower(int c) { return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c; }
+
+// Skips white space; the first other byte, or EOF.
+int skip_space(TextReader* r) {
+  for (;;) {
+    while (r->pos < r->end) {
+      int c = static_cast<unsigned char>(r->buffer[r->pos]);
+      if (!is_space(c)) return c;
+      ++r->pos;
+    }
+    if (!refill(r)) return EOF;
+  }
+}
+
+// ---- integers ----------------------------------------------------------------
+
+// scanf's integer conversion with base 10 (%d) or 0 (%i). Collects like the
+// C library, then converts like strtol and stores the long into an int.
+int scan_integer(TextReader* r, int base, int* value) {
+  int c = skip_space(r);
+  if (c == EOF) return EOF;
+  bool negative = false;
+  if (c == '-' || c == '+') {
+    negative = c == '-';
+    ++r->pos;
+    c = peek(r);
+  }
+  bool digits = false;
+  if (c == '0') {
+    ++r->pos;
+    digits = true;
+    c = peek(r);
+    if (lower(c) == 'x') {
+      if (base == 0) base = 16;
+      if (base == 16) {
+        ++r->pos;  // consumed, but not part of the collected text
+        c = peek(r);
+      }
+    } else if (base == 0) {
+      base = 8;
+    }
+  }
+  if (base == 0) base = 10;
+
+  // Magnitude with strtol's saturation: past LONG_MAX (or LONG_MIN) it sticks.
+  const unsigned long limit =
+      negative ? static_cast<unsigned long>(LONG_MAX) + 1 : static_cast<unsigned long>(LONG_MAX);
+  unsigned long magnitude = 0;
+  bool overflow = false;
+  for (;;) {
+    int d;
+    if (is_digit(c)) {
+      d = c - '0';
+    } else if (base == 16 && is_xdigit(c)) {
+      d = lower(c) - 'a' + 10;
+    } else {
+      break;
+    }
+    if (d >= base) break;
+    ++r->pos;
+    digits = true;
+    if (!overflow) {
+      if (magnitude > (limit - static_cast<unsigned long>(d)) / static_cast<unsigned long>(base)) {
+        overflow = true;
+      } else {
+        magnitude = magnitude * static_cast<unsigned long>(base) + static_cast<unsigned long>(d);
+      }
+    }
+    // A run of digits costs one refill check per digit only at block ends.
+    c = r->pos < r->end ? static_cast<unsigned char>(r->buffer[r->pos]) : peek(r);
+  }
+  if (!digits) return 0;  // nothing but a sign: a matching failure
+  long result;
+  if (overflow) {
+    result = negative ? LONG_MIN : LONG_MAX;
+  } else if (negative) {
+    result = magnitude == static_cast<unsigned long>(LONG_MAX) + 1
+                 ? LONG_MIN
+                 : -static_cast<long>(magnitude);
+  } else {
+    result = static_cast<long>(magnitude);
+  }
+  *value = static_cast<int>(result);  // the C library stores the long into the int
+  return 1;
+}
+
+// ---- floats ------------------------------------------------------------------
+
+const double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                               1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                               1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The float nearest to mantissa × 10^exponent, when exact double arithmetic
+// decides it: both operands exact, one correctly rounded operation, and the
+// double not on the midpoint between two floats (where rounding twice could
+// differ from rounding once). False when strtof must decide.
+bool exact_float(uint64_t mantissa, int exponent, bool negative, float* out) {
+  if (mantissa == 0) {
+    *out = negative ? -0.0f : 0.0f;
+    return true;
+  }
+  if (mantissa > (uint64_t{1} << 53) || exponent < -22 || exponent > 22) return false;
+  double d = static_cast<double>(mantissa);
+  d = exponent >= 0 ? d * kPowersOfTen[exponent] : d / kPowersOfTen[-exponent];
+  uint64_t bits;
+  std::memcpy(&bits, &d, sizeof bits);
+  const uint64_t low = bits & ((uint64_t{1} << 29) - 1);  // bits below float precision
+  if (low == (uint64_t{1} << 28)) return false;
+  float f = static_cast<float>(d);
+  *out = negative ? -f : f;
+  return true;
+}
+
+// Short decimals straight from the buffer: [sign] digits [. digits]
+// [e [sign] digits], ended by a byte the collecting grammar would stop at.
+// Returns 1 with the value, or 0 when the general path must read the token.
+int scan_float_fast(TextReader* r, float* value) {
+  const char* p = r->buffer.data() + r->pos;
+  const char* const limit = r->buffer.data() + r->end;
+  bool negative = false;
+  if (*p == '-' || *p == '+') {
+    negative = *p == '-';
+    ++p;
+  }
+  if (p < limit && *p == '0' && p + 1 < limit && lower(static_cast<unsigned char>(p[1])) == 'x') {
+    return 0;  // hexadecimal
+  }
+  uint64_t mantissa = 0;
+  int significant = 0;  // digits in the mantissa, leading zeros left out
+  int scale = 0;        // decimal exponent of the mantissa's last digit
+  bool any_digit = false;
+  while (p < limit && is_digit(static_cast<unsigned char>(*p))) {
+    any_digit = true;
+    if (mantissa != 0 || *p != '0') {
+      if (++significant > 19) return 0;
+      mantissa = mantissa * 10 + static_cast<uint64_t>(*p - '0');
+    }
+    ++p;
+  }
+  if (p < limit && *p == '.') {
+    ++p;
+    while (p < limit && is_digit(static_cast<unsigned char>(*p))) {
+      any_digit = true;
+      if (mantissa != 0 || *p != '0') {
+        if (++significant > 19) return 0;
+        mantissa = mantissa * 10 + static_cast<uint64_t>(*p - '0');
+      }
+      --scale;
+      ++p;
+    }
+  }
+  if (!any_digit) return 0;
+  bool exponent_part = false;
+  if (p < limit && lower(static_cast<unsigned char>(*p)) == 'e') {
+    const char* q = p + 1;
+    bool exponent_negative = false;
+    if (q < limit && (*q == '-' || *q == '+')) {
+      exponent_negative = *q == '-';
+      ++q;
+    }
+    if (q >= limit || !is_digit(static_cast<unsigned char>(*q))) return 0;
+    int exponent = 0;
+    while (q < limit && is_digit(static_cast<unsigned char>(*q))) {
+      if (exponent < 10000) exponent = exponent * 10 + (*q - '0');
+      ++q;
+    }
+    scale += exponent_negative ? -exponent : exponent;
+    p = q;
+    exponent_part = true;
+  }
+  if (p >= limit) return 0;  // the token may go on past what is buffered
+  const int stop = static_cast<unsigned char>(*p);
+  if (is_digit(stop)) return 0;
+  if (!exponent_part && (stop == '.' || lower(stop) == 'e')) return 0;
+  float f;
+  if (!exact_float(mantissa, scale, negative, &f)) return 0;
+  r->pos = static_cast<size_t>(p - r->buffer.data());
+  *value = f;
+  return 1;
+}
+
+// Appends the byte at the read position to the token and consumes it.
+inline void take(TextReader* r, int c) {
+  r->token.push_back(static_cast<char>(c));
+  ++r->pos;
+}
+
+// Consumes the next byte when it is `want` (either case); the byte read
+// instead stays consumed, as the C library never puts it back here.
+bool take_letter(TextReader* r, char want) {
+  int c = peek(r);
+  if (c == EOF) return false;
+  take(r, c);
+  return lower(c) == want;
+}
+
+// scanf's %f into a float, for any input.
+int scan_float(TextReader* r, float* value) {
+  int c = skip_space(r);
+  if (c == EOF) return EOF;
+  if (ensure(r, kLookahead) >= kLookahead || r->exhausted) {
+    int fast = scan_float_fast(r, value);
+    if (fast != 0) return fast;
+  }
+
+  r->token.clear();
+  bool got_sign = false;
+  if (c == '-' || c == '+') {
+    got_sign = true;
+    take(r, c);
+    c = peek(r);
+    if (c == EOF) return 0;
+  }
+  if (lower(c) == 'n') {
+    take(r, c);
+    if (!take_letter(r, 'a') || !take_letter(r, 'n')) return 0;
+  } else if (lower(c) == 'i') {
+    take(r, c);
+    if (!take_letter(r, 'n') || !take_letter(r, 'f')) return 0;
+    c = peek(r);
+    if (lower(c) == 'i') {
+      take(r, c);
+      if (!take_letter(r, 'n') || !take_letter(r, 'i') || !take_letter(r, 't') ||
+          !take_letter(r, 'y')) {
+        return 0;
+      }
+    }
+  } else {
+    bool hex = false;
+    bool got_digit = false;
+    bool got_dot = false;
+    bool got_e = false;
+    char exp_char = 'e';
+    if (c == '0') {
+      take(r, c);
+      c = peek(r);
+      if (lower(c) == 'x') {
+        take(r, c);
+        hex = true;
+        exp_char = 'p';
+        c = peek(r);
+      } else {
+        got_digit = true;
+      }
+    }
+    while (c != EOF) {
+      if (is_digit(c) || (!got_e && hex && is_xdigit(c))) {
+        got_digit = true;
+      } else if (got_e && r->token.back() == exp_char && (c == '-' || c == '+')) {
+      } else if (got_digit && !got_e && lower(c) == exp_char) {
+        c = exp_char;
+        got_e = got_dot = true;
+      } else if (!got_dot && c == '.') {
+        got_dot = true;
+      } else {
+        break;
+      }
+      take(r, c);
+      c = peek(r);
+    }
+    const size_t size = r->token.size();
+    if (size == static_cast<size_t>(got_sign) || (hex && size == 2u + got_sign)) return 0;
+  }
+  char* end = nullptr;
+  const int saved = errno;
+  float f = std::strtof(r->token.c_str(), &end);
+  errno = saved;
+  if (end == r->token.c_str()) return 0;
+  *value = f;
+  return 1;
+}
+
+}  // namespace
 
 TextReader* text_reader_open(const char* path) {
   if (path == nullptr) return nullptr;
@@ -23,78 +374,101 @@ TextReader* text_reader_open(const char* path) {
     std::fclose(file);
     return nullptr;
   }
-  return new TextReader{file};
+  std::setvbuf(file, nullptr, _IONBF, 0);  // the reader keeps its own buffer
+  TextReader* r = new TextReader;
+  r->file = file;
+  return r;
 }
 
 TextReader* text_reader_open_memory(const char* data, size_t size) {
-  // A temporary file rather than fmemopen: fmemopen cannot hold NUL bytes
-  // reliably in read mode and treats a zero size as an error.
-  FILE* file = std::tmpfile();
-  if (file == nullptr) return nullptr;
-  if ((size > 0 && std::fwrite(data, 1, size, file) != size) || std::fseek(file, 0, SEEK_SET) != 0) {
-    std::fclose(file);
-    return nullptr;
-  }
-  return new TextReader{file};
+  TextReader* r = new TextReader;
+  if (size > 0) r->memory.assign(data, size);
+  return r;
 }
 
 void text_reader_close(TextReader* reader) {
   if (reader == nullptr) return;
-  std::fclose(reader->file);
+  if (reader->file != nullptr) std::fclose(reader->file);
   delete reader;
 }
 
-int text_getc(TextReader* reader) { return std::fgetc(reader->file); }
+int text_getc(TextReader* reader) {
+  int c = peek(reader);
+  if (c != EOF) ++reader->pos;
+  return c;
+}
 
-void text_rewind(TextReader* reader) { std::rewind(reader->file); }
+void text_rewind(TextReader* reader) {
+  if (reader->file != nullptr) {
+    std::rewind(reader->file);
+  } else {
+    reader->memory_pos = 0;
+  }
+  reader->pos = reader->end = 0;
+  reader->exhausted = false;
+}
 
 char* text_read_line(TextReader* reader, char* buf, int size) {
-  return std::fgets(buf, size, reader->file);
+  if (size <= 0) return nullptr;
+  if (size == 1) {
+    buf[0] = '\0';
+    return buf;
+  }
+  size_t room = static_cast<size_t>(size) - 1;
+  size_t count = 0;
+  while (count < room) {
+    if (reader->pos == reader->end && !refill(reader)) break;
+    size_t available = reader->end - reader->pos;
+    size_t want = room - count < available ? room - count : available;
+    const char* from = reader->buffer.data() + reader->pos;
+    const void* newline = std::memchr(from, '\n', want);
+    size_t n = newline ? static_cast<size_t>(static_cast<const char*>(newline) - from) + 1 : want;
+    std::memcpy(buf + count, from, n);
+    reader->pos += n;
+    count += n;
+    if (newline) break;
+  }
+  if (count == 0) return nullptr;
+  buf[count] = '\0';
+  return buf;
 }
 
-int text_scan_int(TextReader* reader, int* value) { return std::fscanf(reader->file, "%d", value); }
+int text_scan_int(TextReader* reader, int* value) { return scan_integer(reader, 10, value); }
 
-int text_scan_int_any(TextReader* reader, int* value) {
-  return std::fscanf(reader->file, "%i", value);
-}
+int text_scan_int_any(TextReader* reader, int* value) { return scan_integer(reader, 0, value); }
 
-int text_scan_float(TextReader* reader, float* value) {
-  return std::fscanf(reader->file, "%f", value);
-}
+int text_scan_float(TextReader* reader, float* value) { return scan_float(reader, value); }
 
 int text_scan_floats(TextReader* reader, float* values, int count) {
   for (int i = 0; i < count; ++i) {
-    int rc = std::fscanf(reader->file, "%f", &values[i]);
+    int rc = scan_float(reader, &values[i]);
     if (rc != 1) return (i == 0 && rc == EOF) ? EOF : i;
   }
   return count;
 }
 
 int text_scan_char(TextReader* reader, int* c) {
-  char ch = 0;
-  int rc = std::fscanf(reader->file, " %c", &ch);
-  if (rc == 1) *c = static_cast<unsigned char>(ch);
-  return rc;
+  int ch = skip_space(reader);
+  if (ch == EOF) return EOF;
+  ++reader->pos;
+  *c = ch;
+  return 1;
 }
 
 int text_scan_token(TextReader* reader, char* buf, size_t size, size_t* length) {
   if (size > 0) buf[0] = '\0';
-  int c;
-  do {
-    c = std::fgetc(reader->file);
-  } while (c != EOF && std::isspace(c));
+  int c = skip_space(reader);
   if (c == EOF) {
     if (length != nullptr) *length = 0;
     return EOF;
   }
   size_t n = 0;
-  while (c != EOF && !std::isspace(c)) {
+  while (c != EOF && !is_space(c)) {
     if (n + 1 < size) buf[n] = static_cast<char>(c);
     ++n;
-    c = std::fgetc(reader->file);
+    ++reader->pos;
+    c = peek(reader);
   }
-  // %s leaves the white space that ended the token unread.
-  if (c != EOF) std::ungetc(c, reader->file);
   if (size > 0) buf[n < size ? n : size - 1] = '\0';
   if (length != nullptr) *length = n;
   return 1;

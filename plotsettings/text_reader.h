@@ -5,8 +5,8 @@
 // what a failed conversion consumes: those rules are part of the file
 // formats (a title without its opening « loses the character read in its
 // place, a number that fails to convert still eats its sign, and so on).
-// Today the reader sits on C stdio; a faster reader can replace the
-// implementation without any caller changing.
+// The reader takes the file in large blocks and converts numbers itself; its
+// tests compare it with the C library call by call.
 #pragma once
 
 #include <cstddef>

@@ -1,9 +1,17 @@
 #include "text_reader.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cctype>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <random>
 #include <string>
+
+#include "text_reader_internal.h"
 
 namespace {
 
@@ -116,6 +124,220 @@ TEST(TextReader, MissingFileGivesNull) {
 TEST(TextReader, FoldersAndDevicesAreRefused) {
   EXPECT_EQ(text_reader_open("/dev/zero"), nullptr);
   EXPECT_EQ(text_reader_open("/tmp"), nullptr);
+}
+
+}  // namespace
+
+// ---- The reader against the C library ------------------------------------
+//
+// Every call is replayed on a stdio stream over the same bytes with the C
+// conversion it stands for; results, stored values (bit for bit) and what is
+// left unread must agree, on generated well-formed and malformed inputs, with
+// blocks so small that every token straddles a block end.
+
+namespace {
+
+// The C library side of each reader call.
+struct StdioReader {
+  FILE* file;
+  explicit StdioReader(const std::string& text) : file(std::tmpfile()) {
+    if (!text.empty()) std::fwrite(text.data(), 1, text.size(), file);
+    std::rewind(file);
+  }
+  ~StdioReader() { std::fclose(file); }
+  int token(char* buf, size_t size, size_t* length) {
+    if (size > 0) buf[0] = '\0';
+    int c;
+    do {
+      c = std::fgetc(file);
+    } while (c != EOF && std::isspace(c));
+    if (c == EOF) {
+      *length = 0;
+      return EOF;
+    }
+    size_t n = 0;
+    while (c != EOF && !std::isspace(c)) {
+      if (n + 1 < size) buf[n] = static_cast<char>(c);
+      ++n;
+      c = std::fgetc(file);
+    }
+    if (c != EOF) std::ungetc(c, file);
+    if (size > 0) buf[n < size ? n : size - 1] = '\0';
+    *length = n;
+    return 1;
+  }
+};
+
+// One call on both readers; a description of the first difference, or "".
+std::string compare_call(int op, TextReader* mine, StdioReader& ref, std::mt19937& rng) {
+  auto bits = [](float f) {
+    uint32_t u;
+    std::memcpy(&u, &f, sizeof u);
+    return u;
+  };
+  char text[64];
+  switch (op) {
+    case 0:
+    case 1: {
+      int a = 12345, b = 12345;
+      int ra = op == 0 ? text_scan_int(mine, &a) : text_scan_int_any(mine, &a);
+      int rb = std::fscanf(ref.file, op == 0 ? "%d" : "%i", &b);
+      std::snprintf(text, sizeof text, "%s: %d/%d value %d/%d", op == 0 ? "%d" : "%i", ra, rb, a,
+                    b);
+      return (ra != rb || a != b) ? text : "";
+    }
+    case 2: {
+      float a = 7.0f, b = 7.0f;
+      int ra = text_scan_float(mine, &a);
+      int rb = std::fscanf(ref.file, "%f", &b);
+      std::snprintf(text, sizeof text, "%%f: %d/%d value %.9g/%.9g", ra, rb, a, b);
+      return (ra != rb || bits(a) != bits(b)) ? text : "";
+    }
+    case 3: {
+      float a[3] = {1, 2, 3}, b[3] = {1, 2, 3};
+      int ra = text_scan_floats(mine, a, 3);
+      int rb = 0;
+      for (int i = 0; i < 3; ++i) {
+        int rc = std::fscanf(ref.file, "%f", &b[i]);
+        if (rc != 1) {
+          rb = (i == 0 && rc == EOF) ? EOF : i;
+          break;
+        }
+        rb = i + 1;
+      }
+      std::snprintf(text, sizeof text, "floats: %d/%d", ra, rb);
+      bool same = ra == rb;
+      for (int i = 0; i < 3; ++i) same = same && bits(a[i]) == bits(b[i]);
+      return same ? "" : text;
+    }
+    case 4: {
+      int a = 0;
+      char b = 0;
+      int ra = text_scan_char(mine, &a);
+      int rb = std::fscanf(ref.file, " %c", &b);
+      std::snprintf(text, sizeof text, "char: %d/%d", ra, rb);
+      return (ra != rb || (ra == 1 && a != static_cast<unsigned char>(b))) ? text : "";
+    }
+    case 5: {
+      int a = text_getc(mine);
+      int b = std::fgetc(ref.file);
+      std::snprintf(text, sizeof text, "getc: %d/%d", a, b);
+      return a != b ? text : "";
+    }
+    case 6: {
+      const int size = 1 + static_cast<int>(rng() % 12);
+      char a[16], b[16];
+      std::memset(a, 'A', sizeof a);
+      std::memset(b, 'A', sizeof b);
+      char* ra = text_read_line(mine, a, size);
+      char* rb = std::fgets(b, size, ref.file);
+      std::snprintf(text, sizeof text, "line(%d): %s/%s", size, ra ? "text" : "null",
+                    rb ? "text" : "null");
+      if ((ra == nullptr) != (rb == nullptr)) return text;
+      return (ra && std::memcmp(a, b, sizeof a) != 0) ? text : "";
+    }
+    default: {
+      const size_t size = rng() % 6;
+      char a[8] = {}, b[8] = {};
+      size_t la = 0, lb = 0;
+      int ra = text_scan_token(mine, a, size, &la);
+      int rb = ref.token(b, size, &lb);
+      std::snprintf(text, sizeof text, "token: %d/%d length %zu/%zu", ra, rb, la, lb);
+      return (ra != rb || la != lb || std::memcmp(a, b, sizeof a) != 0) ? text : "";
+    }
+  }
+}
+
+// Pieces that numbers are made of, and the ways they go wrong.
+const char* const kPieces[] = {
+    "0", "1", "7", "42", "-", "+", ".", "e", "E", "x", "X", "p", "P", "0x", "0X1p3", "0x1.8p-2",
+    "0x.", "0xg", "-0x", "08", "019", "nan", "NaN", "nan(12)", "inf", "INF", "infinity", "infin",
+    "inx", "na", "i", "n", "(", ")", "1e", "1e+", "1e-5", "2E+07", "3.25", "-0", "0.1", "7.", ".5",
+    ".e1", "5e", "1.5.3", "1e5e2", "1e5.2", "2147483647", "2147483648", "-2147483649",
+    "9223372036854775807", "9223372036854775808", "-9223372036854775809",
+    "123456789012345678901234567890", "0.000000000000000000000000000000000000000000001",
+    "1e39", "1e-46", "3.4028235e38", "3.4028236e38", "1.17549435e-38", "1.4e-45",
+    "16777217", "1.000000059604644775390625", "0.30000001192092896", "33554435",
+    "1.0000000596046448", "9007199254740993", "12345678.5", "a", "b", "f", "g", "#", ",",
+    " ", "  ", "\t", "\n", "\v", "\f", "\r", "\r\n", "\xAE", "\xAF", std::string(1, '\0').c_str(),
+};
+
+std::string random_text(std::mt19937& rng) {
+  std::string text;
+  const int pieces = 1 + static_cast<int>(rng() % 14);
+  for (int i = 0; i < pieces; ++i) {
+    switch (rng() % 5) {
+      case 0: {  // a random decimal
+        char number[48];
+        const double v = std::ldexp(static_cast<double>(rng()) / 4294967296.0 - 0.5,
+                                    static_cast<int>(rng() % 60) - 30);
+        std::snprintf(number, sizeof number, rng() % 2 ? "%.*g" : "%.*f",
+                      static_cast<int>(rng() % 20), v);
+        text += number;
+        break;
+      }
+      case 1:
+        text += ' ';
+        break;
+      default: {
+        const size_t k = rng() % (sizeof kPieces / sizeof kPieces[0]);
+        if (kPieces[k][0] == '\0') {
+          text += '\0';
+        } else {
+          text += kPieces[k];
+        }
+      }
+    }
+  }
+  return text;
+}
+
+TEST(TextReader, AgreesWithTheCLibraryOnGeneratedInput) {
+  std::mt19937 rng(20240611);
+  for (size_t block : {size_t{1}, size_t{3}, size_t{7}, size_t{100}, size_t{0}}) {
+    text_reader_set_block_size(block);
+    for (int round = 0; round < 2500; ++round) {
+      const std::string text = random_text(rng);
+      auto mine = reader(text);
+      StdioReader ref(text);
+      for (int call = 0; call < 12; ++call) {
+        const int op = static_cast<int>(rng() % 8);
+        const std::string difference = compare_call(op, mine.get(), ref, rng);
+        ASSERT_EQ(difference, "") << "input \"" << text << "\" block " << block << " call " << call;
+      }
+      std::string ref_rest;
+      for (int c = std::fgetc(ref.file); c != EOF; c = std::fgetc(ref.file)) ref_rest += char(c);
+      ASSERT_EQ(rest(mine.get()), ref_rest) << "input \"" << text << "\" block " << block;
+    }
+  }
+  text_reader_set_block_size(0);
+}
+
+// Every float of a long job file, read from disk across many block ends.
+TEST(TextReader, ReadsAFileLikeTheCLibrary) {
+  std::mt19937 rng(7);
+  std::string text;
+  for (int i = 0; i < 20000; ++i) text += random_text(rng) + "\n";
+  char path[] = "/tmp/text_reader_testXXXXXX";
+  const int fd = mkstemp(path);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  close(fd);
+  text_reader_set_block_size(4093);
+  TextReaderPtr mine(text_reader_open(path));
+  text_reader_set_block_size(0);
+  ASSERT_NE(mine, nullptr);
+  StdioReader ref(text);
+  for (int pass = 0; pass < 2; ++pass) {
+    for (long call = 0;; ++call) {
+      const int op = static_cast<int>(rng() % 8);
+      ASSERT_EQ(compare_call(op, mine.get(), ref, rng), "") << "call " << call;
+      if (std::feof(ref.file)) break;
+    }
+    text_rewind(mine.get());
+    std::rewind(ref.file);
+  }
+  std::remove(path);
 }
 
 }  // namespace
