@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "contour_engine.h"
 #include "region_store.h"
 #include "region_store_internal.h"
 
@@ -30,17 +31,20 @@ struct TestVertex {
 };
 
 /// Starts and ends every test with a released store and no allocation limit,
-/// and checks the store's integrity at the end.
+/// and checks the store's integrity at the end. These tests look at the
+/// literal engine's records and allocations, so they run on that engine.
 class StoreTest : public ::testing::Test {
  protected:
   void SetUp() override {
     region_store_release();
     region_store_limit_allocations(-1);
+    use_contour_engine(&kLiteralEngine);
   }
   void TearDown() override {
     EXPECT_EQ(region_store_check(), "");
     region_store_limit_allocations(-1);
     region_store_release();
+    use_contour_engine(nullptr);
   }
 };
 

@@ -201,7 +201,7 @@ void simplify_region(Region* region, double tolerance) {
 
 }  // namespace
 
-int region_store_finish(int flags) {
+int literal_store_finish(int flags) {
   RegionStore& store = g_region_store;
   if (!store.initialised) return kStoreNotInitialised;
   assert(region_store_check().empty());

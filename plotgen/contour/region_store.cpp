@@ -424,7 +424,7 @@ RingVertex* remove_spikes(RingVertex* start) {
   return reference;
 }
 
-int region_store_init(int level_count, int flags, double grid_scale) {
+int literal_store_init(int level_count, int flags, double grid_scale) {
   RegionStore& store = g_region_store;
   if (store.initialised) return kStoreNotInitialised;
   if (level_count <= 0 || grid_scale == 0.0) return kStoreOutOfRange;
@@ -436,8 +436,8 @@ int region_store_init(int level_count, int flags, double grid_scale) {
   return 0;
 }
 
-int region_store_add(int level, int n, const float* x, const float* y, const int* codes,
-                     const float* values) {
+int literal_store_add(int level, int n, const float* x, const float* y, const int* codes,
+                      const float* values) {
   RegionStore& store = g_region_store;
   if (!store.initialised) return kStoreNotInitialised;
   if (n < 3 || level < 0 || level >= store.level_count || !x || !y) return kStoreOutOfRange;
@@ -560,7 +560,7 @@ int region_store_extremes(int index, float* low_x, float* low_y, float* high_x, 
   return 1;
 }
 
-void region_store_release() {
+void literal_store_release() {
   RegionStore& store = g_region_store;
   if (!store.initialised) return;
   queue_clear(store);

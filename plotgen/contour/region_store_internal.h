@@ -48,3 +48,11 @@ std::string region_store_check();
 /// For tests: after `count` more allocations every allocation fails, as if
 /// memory had run out; a negative count lifts the limit.
 void region_store_limit_allocations(long count);
+
+/// The literal engine's own operations; region_store_init, _add, _finish and
+/// _release hand over to them or to the fast engine (contour_engine.h).
+int literal_store_init(int level_count, int flags, double grid_scale);
+int literal_store_add(int level, int n, const float* x, const float* y, const int* codes,
+                      const float* values);
+int literal_store_finish(int flags);
+void literal_store_release();

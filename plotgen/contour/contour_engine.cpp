@@ -1,0 +1,55 @@
+// contour_engine.cpp — the region store operations, handed to the engine
+// chosen when the store is initialised.
+#include "contour_engine.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "region_store.h"
+#include "region_store_internal.h"
+
+const ContourEngine kLiteralEngine = {"literal", literal_store_init, literal_store_add,
+                                      literal_store_finish, literal_store_release};
+
+namespace {
+
+// The engine picked by a test, and the one serving the store now: a store
+// made by one engine is finished and released by the same engine.
+const ContourEngine* g_chosen = nullptr;
+const ContourEngine* g_serving = nullptr;
+
+}  // namespace
+
+const ContourEngine* contour_engine() {
+  if (g_chosen != nullptr) return g_chosen;
+  const char* name = std::getenv("Q5_CONTOUR_ENGINE");
+  if (name != nullptr && std::strcmp(name, "literal") == 0) return &kLiteralEngine;
+  return &kFastEngine;
+}
+
+void use_contour_engine(const ContourEngine* engine) { g_chosen = engine; }
+
+int region_store_init(int level_count, int flags, double grid_scale) {
+  if (g_region_store.initialised) return kStoreNotInitialised;
+  const ContourEngine* engine = contour_engine();
+  const int result = engine->init(level_count, flags, grid_scale);
+  if (result == 0) g_serving = engine;
+  return result;
+}
+
+int region_store_add(int level, int n, const float* x, const float* y, const int* codes,
+                     const float* values) {
+  if (!g_region_store.initialised || g_serving == nullptr) return kStoreNotInitialised;
+  return g_serving->add(level, n, x, y, codes, values);
+}
+
+int region_store_finish(int flags) {
+  if (!g_region_store.initialised || g_serving == nullptr) return kStoreNotInitialised;
+  return g_serving->finish(flags);
+}
+
+void region_store_release() {
+  if (!g_region_store.initialised || g_serving == nullptr) return;
+  g_serving->release();
+  g_serving = nullptr;
+}

@@ -1,0 +1,31 @@
+// contour_engine.h — which engine stands behind the region store operations.
+//
+// Two engines implement adding, finishing and releasing: the literal one
+// (region_store.cpp, region_finish.cpp), which walks whole rings and whole
+// level lists exactly as the operations are described, and the fast one
+// (fast_store.cpp, fast_finish.cpp), which replays the same traversals with
+// indexes and gives the same regions, rings, vertex order and codes. Both
+// keep the regions in the same records of g_region_store, so reading them
+// out is common to both. The fast engine is the default; the environment
+// variable Q5_CONTOUR_ENGINE=literal picks the literal one for a whole run
+// (for comparisons), and tests pick one with use_contour_engine.
+#pragma once
+
+struct ContourEngine {
+  const char* name;  // "literal" or "fast"
+  int (*init)(int level_count, int flags, double grid_scale);
+  int (*add)(int level, int n, const float* x, const float* y, const int* codes,
+             const float* values);
+  int (*finish)(int flags);
+  void (*release)();
+};
+
+extern const ContourEngine kLiteralEngine;
+extern const ContourEngine kFastEngine;
+
+/// The engine the next region_store_init will use: the one set by
+/// use_contour_engine, else the one Q5_CONTOUR_ENGINE names, else the fast one.
+const ContourEngine* contour_engine();
+/// Picks the engine for the following stores; nullptr goes back to the default.
+/// Call it only while no store is initialised.
+void use_contour_engine(const ContourEngine* engine);

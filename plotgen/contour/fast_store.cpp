@@ -1,0 +1,1141 @@
+// fast_store.cpp — the fast engine: adding, merging, finishing and releasing
+// with the results of the literal engine, in time near linear in the pieces.
+//
+// The literal engine finds a piece's neighbours by comparing it with every
+// region of its level, removes spikes by walking the whole grown ring, and
+// splits and simplifies by rescanning rings. Here every one of those walks is
+// replayed without walking: the regions that share an edge with a piece are
+// found through a hash of grid positions, and are taken in their list order
+// (the order of their insertion numbers); where a walk would pick "the first"
+// of several vertices, labels that grow along each ring pick the same one;
+// spike removal jumps between the few vertices that can start a spike, in the
+// order a walk round the ring from the same start would meet them, and ends
+// on the same vertex; a ring is split at the first edge it runs twice, found
+// through the position hash; simplification takes the least significant
+// vertex from an ordered set with the same start and tie rule.
+//
+// The one invariant this leans on: after every piece, no two regions of a
+// level share an edge running the other way (they would have been joined), so
+// whatever a grown region shares with a waiting neighbour is an edge of the
+// piece being merged, and only those edges are looked up again.
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <set>
+#include <tuple>
+#include <vector>
+
+#include "contour_engine.h"
+#include "fast_store_internal.h"
+#include "region_store.h"
+#include "region_store_internal.h"
+
+namespace {
+
+// ---- pools -------------------------------------------------------------------
+
+template <class T>
+class Pool {
+ public:
+  T* take() {
+    if (!free_.empty()) {
+      T* t = free_.back();
+      free_.pop_back();
+      *t = T();
+      return t;
+    }
+    if (chunks_.empty() || used_ == kChunk) {
+      chunks_.emplace_back(new T[kChunk]());
+      used_ = 0;
+    }
+    return &chunks_.back()[used_++];
+  }
+  void give(T* t) { free_.push_back(t); }
+  void clear() {
+    chunks_.clear();
+    free_.clear();
+    free_.shrink_to_fit();
+    used_ = 0;
+  }
+
+ private:
+  static constexpr size_t kChunk = 4096;
+  std::vector<std::unique_ptr<T[]>> chunks_;
+  std::vector<T*> free_;
+  size_t used_ = 0;
+};
+
+// ---- the position index ---------------------------------------------------------
+
+// Open addressing, linear probing, deletion by shifting back; several vertices
+// may sit on one position.
+class PositionIndex {
+ public:
+  void insert(FastVertex* v) {
+    if ((count_ + 1) * 2 > slots_.size()) grow();
+    size_t i = home(v->v.x, v->v.y);
+    while (slots_[i].v != nullptr) i = (i + 1) & mask_;
+    slots_[i] = {v->v.x, v->v.y, v};
+    ++count_;
+  }
+  void erase(FastVertex* v) {
+    if (slots_.empty()) return;
+    size_t i = home(v->v.x, v->v.y);
+    while (slots_[i].v != v) {
+      if (slots_[i].v == nullptr) return;
+      i = (i + 1) & mask_;
+    }
+    slots_[i].v = nullptr;
+    --count_;
+    size_t j = i;
+    for (;;) {
+      j = (j + 1) & mask_;
+      if (slots_[j].v == nullptr) return;
+      const size_t h = home(slots_[j].x, slots_[j].y);
+      // Move slot j back to i unless its home lies cyclically in (i, j].
+      const bool stays = i <= j ? (i < h && h <= j) : (i < h || h <= j);
+      if (stays) continue;
+      slots_[i] = slots_[j];
+      slots_[j].v = nullptr;
+      i = j;
+    }
+  }
+  template <class Fn>
+  void each(int x, int y, Fn fn) const {
+    if (slots_.empty()) return;
+    for (size_t i = home(x, y); slots_[i].v != nullptr; i = (i + 1) & mask_) {
+      if (slots_[i].x == x && slots_[i].y == y) fn(slots_[i].v);
+    }
+  }
+
+ private:
+  struct Slot {
+    int x, y;
+    FastVertex* v;
+  };
+  size_t home(int x, int y) const {
+    uint64_t h = static_cast<uint32_t>(x) * 0x9E3779B97F4A7C15ull;
+    h ^= static_cast<uint32_t>(y) * 0xC2B2AE3D27D4EB4Full;
+    h ^= h >> 29;
+    h *= 0xBF58476D1CE4E5B9ull;
+    h ^= h >> 32;
+    return static_cast<size_t>(h) & mask_;
+  }
+  void grow() {
+    std::vector<Slot> old;
+    old.swap(slots_);
+    const size_t size = old.empty() ? 1024 : old.size() * 2;
+    slots_.assign(size, Slot{0, 0, nullptr});
+    mask_ = size - 1;
+    count_ = 0;
+    for (const Slot& s : old) {
+      if (s.v != nullptr) insert(s.v);
+    }
+  }
+  std::vector<Slot> slots_;
+  size_t mask_ = 0;
+  size_t count_ = 0;
+};
+
+// ---- the engine's state ---------------------------------------------------------
+
+// The fast engine's side of the one region store (see g_region_store).
+struct FastState {
+  Pool<FastVertex> vertices;
+  Pool<FastRing> rings;
+  Pool<FastRegion> regions;
+  std::vector<PositionIndex> index;     // per level
+  std::vector<FastRegion*> tails;       // per level: last region of the list
+  uint64_t next_seq = 0;
+  bool finished = false;                // finish ran: regions may have holes
+};
+FastState* g_fast = nullptr;
+
+FastVertex* fv(RingVertex* v) { return reinterpret_cast<FastVertex*>(v); }
+FastRing* fr(Ring* r) { return reinterpret_cast<FastRing*>(r); }
+FastRegion* fg(Region* r) { return reinterpret_cast<FastRegion*>(r); }
+FastVertex* nx(const FastVertex* v) { return reinterpret_cast<FastVertex*>(v->v.next); }
+FastVertex* pv(const FastVertex* v) { return reinterpret_cast<FastVertex*>(v->v.previous); }
+bool same_at(const FastVertex* a, const FastVertex* b) {
+  return a->v.x == b->v.x && a->v.y == b->v.y;
+}
+// Position of b going round from a.
+uint64_t offset(const FastVertex* a, const FastVertex* b) { return b->label - a->label; }
+int level_of(const FastRing* ring) { return ring->region->level; }
+
+// Successor and predecessor in a stored (open) ring.
+FastVertex* succ(const FastVertex* v) {
+  return v->v.next ? nx(v) : fv(v->ring->r.first);
+}
+
+void close_ring(FastRing* ring) {
+  if (ring->r.first == nullptr) return;
+  ring->last->next = ring->r.first;
+  ring->r.first->previous = ring->last;
+}
+
+void open_ring(FastRing* ring, FastVertex* first, int count) {
+  ring->r.first = first ? &first->v : nullptr;
+  ring->r.vertex_count = first ? count : 0;
+  ring->last = nullptr;
+  if (first == nullptr) return;
+  ring->last = first->v.previous;
+  ring->last->next = nullptr;
+  first->v.previous = nullptr;
+}
+
+void free_vertex(FastVertex* v) {
+  g_fast->index[level_of(v->ring)].erase(v);
+  v->ring = nullptr;
+  g_fast->vertices.give(v);
+}
+
+void free_ring_record(FastRing* ring) {
+  ring->spiky.clear();
+  ring->doubled.clear();
+  ring->by_x.clear();
+  ring->by_y.clear();
+  g_fast->rings.give(ring);
+}
+
+// Is `v` the start of a spike in its circular ring?
+bool spiky(const FastVertex* v) { return same_at(v, nx(nx(v))); }
+
+void note_spike(FastVertex* v) {
+  if (spiky(v)) v->ring->spiky.push_back(v);
+}
+
+// ---- labels ----------------------------------------------------------------------
+
+// Gives the k vertices that follow `before` in its circular ring (up to
+// `after`) labels between those of `before` and `after`, relabelling a
+// neighbourhood evenly when the gap is too small: the smallest aligned range
+// of labels around `before` whose vertices, with the new ones, stay sparse.
+void place_block(FastVertex* before, size_t k, FastVertex* after) {
+  const uint64_t lb = before->label;
+  const uint64_t room = after->label > lb ? after->label - lb - 1 : UINT64_MAX - lb;
+  if (room > k) {
+    const uint64_t step = room / (k + 1);
+    FastVertex* v = nx(before);
+    for (size_t i = 1; i <= k; ++i, v = nx(v)) v->label = lb + step * i;
+    return;
+  }
+  for (int bits = 8; bits < 64; ++bits) {
+    const uint64_t size = uint64_t{1} << bits;
+    const uint64_t lo = lb & ~(size - 1);
+    const uint64_t hi = lo + (size - 1);
+    // The run of old vertices with labels in [lo, hi] around the gap.
+    FastVertex* start = before;
+    size_t count = 1;
+    for (;;) {
+      FastVertex* p = pv(start);
+      if (p == after || p->label < lo || p->label > hi || p->label >= start->label) break;
+      start = p;
+      ++count;
+    }
+    size_t tail = 0;
+    for (FastVertex* v = after; v != start && v->label >= lo && v->label <= hi && v->label > lb;
+         v = nx(v)) {
+      if (tail > 0 && v->label <= pv(v)->label) break;
+      ++tail;
+    }
+    const uint64_t total = count + k + tail;
+    if (total + 1 > (uint64_t{1} << (bits / 2))) continue;
+    const uint64_t step = size / (total + 1);
+    FastVertex* v = start;
+    for (uint64_t i = 1; i <= total; ++i, v = nx(v)) v->label = lo + step * i;
+    return;
+  }
+  // Everything, from the vertex after the wrap of the old labels.
+  FastVertex* origin = after;
+  for (FastVertex* v = before; v != after; v = pv(v)) {
+    if (pv(v)->label > v->label) {
+      origin = v;
+      break;
+    }
+  }
+  size_t n = 0;
+  FastVertex* v = origin;
+  do {
+    ++n;
+    v = nx(v);
+  } while (v != origin);
+  const uint64_t step = UINT64_MAX / (n + 1);
+  v = origin;
+  for (size_t i = 1; i <= n; ++i, v = nx(v)) v->label = step * i;
+}
+
+// ---- spike removal ----------------------------------------------------------------
+
+// The literal walk: from `start`, look at each vertex in turn; where the
+// successor's successor lies on it, drop both, make it the reference and go
+// on with its new successor; stop on reaching the reference again. Only
+// spiky vertices can act, so the walk jumps to the next spiky vertex ahead
+// of it (by label), never past the reference.
+FastVertex* fast_remove_spikes(FastRing* ring, FastVertex* start,
+                               void (*changed)(FastVertex*, void*), void* context) {
+  if (start == nullptr) return nullptr;
+  std::vector<FastVertex*>& list = ring->spiky;
+  FastVertex* reference = start;
+  FastVertex* cursor = start;
+  bool first_round = true;
+  for (;;) {
+    FastVertex* best = nullptr;
+    uint64_t best_offset = UINT64_MAX;
+    const uint64_t limit = first_round ? UINT64_MAX : offset(cursor, reference);
+    for (size_t i = 0; i < list.size();) {
+      FastVertex* v = list[i];
+      if (v->ring != ring || !spiky(v)) {
+        list[i] = list.back();
+        list.pop_back();
+        continue;
+      }
+      const uint64_t o = offset(cursor, v);
+      if ((first_round || o < limit) && (best == nullptr || o < best_offset)) {
+        best = v;
+        best_offset = o;
+      }
+      ++i;
+    }
+    if (best == nullptr) break;
+    FastVertex* j = nx(best);
+    FastVertex* k = nx(j);
+    if (j == best) {
+      free_vertex(best);
+      list.clear();
+      ring->r.vertex_count = 0;
+      return nullptr;
+    }
+    if (k == best) {
+      free_vertex(j);
+      free_vertex(best);
+      list.clear();
+      ring->r.vertex_count = 0;
+      return nullptr;
+    }
+    FastVertex* after = nx(k);
+    best->v.next = &after->v;
+    after->v.previous = &best->v;
+    free_vertex(j);
+    free_vertex(k);
+    ring->r.vertex_count -= 2;
+    if (changed) changed(best, context);
+    reference = best;
+    cursor = after;
+    first_round = false;
+    note_spike(best);
+    note_spike(pv(best));
+  }
+  // Keep only what still starts a spike, once each.
+  std::sort(list.begin(), list.end());
+  list.erase(std::unique(list.begin(), list.end()), list.end());
+  return reference;
+}
+
+// ---- adding and merging ----------------------------------------------------------
+
+// Same as the literal conversion: (coordinate × scale) truncated toward zero.
+bool to_grid(float coordinate, double scale, int* grid) {
+  long double product = static_cast<long double>(coordinate) * static_cast<long double>(scale);
+  if (!(product > static_cast<long double>(INT_MIN) - 1.0L &&
+        product < static_cast<long double>(INT_MAX) + 1.0L))
+    return false;
+  *grid = static_cast<int>(product);
+  return true;
+}
+
+// Does `a` come before `b` in the walk through `region`'s rings (ring by
+// ring, each from its first vertex)?
+bool earlier(const FastRegion* region, const FastVertex* a, const FastVertex* b) {
+  if (a->ring == b->ring) {
+    const FastVertex* first = fv(a->ring->r.first);
+    return offset(first, a) < offset(first, b);
+  }
+  for (const Ring* ring = region->r.rings; ring; ring = ring->next) {
+    if (ring == &a->ring->r) return true;
+    if (ring == &b->ring->r) return false;
+  }
+  return false;
+}
+
+struct Pair {
+  FastRegion* absorbed;
+  FastRegion* surviving;
+  FastVertex* p;  // edge start in the absorbed ring
+  FastVertex* q;  // edge start in the surviving ring
+};
+
+// The pair for the shared edge g→succ(g) of `a` and o→succ(o) of `b`.
+Pair make_pair_for(FastRegion* a, FastRegion* b, FastVertex* g, FastVertex* o) {
+  if (&g->ring->r == a->r.rings) return {a, b, g, o};
+  return {b, a, o, g};
+}
+
+// For a vertex g, the first vertex of `b` running g's edge the other way.
+FastVertex* reverse_in(const FastRegion* b, FastVertex* g) {
+  FastVertex* w = succ(g);
+  FastVertex* found = nullptr;
+  if (w == g) return nullptr;  // one vertex: no edge
+  g_fast->index[b->level].each(w->v.x, w->v.y, [&](FastVertex* o) {
+    if (o->ring->region != b || succ(o) == o || !same_at(succ(o), g)) return;
+    if (found == nullptr || earlier(b, o, found)) found = o;
+  });
+  return found;
+}
+
+// The first shared edge of `a` and `b`, walking `a` and then `b` in order.
+// `edges` are the grid edges that can be shared (those of the piece being
+// merged); with none given every vertex of `a` is tried.
+bool find_shared(FastRegion* a, FastRegion* b, const std::vector<std::pair<int, int>>* edges,
+                 Pair* pair) {
+  FastVertex* best_g = nullptr;
+  FastVertex* best_o = nullptr;
+  auto consider = [&](FastVertex* g) {
+    if (best_g != nullptr && !earlier(a, g, best_g)) return;
+    FastVertex* o = reverse_in(b, g);
+    if (o == nullptr) return;
+    best_g = g;
+    best_o = o;
+  };
+  if (edges != nullptr) {
+    const size_t n = edges->size();
+    for (size_t i = 0; i < n; ++i) {
+      const auto& from = (*edges)[i];
+      const auto& to = (*edges)[(i + 1) % n];
+      g_fast->index[a->level].each(from.first, from.second, [&](FastVertex* g) {
+        if (g->ring->region != a) return;
+        const FastVertex* w = succ(g);
+        if (w->v.x != to.first || w->v.y != to.second) return;
+        consider(g);
+      });
+    }
+  } else {
+    for (Ring* ring = a->r.rings; ring; ring = ring->next) {
+      for (RingVertex* v = ring->first; v; v = v->next) consider(fv(v));
+    }
+  }
+  if (best_g == nullptr) return false;
+  *pair = make_pair_for(a, b, best_g, best_o);
+  return true;
+}
+
+void unlink_region(FastRegion* region) {
+  Region** head = &g_region_store.levels[region->level];
+  FastRegion* after = region->r.next ? fg(region->r.next) : nullptr;
+  if (region->prev) {
+    region->prev->r.next = region->r.next;
+  } else {
+    *head = region->r.next;
+  }
+  if (after) {
+    after->prev = region->prev;
+  } else {
+    g_fast->tails[region->level] = region->prev;
+  }
+}
+
+// Moves every vertex of the circular run [from, to] to `ring`.
+void adopt(FastVertex* from, FastVertex* to, FastRing* ring) {
+  for (FastVertex* v = from;; v = nx(v)) {
+    v->ring = ring;
+    if (v == to) break;
+  }
+}
+
+// Splices the absorbed ring into the surviving one at the shared edge, with
+// the literal result; the larger of the two physical rings lives on.
+void merge_pair(const Pair& pair) {
+  FastRegion* absorbed = pair.absorbed;
+  FastRegion* surviving = pair.surviving;
+  FastVertex* p = pair.p;
+  FastVertex* q = pair.q;
+  FastRing* ring_p = p->ring;
+  FastRing* ring_s = q->ring;
+  const int count_p = ring_p->r.vertex_count;
+  const int count_s = ring_s->r.vertex_count;
+
+  close_ring(ring_p);
+  close_ring(ring_s);
+  FastVertex* p_next = nx(p);
+  FastVertex* p_prev = pv(p);
+  FastVertex* q_next = nx(q);
+  FastVertex* q_prev = pv(q);
+  q_prev->v.next = &p_next->v;
+  p_next->v.previous = &q_prev->v;
+  p_prev->v.next = &q_next->v;
+  q_next->v.previous = &p_prev->v;
+  FastVertex* start = fv(ring_s->r.first) == q ? q_next : fv(ring_s->r.first);
+
+  // The smaller ring's vertices move over and take labels in the gap.
+  FastRing* kept = ring_s;
+  FastRing* gone = ring_p;
+  if (count_p <= count_s) {
+    adopt(p_next, p_prev, ring_s);
+    place_block(q_prev, static_cast<size_t>(count_p - 1), q_next);
+  } else {
+    kept = ring_p;
+    gone = ring_s;
+    adopt(q_next, q_prev, ring_p);
+    place_block(p_prev, static_cast<size_t>(count_s - 1), p_next);
+    // ring_p's record takes ring_s's place in the surviving region.
+    Ring** link = &surviving->r.rings;
+    while (*link != &ring_s->r) link = &(*link)->next;
+    Ring** plink = &absorbed->r.rings;
+    while (*plink != &ring_p->r) plink = &(*plink)->next;
+    *plink = ring_p->r.next;
+    ring_p->r.next = ring_s->r.next;
+    *link = &ring_p->r;
+    ring_p->region = surviving;
+  }
+  for (FastVertex* v : gone->spiky) kept->spiky.push_back(v);
+  gone->spiky.clear();
+  p->ring = kept;
+  q->ring = kept;
+  free_vertex(p);
+  free_vertex(q);
+  kept->r.vertex_count = count_s + count_p - 2;
+  kept->r.first = nullptr;  // the run below keeps the count
+  note_spike(q_prev);
+  note_spike(pv(q_prev));
+  note_spike(p_prev);
+  note_spike(pv(p_prev));
+
+  FastVertex* first = fast_remove_spikes(kept, start, nullptr, nullptr);
+  open_ring(kept, first, kept->r.vertex_count);
+
+  Region& s = surviving->r;
+  const Region& a = absorbed->r;
+  if (a.min_x < s.min_x) s.min_x = a.min_x;
+  if (a.min_y < s.min_y) s.min_y = a.min_y;
+  if (a.max_x > s.max_x) s.max_x = a.max_x;
+  if (a.max_y > s.max_y) s.max_y = a.max_y;
+  if (a.low_value < s.low_value) {
+    s.low_value = a.low_value;
+    s.low_x = a.low_x;
+    s.low_y = a.low_y;
+    s.low_code = a.low_code;
+  }
+  if (a.high_value > s.high_value) {
+    s.high_value = a.high_value;
+    s.high_x = a.high_x;
+    s.high_y = a.high_y;
+    s.high_code = a.high_code;
+  }
+
+  // The absorbed region's other rings follow, in their order.
+  Ring** tail = &s.rings;
+  while (*tail) tail = &(*tail)->next;
+  for (Ring* ring = absorbed->r.rings; ring;) {
+    Ring* following = ring->next;
+    if (ring == &gone->r || ring == &kept->r) {
+      ring = following;
+      continue;
+    }
+    ring->next = nullptr;
+    *tail = ring;
+    tail = &ring->next;
+    fr(ring)->region = surviving;
+    ++s.ring_count;
+    ring = following;
+  }
+  absorbed->r.rings = nullptr;
+  free_ring_record(gone);
+  unlink_region(absorbed);
+  g_fast->regions.give(absorbed);
+}
+
+// Joins the new region with every region of its level that shares an edge
+// with it, in list order, the union moving on to each next one.
+void merge_new(FastRegion* piece, const std::vector<std::pair<int, int>>& edges) {
+  struct Found {
+    FastRegion* region;
+    FastVertex* g;
+    FastVertex* o;
+    size_t edge;
+  };
+  std::vector<Found> found;
+  FastVertex* g = fv(piece->r.rings->first);
+  for (size_t i = 0; g != nullptr; ++i, g = g->v.next ? nx(g) : nullptr) {
+    FastVertex* w = succ(g);
+    g_fast->index[piece->level].each(w->v.x, w->v.y, [&](FastVertex* o) {
+      FastRegion* b = o->ring->region;
+      if (b == piece || succ(o) == o || !same_at(succ(o), g)) return;
+      for (Found& f : found) {
+        if (f.region != b) continue;
+        if (f.edge == i && earlier(b, o, f.o)) f.o = o;
+        return;
+      }
+      found.push_back({b, g, o, i});
+    });
+  }
+  if (found.empty()) return;
+  std::sort(found.begin(), found.end(),
+            [](const Found& a, const Found& b) { return a.region->seq < b.region->seq; });
+  std::vector<Pair> queue;
+  for (const Found& f : found) queue.push_back(make_pair_for(piece, f.region, f.g, f.o));
+
+  const std::vector<std::pair<int, int>>* shared = g_fast->finished ? nullptr : &edges;
+  FastRegion* merging = piece;
+  while (!queue.empty()) {
+    const Pair head = queue.front();
+    merge_pair(head);
+    FastRegion* grown = head.surviving;
+    std::vector<Pair> waiting;
+    for (size_t i = 1; i < queue.size(); ++i) {
+      FastRegion* other =
+          queue[i].absorbed == merging ? queue[i].surviving : queue[i].absorbed;
+      Pair pair;
+      if (other != grown && find_shared(grown, other, shared, &pair)) waiting.push_back(pair);
+    }
+    queue.swap(waiting);
+    merging = grown;
+  }
+}
+
+int add_piece(int level, int n, const float* x, const float* y, const int* codes,
+              const float* values) {
+  RegionStore& store = g_region_store;
+  if (!store.initialised) return kStoreNotInitialised;
+  if (n < 3 || level < 0 || level >= store.level_count || !x || !y) return kStoreOutOfRange;
+  store.selected_region = nullptr;
+  store.selected_ring = nullptr;
+  store.cursor = nullptr;
+  store.cache_vertex = nullptr;
+  store.cache_index = 0;
+
+  struct Corner {
+    int x, y, code;
+    float value;
+  };
+  std::vector<Corner> corners(static_cast<size_t>(n));
+  for (int i = 0; i < n; ++i) {
+    if (!to_grid(x[i], store.grid_scale, &corners[i].x) ||
+        !to_grid(y[i], store.grid_scale, &corners[i].y)) {
+      return 0;  // dropped like a degenerate piece
+    }
+    corners[i].code = codes ? codes[i] : -1;
+    corners[i].value = values ? values[i] : 0.0f;
+  }
+  Region box{};
+  for (int i = 0; i < n; ++i) {
+    const Corner& c = corners[i];
+    if (i == 0) {
+      box.min_x = box.max_x = box.low_x = box.high_x = c.x;
+      box.min_y = box.max_y = box.low_y = box.high_y = c.y;
+      box.low_code = box.high_code = c.code;
+      box.low_value = box.high_value = c.value;
+      continue;
+    }
+    if (c.x < box.min_x) box.min_x = c.x;
+    if (c.x > box.max_x) box.max_x = c.x;
+    if (c.y < box.min_y) box.min_y = c.y;
+    if (c.y > box.max_y) box.max_y = c.y;
+    if (c.value < box.low_value) {
+      box.low_value = c.value;
+      box.low_x = c.x;
+      box.low_y = c.y;
+      box.low_code = c.code;
+    } else if (c.value > box.high_value) {
+      box.high_value = c.value;
+      box.high_x = c.x;
+      box.high_y = c.y;
+      box.high_code = c.code;
+    }
+  }
+  // Clean as the literal engine does: drop a corner equal to its successor.
+  double sum = 0.0;
+  for (size_t i = 0; i < corners.size();) {
+    const Corner& v = corners[i];
+    if (i + 1 < corners.size()) {
+      const Corner& j = corners[i + 1];
+      if (v.x == j.x && v.y == j.y) {
+        corners.erase(corners.begin() + static_cast<long>(i) + 1);
+        continue;
+      }
+      sum += static_cast<double>(v.x) * j.y - static_cast<double>(v.y) * j.x;
+      ++i;
+      continue;
+    }
+    const Corner& j = corners[0];
+    if (i != 0 && v.x == j.x && v.y == j.y) {
+      corners.pop_back();
+    } else {
+      sum += static_cast<double>(v.x) * j.y - static_cast<double>(v.y) * j.x;
+    }
+    break;
+  }
+  if (corners.size() < 3 || sum == 0.0) return 0;
+  if (sum < 0.0) std::reverse(corners.begin(), corners.end());
+
+  FastRegion* region = g_fast->regions.take();
+  region->r = box;
+  region->r.ring_count = 1;
+  region->r.next = nullptr;
+  region->level = level;
+  region->seq = g_fast->next_seq++;
+  FastRing* ring = g_fast->rings.take();
+  ring->region = region;
+  region->r.rings = &ring->r;
+  const size_t count = corners.size();
+  const uint64_t step = UINT64_MAX / (count + 1);
+  FastVertex* previous = nullptr;
+  std::vector<std::pair<int, int>> edges;
+  edges.reserve(count);
+  for (size_t i = 0; i < count; ++i) {
+    FastVertex* v = g_fast->vertices.take();
+    v->v.x = corners[i].x;
+    v->v.y = corners[i].y;
+    v->v.code = corners[i].code;
+    v->v.value = corners[i].value;
+    v->v.previous = previous ? &previous->v : nullptr;
+    v->label = step * (i + 1);
+    v->ring = ring;
+    if (previous) {
+      previous->v.next = &v->v;
+    } else {
+      ring->r.first = &v->v;
+    }
+    previous = v;
+    g_fast->index[level].insert(v);
+    edges.emplace_back(v->v.x, v->v.y);
+  }
+  ring->last = &previous->v;
+  ring->r.vertex_count = static_cast<int>(count);
+  close_ring(ring);
+  for (RingVertex* v = ring->r.first;; v = v->next) {
+    note_spike(fv(v));
+    if (v == ring->last) break;
+  }
+  open_ring(ring, fv(ring->r.first), ring->r.vertex_count);
+
+  if (g_fast->tails[level]) {
+    g_fast->tails[level]->r.next = &region->r;
+    region->prev = g_fast->tails[level];
+  } else {
+    store.levels[level] = &region->r;
+  }
+  g_fast->tails[level] = region;
+
+  if (store.flags & kStoreMergeOnAdd) merge_new(region, edges);
+  return 0;
+}
+
+int fast_init(int level_count, int flags, double grid_scale) {
+  RegionStore& store = g_region_store;
+  if (store.initialised) return kStoreNotInitialised;
+  if (level_count <= 0 || grid_scale == 0.0) return kStoreOutOfRange;
+  Region** levels = new (std::nothrow) Region*[level_count]();
+  FastState* state = new (std::nothrow) FastState;
+  if (!levels || !state) {
+    delete[] levels;
+    delete state;
+    return kStoreNoMemory;
+  }
+  state->index.resize(static_cast<size_t>(level_count));
+  state->tails.assign(static_cast<size_t>(level_count), nullptr);
+  g_fast = state;
+  store = {1, level_count, flags, grid_scale, levels, nullptr, nullptr, -1, nullptr, nullptr,
+           nullptr, nullptr, 0};
+  return 0;
+}
+
+int fast_add(int level, int n, const float* x, const float* y, const int* codes,
+             const float* values) {
+  try {
+    return add_piece(level, n, x, y, codes, values);
+  } catch (const std::bad_alloc&) {
+    return kStoreNoMemory;
+  }
+}
+
+void fast_release() {
+  RegionStore& store = g_region_store;
+  if (!store.initialised) return;
+  delete g_fast;
+  g_fast = nullptr;
+  delete[] store.levels;
+  store = {0, 0, 0, 0.0, nullptr, nullptr, nullptr, -1, nullptr, nullptr, nullptr, nullptr, 0};
+}
+
+// ---- finishing: splitting ----------------------------------------------------------
+
+// Does v's edge v→w run the other way later in its ring (not as a spike)?
+// Returns the first such u going round from w, or nullptr.
+FastVertex* doubled_partner(FastVertex* v) {
+  FastVertex* w = nx(v);
+  FastVertex* before = pv(v);
+  FastVertex* best = nullptr;
+  g_fast->index[level_of(v->ring)].each(w->v.x, w->v.y, [&](FastVertex* u) {
+    if (u->ring != v->ring || u == w || u == before || u == v || !same_at(nx(u), v)) return;
+    if (best == nullptr || offset(w, u) < offset(w, best)) best = u;
+  });
+  return best;
+}
+
+void note_doubled(FastVertex* v) { v->ring->doubled[v->label] = v; }
+
+// A link changed at `node`: its own edge, its new successor's predecessor
+// and the vertices running its edge the other way may now count as doubled.
+void link_changed(FastVertex* node, void*) {
+  FastVertex* w = nx(node);
+  note_doubled(node);
+  note_doubled(w);
+  g_fast->index[level_of(node->ring)].each(w->v.x, w->v.y, [&](FastVertex* u) {
+    if (u->ring == node->ring && u->v.next != nullptr && same_at(nx(u), node)) note_doubled(u);
+  });
+}
+
+// Smallest and largest live coordinate of a physical ring, from its sorted
+// coordinates (made before its first cut); entries of vertices that left it
+// are skipped for good.
+void sort_coordinates(FastRing* ring, FastVertex* from) {
+  FastVertex* v = from;
+  do {
+    ring->by_x.emplace_back(v->v.x, v);
+    ring->by_y.emplace_back(v->v.y, v);
+    v = nx(v);
+  } while (v != from);
+  std::sort(ring->by_x.begin(), ring->by_x.end());
+  std::sort(ring->by_y.begin(), ring->by_y.end());
+  ring->x_low = ring->y_low = 0;
+  ring->x_high = ring->y_high = ring->by_x.size() - 1;
+}
+
+void live_box(FastRing* ring, int* min_x, int* max_x, int* min_y, int* max_y) {
+  while (ring->by_x[ring->x_low].second->ring != ring) ++ring->x_low;
+  while (ring->by_x[ring->x_high].second->ring != ring) --ring->x_high;
+  while (ring->by_y[ring->y_low].second->ring != ring) ++ring->y_low;
+  while (ring->by_y[ring->y_high].second->ring != ring) --ring->y_high;
+  *min_x = ring->by_x[ring->x_low].first;
+  *max_x = ring->by_x[ring->x_high].first;
+  *min_y = ring->by_y[ring->y_low].first;
+  *max_y = ring->by_y[ring->y_high].first;
+}
+
+double area_of(int min_x, int max_x, int min_y, int max_y) {
+  return (static_cast<double>(max_x) - min_x) * (static_cast<double>(max_y) - min_y);
+}
+
+// The first vertex (from the ring's first) whose edge the ring runs twice.
+FastVertex* first_doubled(FastRing* ring, FastVertex** partner) {
+  auto& set = ring->doubled;
+  if (set.empty() || ring->r.first == nullptr) return nullptr;
+  const uint64_t from = fv(ring->r.first)->label;
+  auto it = set.lower_bound(from);
+  while (!set.empty()) {
+    if (it == set.end()) it = set.begin();
+    FastVertex* v = it->second;
+    FastVertex* u = (v->ring == ring && v->label == it->first) ? doubled_partner(v) : nullptr;
+    if (u != nullptr) {
+      *partner = u;
+      return v;
+    }
+    it = set.erase(it);
+  }
+  return nullptr;
+}
+
+// Cuts the circular `ring` at v→w, run again as u→v′; see the literal split.
+// `link` is the ring's place in the region's list.
+void split_at(FastRegion* region, Ring** link, FastVertex* v, FastVertex* u) {
+  FastRing* ring = v->ring;
+  if (ring->by_x.empty()) sort_coordinates(ring, v);
+  FastVertex* w = nx(v);
+  FastVertex* before_v = pv(v);
+  FastVertex* after_u = nx(u);
+  FastVertex* before_u = pv(u);
+  before_v->v.next = &after_u->v;
+  after_u->v.previous = &before_v->v;
+  before_u->v.next = &w->v;
+  w->v.previous = &before_u->v;
+  const int total = ring->r.vertex_count - 2;
+  free_vertex(v);
+  free_vertex(u);
+
+  // Walk both parts side by side until the smaller one is through.
+  FastVertex* a = after_u;  // part 1: after_u … before_v
+  FastVertex* b = w;        // part 2: w … before_u
+  int count_a = 1, count_b = 1;
+  int ax0 = a->v.x, ax1 = a->v.x, ay0 = a->v.y, ay1 = a->v.y;
+  int bx0 = b->v.x, bx1 = b->v.x, by0 = b->v.y, by1 = b->v.y;
+  bool part1_smaller;
+  for (;;) {
+    if (a == before_v) {
+      part1_smaller = true;
+      break;
+    }
+    if (b == before_u) {
+      part1_smaller = false;
+      break;
+    }
+    a = nx(a);
+    ++count_a;
+    ax0 = std::min(ax0, a->v.x), ax1 = std::max(ax1, a->v.x);
+    ay0 = std::min(ay0, a->v.y), ay1 = std::max(ay1, a->v.y);
+    b = nx(b);
+    ++count_b;
+    bx0 = std::min(bx0, b->v.x), bx1 = std::max(bx1, b->v.x);
+    by0 = std::min(by0, b->v.y), by1 = std::max(by1, b->v.y);
+  }
+  FastRing* small = g_fast->rings.take();
+  small->region = region;
+  FastVertex* small_from = part1_smaller ? after_u : w;
+  FastVertex* small_to = part1_smaller ? before_v : before_u;
+  adopt(small_from, small_to, small);
+  const int small_count = part1_smaller ? count_a : count_b;
+  // The larger part's box from the sorted coordinates of the old ring.
+  int lx0, lx1, ly0, ly1;
+  live_box(ring, &lx0, &lx1, &ly0, &ly1);
+  const double area1 = part1_smaller ? area_of(ax0, ax1, ay0, ay1) : area_of(lx0, lx1, ly0, ly1);
+  const double area2 = part1_smaller ? area_of(lx0, lx1, ly0, ly1) : area_of(bx0, bx1, by0, by1);
+
+  FastRing* ring1 = part1_smaller ? small : ring;
+  FastRing* ring2 = part1_smaller ? ring : small;
+  ring1->r.vertex_count = part1_smaller ? small_count : total - small_count;
+  ring2->r.vertex_count = total - ring1->r.vertex_count;
+  FastRing* keep = ring1;   // stays in the ring's place, first vertex before_v
+  FastRing* other = ring2;  // appended, first vertex before_u
+  FastVertex* keep_first = before_v;
+  FastVertex* other_first = before_u;
+  if (area2 > area1) {
+    keep = ring2;
+    other = ring1;
+    keep_first = before_u;
+    other_first = before_v;
+  }
+
+  // Spike and doubled-edge candidates follow their vertices.
+  for (FastVertex* s : ring->spiky) {
+    if (s->ring == small) small->spiky.push_back(s);
+  }
+  for (FastVertex* s = small_from;; s = nx(s)) {
+    auto it = ring->doubled.find(s->label);
+    if (it != ring->doubled.end() && it->second == s) {
+      ring->doubled.erase(it);
+      small->doubled[s->label] = s;
+    }
+    if (s == small_to) break;
+  }
+  for (FastVertex* s : {before_v, pv(before_v), before_u, pv(before_u)}) note_spike(s);
+  link_changed(before_v, nullptr);
+  link_changed(before_u, nullptr);
+
+  // The kept part holds the ring's place, the other goes to the end.
+  keep->r.next = (*link)->next;
+  *link = &keep->r;
+  Ring** tail = &region->r.rings;
+  while (*tail) tail = &(*tail)->next;
+  other->r.next = nullptr;
+  *tail = &other->r;
+
+  FastVertex* first = fast_remove_spikes(keep, keep_first, link_changed, nullptr);
+  open_ring(keep, first, keep->r.vertex_count);
+  first = fast_remove_spikes(other, other_first, link_changed, nullptr);
+  open_ring(other, first, other->r.vertex_count);
+  if (other->r.first != nullptr) {
+    ++region->r.ring_count;
+    return;
+  }
+  Ring** at = &region->r.rings;
+  while (*at != &other->r) at = &(*at)->next;
+  *at = nullptr;
+  free_ring_record(other);
+}
+
+void split_region(FastRegion* region) {
+  for (Ring** link = &region->r.rings; *link; link = &(*link)->next) {
+    if ((*link)->first == nullptr) continue;
+    close_ring(fr(*link));
+    for (;;) {
+      FastRing* ring = fr(*link);
+      FastVertex* u = nullptr;
+      FastVertex* v = ring->r.first ? first_doubled(ring, &u) : nullptr;
+      if (v == nullptr) break;
+      split_at(region, link, v, u);  // leaves both parts stored open
+      if ((*link)->first) close_ring(fr(*link));
+    }
+    if ((*link)->first) open_ring(fr(*link), fv((*link)->first), (*link)->vertex_count);
+  }
+}
+
+// ---- finishing: simplifying --------------------------------------------------------
+
+float distance_from(const FastVertex* v, const FastVertex* w, const FastVertex* u) {
+  double ax = static_cast<double>(w->v.x) - v->v.x;
+  double ay = static_cast<double>(w->v.y) - v->v.y;
+  double bx = static_cast<double>(u->v.x) - v->v.x;
+  double by = static_cast<double>(u->v.y) - v->v.y;
+  double b_length = std::sqrt(bx * bx + by * by);
+  if (b_length >= 0.5) return static_cast<float>(std::fabs(bx * ay - by * ax) / b_length);
+  return static_cast<float>(std::sqrt(ax * ax + ay * ay));
+}
+
+bool eligible(const FastVertex* v, const FastVertex* w, const FastVertex* u) {
+  return v->v.code == w->v.code || w->v.code == u->v.code;
+}
+
+// The literal simplification of one ring, with the search for the least
+// significant vertex done in an ordered set of (significance, label): the
+// first at or after the start's label, else the first at all, is the first
+// met going round from the start. False when the ring emptied out.
+bool simplify_ring(FastRing* ring, double tolerance) {
+  const float keep = static_cast<float>(tolerance + 1);
+  if (ring->r.vertex_count < 2) {
+    if (ring->r.first) {
+      close_ring(ring);
+      FastVertex* v = fv(ring->r.first);
+      const int n = ring->r.vertex_count;
+      for (int i = 0; i < n; ++i) {
+        FastVertex* following = nx(v);
+        free_vertex(v);
+        v = following;
+      }
+    }
+    ring->r.first = nullptr;
+    ring->r.vertex_count = 0;
+    return false;
+  }
+  close_ring(ring);
+  int live = ring->r.vertex_count;
+  bool emptied = false;
+  auto remove = [&](FastVertex* m) {
+    FastVertex* before = pv(m);
+    FastVertex* after = nx(m);
+    before->v.next = &after->v;
+    after->v.previous = &before->v;
+    free_vertex(m);
+    if (--live > 1) return true;
+    free_vertex(before);
+    emptied = true;
+    return false;
+  };
+
+  FastVertex* v = fv(ring->r.first);
+  for (int round = 0; round < ring->r.vertex_count; ++round) {
+    FastVertex* w = nx(v);
+    FastVertex* u = nx(w);
+    if (!eligible(v, w, u)) {
+      w->v.significance = keep;
+      v = w;
+      continue;
+    }
+    double dx = static_cast<double>(w->v.x) - v->v.x;
+    double dy = static_cast<double>(w->v.y) - v->v.y;
+    if (std::sqrt(dx * dx + dy * dy) < 0.5) {
+      if (!remove(w)) break;
+      continue;
+    }
+    w->v.significance = distance_from(v, w, u);
+    v = w;
+  }
+  if (emptied) {
+    ring->r.first = nullptr;
+    ring->r.vertex_count = 0;
+    return false;
+  }
+
+  using Entry = std::tuple<float, uint64_t, FastVertex*>;  // significance, label
+  std::set<Entry> order;
+  {
+    FastVertex* x = v;
+    do {
+      order.emplace(x->v.significance, x->label, x);
+      x = nx(x);
+    } while (x != v);
+  }
+  auto resignify = [&](FastVertex* x, float value) {
+    order.erase(Entry{x->v.significance, x->label, x});
+    x->v.significance = value;
+    order.emplace(value, x->label, x);
+  };
+  FastVertex* start = v;
+  for (;;) {
+    const float least = std::get<0>(*order.begin());
+    auto it = order.lower_bound(Entry{least, start->label, nullptr});
+    if (it == order.end() || std::get<0>(*it) != least) it = order.begin();
+    FastVertex* m = std::get<2>(*it);
+    if (m->v.significance > tolerance) break;
+    FastVertex* p = pv(m);
+    order.erase(it);
+    if (!remove(m)) {
+      ring->r.first = nullptr;
+      ring->r.vertex_count = 0;
+      return false;
+    }
+    FastVertex* n = nx(p);
+    resignify(n, eligible(p, n, nx(n)) ? distance_from(p, n, nx(n)) : keep);
+    resignify(p, eligible(pv(p), p, n) ? distance_from(pv(p), p, n) : keep);
+    start = pv(p);
+  }
+  open_ring(ring, start, live);
+  return true;
+}
+
+void simplify_region(FastRegion* region, double tolerance) {
+  Ring** link = &region->r.rings;
+  while (*link) {
+    FastRing* ring = fr(*link);
+    if (simplify_ring(ring, tolerance)) {
+      link = &ring->r.next;
+      continue;
+    }
+    *link = ring->r.next;
+    free_ring_record(ring);
+    --region->r.ring_count;
+  }
+}
+
+int finish_store(int flags) {
+  RegionStore& store = g_region_store;
+  if (!store.initialised) return kStoreNotInitialised;
+  store.selected_region = nullptr;
+  store.selected_ring = nullptr;
+  store.cursor = nullptr;
+  store.cache_vertex = nullptr;
+  store.cache_index = 0;
+  if (flags & kFinishSplit) {
+    for (int level = 0; level < store.level_count; ++level) {
+      for (Region* region = store.levels[level]; region; region = region->next) {
+        // Every vertex whose edge its ring runs twice is a candidate.
+        for (Ring* ring = region->rings; ring; ring = ring->next) {
+          if (!ring->first) continue;
+          FastRing* f = fr(ring);
+          close_ring(f);
+          FastVertex* first = fv(ring->first);
+          FastVertex* x = first;
+          do {
+            if (doubled_partner(x) != nullptr) note_doubled(x);
+            x = nx(x);
+          } while (x != first);
+          open_ring(f, first, ring->vertex_count);
+        }
+        split_region(fg(region));
+      }
+    }
+  }
+  if (flags & kFinishSimplify) {
+    const double tolerance = store.grid_scale * 0.001;
+    for (int level = 0; level < store.level_count; ++level) {
+      for (Region* region = store.levels[level]; region; region = region->next) {
+        simplify_region(fg(region), tolerance);
+      }
+    }
+  }
+  g_fast->finished = true;
+  return 0;
+}
+
+int fast_finish(int flags) {
+  try {
+    return finish_store(flags);
+  } catch (const std::bad_alloc&) {
+    return kStoreNoMemory;
+  }
+}
+
+}  // namespace
+
+const ContourEngine kFastEngine = {"fast", fast_init, fast_add, fast_finish, fast_release};

@@ -1,0 +1,256 @@
+// fast_store_test.cpp — the fast engine against the literal one.
+//
+// Both engines are fed the same pieces; after adding, after splitting and
+// after simplifying, every level, region, ring, vertex (position, code,
+// value), box and extreme must be the same, in the same order. Meshes of
+// every kind are generated: smooth and random fields, islands and holes,
+// values exactly on limits, duplicated, overlapping and degenerate triangles,
+// and polygons of any shape. Q5_SWEEP=n runs n meshes of each kind instead
+// of the few that CTest runs.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <functional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "banding.h"
+#include "contour_engine.h"
+#include "region_store.h"
+#include "region_store_internal.h"
+
+namespace {
+
+constexpr int kLevels = 11;
+constexpr double kScale = 5000.0;
+
+struct Triangle {
+  float x[3], y[3], value[3];
+};
+
+// Everything the store holds, in order, as text.
+std::string snapshot() {
+  std::ostringstream out;
+  for (int level = 0; level < g_region_store.level_count; ++level) {
+    for (const Region* r = g_region_store.levels[level]; r; r = r->next) {
+      out << "L" << level << " rings " << r->ring_count << " box " << r->min_x << ' ' << r->min_y
+          << ' ' << r->max_x << ' ' << r->max_y << " low " << r->low_x << ' ' << r->low_y << ' '
+          << r->low_code << ' ' << r->low_value << " high " << r->high_x << ' ' << r->high_y
+          << ' ' << r->high_code << ' ' << r->high_value << '\n';
+      for (const Ring* ring = r->rings; ring; ring = ring->next) {
+        out << " ring " << ring->vertex_count << ':';
+        for (const RingVertex* v = ring->first; v; v = v->next) {
+          out << ' ' << v->x << ',' << v->y << ',' << v->code << ',' << v->value;
+        }
+        out << '\n';
+      }
+    }
+  }
+  return out.str();
+}
+
+// The store after adding, after splitting and after simplifying; when
+// `together` both finishing steps run in one call, as the plot does it.
+std::vector<std::string> run(const ContourEngine* engine, const std::function<void()>& feed,
+                             bool together) {
+  use_contour_engine(engine);
+  std::vector<std::string> states;
+  EXPECT_EQ(region_store_init(kLevels, kStoreMergeOnAdd, kScale), 0);
+  feed();
+  EXPECT_EQ(region_store_check(), "") << engine->name;
+  states.push_back(snapshot());
+  if (together) {
+    EXPECT_EQ(region_store_finish(kFinishSplit | kFinishSimplify), 0);
+  } else {
+    EXPECT_EQ(region_store_finish(kFinishSplit), 0);
+    EXPECT_EQ(region_store_check(), "") << engine->name;
+    states.push_back(snapshot());
+    EXPECT_EQ(region_store_finish(kFinishSimplify), 0);
+  }
+  EXPECT_EQ(region_store_check(), "") << engine->name;
+  states.push_back(snapshot());
+  region_store_release();
+  use_contour_engine(nullptr);
+  return states;
+}
+
+// Where the two engines first differ, or "".
+std::string compare(const std::function<void()>& feed, bool together) {
+  const std::vector<std::string> literal = run(&kLiteralEngine, feed, together);
+  const std::vector<std::string> fast = run(&kFastEngine, feed, together);
+  const char* const steps[] = {"adding", together ? "finishing" : "splitting", "simplifying"};
+  for (size_t i = 0; i < literal.size(); ++i) {
+    if (literal[i] == fast[i]) continue;
+    size_t at = 0;
+    while (at < literal[i].size() && at < fast[i].size() && literal[i][at] == fast[i][at]) ++at;
+    const size_t line = literal[i].rfind('\n', at) == std::string::npos
+                            ? 0
+                            : literal[i].rfind('\n', at) + 1;
+    return std::string("after ") + steps[i] + ": literal \"" +
+           literal[i].substr(line, at - line + 60) + "\" fast \"" +
+           fast[i].substr(line, at - line + 60) + "\"";
+  }
+  return "";
+}
+
+enum class Field { kSmooth, kIslands, kRandom, kTies };
+
+// A jittered grid of cells × cells squares cut along random diagonals.
+std::vector<Triangle> mesh(Field field, unsigned seed, int cells, std::vector<float>* limits) {
+  std::mt19937 rng(seed);
+  std::uniform_real_distribution<float> unit(0.0f, 1.0f);
+  limits->clear();
+  for (int i = 0; i < 10; ++i) limits->push_back(-9.0f + 2.0f * i);
+  if (seed % 3 == 0) (*limits)[5] = (*limits)[4];  // an empty band
+  const float a = 0.5f + unit(rng), b = 0.5f + unit(rng), c = unit(rng) * 6;
+  const int side = cells + 1;
+  const float jitter = seed % 2 ? 0.3f : 0.0f;
+  std::vector<float> px(side * side), py(side * side), pv(side * side);
+  for (int j = 0; j < side; ++j) {
+    for (int i = 0; i < side; ++i) {
+      const int k = j * side + i;
+      px[k] = (i + (unit(rng) - 0.5f) * jitter) * 0.25f;
+      py[k] = (j + (unit(rng) - 0.5f) * jitter) * 0.25f;
+      switch (field) {
+        case Field::kSmooth:
+          pv[k] = 10.0f * std::sin(a * px[k] + c) * std::cos(b * py[k]);
+          break;
+        case Field::kIslands:
+          pv[k] = 10.0f * std::sin(3 * a * px[k]) * std::sin(3 * b * py[k]) + unit(rng);
+          break;
+        case Field::kRandom:
+          pv[k] = unit(rng) * 22.0f - 11.0f;
+          break;
+        case Field::kTies:
+          pv[k] = (*limits)[rng() % limits->size()] + (rng() % 3 == 0 ? 1.0f : 0.0f);
+          break;
+      }
+    }
+  }
+  std::vector<Triangle> triangles;
+  auto corner = [&](Triangle& t, int slot, int k) {
+    t.x[slot] = px[k];
+    t.y[slot] = py[k];
+    t.value[slot] = pv[k];
+  };
+  for (int j = 0; j < cells; ++j) {
+    for (int i = 0; i < cells; ++i) {
+      const int k00 = j * side + i, k10 = k00 + 1, k01 = k00 + side, k11 = k01 + 1;
+      Triangle t1, t2;
+      if (rng() % 2) {
+        corner(t1, 0, k00), corner(t1, 1, k10), corner(t1, 2, k11);
+        corner(t2, 0, k00), corner(t2, 1, k11), corner(t2, 2, k01);
+      } else {
+        corner(t1, 0, k10), corner(t1, 1, k01), corner(t1, 2, k00);
+        corner(t2, 0, k10), corner(t2, 1, k11), corner(t2, 2, k01);
+      }
+      triangles.push_back(t1);
+      triangles.push_back(t2);
+    }
+  }
+  if (seed % 4 == 1) {  // shuffled order
+    std::shuffle(triangles.begin(), triangles.end(), rng);
+  }
+  return triangles;
+}
+
+void band_all(const std::vector<Triangle>& triangles, const std::vector<float>& limits) {
+  for (Triangle t : triangles) {
+    conplo_band_triangle(t.x, t.y, t.value, static_cast<int>(limits.size()), limits.data());
+  }
+}
+
+int sweep(int ctest_count) {
+  const char* text = std::getenv("Q5_SWEEP");
+  return text ? std::atoi(text) : ctest_count;
+}
+
+TEST(FastStore, SameRegionsAsTheLiteralEngineOnBandedMeshes) {
+  const int count = sweep(6);
+  int meshes = 0;
+  for (Field field : {Field::kSmooth, Field::kIslands, Field::kRandom, Field::kTies}) {
+    for (int seed = 1; seed <= count; ++seed) {
+      std::vector<float> limits;
+      const int cells = 4 + seed % 13;
+      const std::vector<Triangle> triangles = mesh(field, static_cast<unsigned>(seed), cells, &limits);
+      const std::string difference =
+          compare([&] { band_all(triangles, limits); }, seed % 2 == 0);
+      ASSERT_EQ(difference, "") << "field " << static_cast<int>(field) << " seed " << seed;
+      ++meshes;
+    }
+  }
+  RecordProperty("meshes", meshes);
+}
+
+TEST(FastStore, SameRegionsWithDuplicatedOverlappingAndDegenerateTriangles) {
+  const int count = sweep(4);
+  for (int seed = 1; seed <= count; ++seed) {
+    std::vector<float> limits;
+    std::vector<Triangle> triangles =
+        mesh(seed % 2 ? Field::kSmooth : Field::kRandom, static_cast<unsigned>(seed), 6, &limits);
+    std::vector<Triangle> extra;
+    for (size_t i = 0; i < triangles.size(); i += 3) {
+      Triangle t = triangles[i];
+      extra.push_back(t);  // duplicate
+      Triangle sliver = t;
+      sliver.x[2] = (t.x[0] + t.x[1]) * 0.5f;
+      sliver.y[2] = (t.y[0] + t.y[1]) * 0.5f;
+      extra.push_back(sliver);
+      Triangle needle = t;
+      needle.x[1] = t.x[0] + 0.00001f;
+      needle.y[1] = t.y[0];
+      extra.push_back(needle);
+      Triangle shifted = t;
+      for (int k = 0; k < 3; ++k) shifted.x[k] += 0.125f;
+      extra.push_back(shifted);
+    }
+    triangles.insert(triangles.begin() + static_cast<long>(triangles.size() / 2), extra.begin(),
+                     extra.end());
+    ASSERT_EQ(compare([&] { band_all(triangles, limits); }, seed % 2 == 0), "") << "seed " << seed;
+  }
+}
+
+// Polygons of any shape on a small lattice, as kind 1 sends them:
+// self-touching, self-crossing, with spikes, repeated corners and overlaps.
+TEST(FastStore, SameRegionsForPolygonsOfAnyShape) {
+  const int count = sweep(6);
+  for (int seed = 1; seed <= count; ++seed) {
+    std::mt19937 rng(static_cast<unsigned>(seed));
+    const int lattice = 3 + seed % 5;
+    std::vector<int> levels;
+    std::vector<std::vector<float>> xs, ys;
+    for (int i = 0; i < 200; ++i) {
+      const int n = 3 + static_cast<int>(rng() % 19);
+      std::vector<float> x, y;
+      for (int k = 0; k < n; ++k) {
+        x.push_back(static_cast<float>(rng() % lattice) * 0.5f);
+        y.push_back(static_cast<float>(rng() % lattice) * 0.5f);
+      }
+      levels.push_back(static_cast<int>(rng() % 3));
+      xs.push_back(x);
+      ys.push_back(y);
+    }
+    const auto feed = [&] {
+      for (size_t i = 0; i < levels.size(); ++i) {
+        region_store_add(levels[i], static_cast<int>(xs[i].size()), xs[i].data(), ys[i].data(),
+                         nullptr, nullptr);
+      }
+    };
+    ASSERT_EQ(compare(feed, seed % 2 == 0), "") << "seed " << seed;
+  }
+}
+
+TEST(FastStore, EngineChosenByTheEnvironment) {
+  use_contour_engine(nullptr);
+  setenv("Q5_CONTOUR_ENGINE", "literal", 1);
+  EXPECT_EQ(contour_engine(), &kLiteralEngine);
+  setenv("Q5_CONTOUR_ENGINE", "fast", 1);
+  EXPECT_EQ(contour_engine(), &kFastEngine);
+  unsetenv("Q5_CONTOUR_ENGINE");
+  EXPECT_EQ(contour_engine(), &kFastEngine);
+}
+
+}  // namespace
