@@ -27,7 +27,7 @@ class RenderTest : public ::testing::Test {
   }
 
   // Converts and renders; false (with a failure recorded) when either fails.
-  bool draw(const std::string& plot, Picture* picture) {
+  bool draw(const std::string& plot, Picture* picture, int dpi = 254) {
     std::string svg;
     PlotError error;
     if (convert_plot_text(plot, &svg, &error) != 0) {
@@ -37,7 +37,7 @@ class RenderTest : public ::testing::Test {
     std::string path = dir_.file("plot" + std::to_string(++count_) + ".svg");
     testing_support::write_file(path, svg);
     std::string message;
-    if (!test_sheet::render(path, test_sheet::kHeight, picture, &message)) {
+    if (!test_sheet::render(path, test_sheet::kHeight, picture, &message, dpi)) {
       ADD_FAILURE() << message;
       return false;
     }
@@ -177,6 +177,57 @@ TEST_F(RenderTest, EverySetOfAFillingIsDrawn) {
   EXPECT_TRUE(red);
   EXPECT_TRUE(blue);
   EXPECT_TRUE(green);
+}
+
+TEST_F(RenderTest, HatchingFinerThanAPixelStillTintsTheAreaAroundAWhiteHole) {
+  // At 50 dpi a pixel is about 0.5 mm, as on a large sheet drawn for a
+  // screen. The structure's rectangle 0..3 × 0..2 m (2..8 × 1..5 cm on the
+  // sheet) has a hole 1..2 × 0.5..1.5 m (4..6 × 2..4 cm).
+  struct Case {
+    const char* name;
+    const char* filling;  // filling 20, red lines
+    bool every_pixel;     // lines closer than a pixel leave no pixel white
+  };
+  const Case cases[] = {
+      {"fine, rising", " 20  10 1  0 0.2 1 0\n", true},
+      {"medium, vertical", " 20  10 1  1 0.4 1 0\n", true},
+      {"coarse, falling", " 20  10 1  2 1.0 1 0\n", false},
+      {"medium, three sets", " 20  10 3  0 0.4 1 0  1 0.4 1 0  2 0.4 1 0\n", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string plot = test_plot(
+        "-area / 1 20\n"
+        "    4  0 ( / ( @1 0 0 ) #2 7 0 1 0 )\n"
+        "       0 ( / ( @2 3 0 ) #3 7 0 1 0 )\n"
+        "       0 ( / ( @3 3 2 ) #4 7 0 1 0 )\n"
+        "       0 ( / ( @4 0 2 ) #1 7 0 1 0 )\n"
+        "    4  0 ( / ( @5 1 0.5 ) #6 7 0 1 0 )\n"
+        "       0 ( / ( @6 2 0.5 ) #7 7 0 1 0 )\n"
+        "       0 ( / ( @7 2 1.5 ) #8 7 0 1 0 )\n"
+        "       0 ( / ( @8 1 1.5 ) #5 7 0 1 0 )\n");
+    plot.replace(plot.find("-fillings 4\n"), 12, std::string("-fillings 5\n") + c.filling);
+    Picture picture;
+    if (!draw(plot, &picture, 50)) continue;
+    // The band left of the hole, 2.2..3.8 × 1.2..4.8 cm, away from the borders.
+    double red = 0;
+    int pixels = 0, tinted = 0;
+    for (double y = 1.2; y <= 4.8; y += 1 / picture.pixels_per_cm) {
+      for (double x = 2.2; x <= 3.8; x += 1 / picture.pixels_per_cm) {
+        const uint8_t* p = picture.at(x, y);
+        red += p[0] - (p[1] + p[2]) / 2.0;
+        ++pixels;
+        if (p[0] > 200 && p[1] < 245 && p[1] == p[2]) ++tinted;
+      }
+    }
+    // Lines 0.3 spacings wide cover about 30 % of the area per set.
+    EXPECT_GT(red / pixels, 40) << "mean red excess";
+    if (c.every_pixel) {
+      EXPECT_EQ(tinted, pixels);
+    }
+    EXPECT_EQ(picture.ink(4.2, 2.2, 5.8, 3.8), 0);  // the hole
+    EXPECT_EQ(picture.ink(8.2, 1.2, 9.8, 4.8), 0);  // beside the area
+  }
 }
 
 TEST_F(RenderTest, TextsStandAtTheirReferencePoint) {

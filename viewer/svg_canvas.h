@@ -13,7 +13,16 @@
 //   of travel from the first to the second endpoint;
 // - hatch line set s runs at (45 + 45·s) degrees from the sheet's x axis,
 //   counter-clockwise, modulo 180: set 0 rising, 1 vertical, 2 falling,
-//   3 horizontal; the lines are drawn 0.3 × their spacing wide;
+//   3 horizontal; the lines are drawn 0.3 × their spacing wide, so lines
+//   closer than a pixel still leave the same tint;
+// - hatch line spacings are millimetres of sheet, like the pen widths and
+//   character heights of the same file: the coarse filling table's 1.0 then
+//   puts several lines across an 8 mm legend box, where centimetres would
+//   leave at most one;
+// - a filling is one pattern whose square tile holds a whole number of lines
+//   of every set and is some ten centimetres wide: renderers lay a pattern
+//   tile by tile, and tiles of one spacing (fractions of a pixel on a
+//   screen) vanish or take minutes;
 // - a text's height is the height of its capital letters; its offset is
 //   measured in the text's own (rotated) frame.
 #pragma once
