@@ -15,6 +15,14 @@
 
 float sheet_margin_y() { return g_text_block_height + 1 + 2.0; }
 
+int read_scale_line(TextReader* job, const PlotSizeGroup* group, float* scale, Sheet* sheet) {
+  float line[5];  // unused, x_min, y_min, x_max, y_max
+  if (text_scan_floats(job, line, 5) != 5) return 1;
+  compute_sheet(line[1], line[2], line[3], line[4], kSheetMarginX, sheet_margin_y(), kSheetMinWidth,
+                kSheetMinHeight, group, scale, sheet);
+  return 0;
+}
+
 void compute_sheet(float x_min, float y_min, float x_max, float y_max, float margin_x, float margin_y,
                    float min_width, float min_height, const PlotSizeGroup* group, float* scale, Sheet* sheet) {
   const float dx = std::fabs(x_max - x_min);

@@ -37,6 +37,12 @@ float sheet_margin_y();
 void compute_sheet(float x_min, float y_min, float x_max, float y_max, float margin_x, float margin_y,
                    float min_width, float min_height, const PlotSizeGroup* group, float* scale, Sheet* sheet);
 
+/// Reads the scale line every plot kind begins with ("%f%f%f%f%f": one
+/// unused number, then x_min, y_min, x_max, y_max) and fixes scale and sheet
+/// with the layout values above, for the given settings section's group and
+/// scale. Returns 0, or 1 when fewer than five numbers could be read.
+int read_scale_line(TextReader* job, const PlotSizeGroup* group, float* scale, Sheet* sheet);
+
 /// Reads one single-line record (x1 y1 x2 y2 arc height) and stores it for
 /// write_stored_lines. Returns 0, or 1 after printing
 /// "Formatfehler: Draw_Single_Line -> Werte" when fewer than five numbers

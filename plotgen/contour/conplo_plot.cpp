@@ -299,14 +299,10 @@ std::vector<ContourRun> extract_ring_runs(const std::vector<RunVertex>& ring, in
 }
 
 int conplo_read_scale(TextReader* job, Sheet* sheet) {
-  float line[5];  // unused, x_min, y_min, x_max, y_max
-  if (text_scan_floats(job, line, 5) != 5) {
+  if (read_scale_line(job, &g_settings.conplo.group, &g_settings.conplo.scale, sheet) != 0) {
     say("Formatfehler: Conturenplots -> Ma\xE1stab ff\n");
     return 1;
   }
-  compute_sheet(line[1], line[2], line[3], line[4], kSheetMarginX, sheet_margin_y(),
-                kSheetMinWidth, kSheetMinHeight, &g_settings.conplo.group,
-                &g_settings.conplo.scale, sheet);
   int style = 0;
   if (text_scan_int(job, &style) != 1) {
     say("Formatfehler: Conturenplots -> Style-Index\n");

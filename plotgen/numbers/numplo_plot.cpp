@@ -160,12 +160,7 @@ void legend(const NumploTable& table, float x, float y) {
 }  // namespace
 
 int numplo_read_scale(TextReader* job, Sheet* sheet) {
-  float v[5];
-  if (text_scan_floats(job, v, 5) != 5) return 1;
-  NumploSection& section = g_settings.numplo;
-  compute_sheet(v[1], v[2], v[3], v[4], kSheetMarginX, sheet_margin_y(), kSheetMinWidth,
-                kSheetMinHeight, &section.group, &section.scale, sheet);
-  return 0;
+  return read_scale_line(job, &g_settings.numplo.group, &g_settings.numplo.scale, sheet);
 }
 
 void numplo_header(const Sheet& sheet, float scale, const char* title) {

@@ -297,12 +297,7 @@ void finish_sheet(ErfasState* state, float scale, const Sheet& sheet,
 }  // namespace
 
 int erfas_read_scale(TextReader* job, Sheet* sheet) {
-  float v[5];
-  if (text_scan_floats(job, v, 5) != 5) return 1;
-  ErfasSection& section = g_settings.erfas;
-  compute_sheet(v[1], v[2], v[3], v[4], kSheetMarginX, sheet_margin_y(), kSheetMinWidth,
-                kSheetMinHeight, &section.group, &section.scale, sheet);
-  return 0;
+  return read_scale_line(job, &g_settings.erfas.group, &g_settings.erfas.scale, sheet);
 }
 
 void erfas_header(const Sheet& sheet, float scale, const char* title) {
