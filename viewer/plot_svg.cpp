@@ -213,20 +213,20 @@ class PlotReader {
     for (;;) {
       PlotToken token = lexer_.next();
       if (token.kind == PlotToken::kWord && token.text == "*EOT") break;
-      const TableSpec* spec = nullptr;
+      const TableSpec* table = nullptr;
       for (const TableSpec& t : kTables) {
-        if (token.kind == PlotToken::kWord && token.text == t.keyword) spec = &t;
+        if (token.kind == PlotToken::kWord && token.text == t.keyword) table = &t;
       }
-      if (spec == nullptr || !token.line_start) fail_at(token, "a table heading or *EOT");
+      if (table == nullptr || !token.line_start) fail_at(token, "a table heading or *EOT");
       long count = read_integer("the number of entries", 0);
-      for (long i = 0; i < count; ++i) read_table_entry(*spec, count, i);
+      for (long i = 0; i < count; ++i) read_table_entry(*table, count, i);
     }
     expect_word("*ENTITIES");
     check_tables();
   }
 
   // One entry is the whole of one line.
-  void read_table_entry(const TableSpec& spec, long count, long index) {
+  void read_table_entry(const TableSpec& table, long count, long index) {
     std::vector<PlotToken> fields;
     fields.push_back(lexer_.next());
     const PlotToken first = fields.front();
@@ -234,19 +234,19 @@ class PlotReader {
                       (first.text[0] == '*' || (first.text[0] == '-' && first.text.size() > 1 &&
                                                 std::isalpha(static_cast<unsigned char>(first.text[1]))));
     if (first.kind == PlotToken::kEnd || is_heading) {
-      fail(first.line, std::string("the ") + spec.keyword + " table announces " + std::to_string(count) +
+      fail(first.line, std::string("the ") + table.keyword + " table announces " + std::to_string(count) +
                            " entries but holds " + std::to_string(index));
     }
-    if (!first.line_start) fail(first.line, std::string("a ") + spec.entry + " must begin a new line");
+    if (!first.line_start) fail(first.line, std::string("a ") + table.entry + " must begin a new line");
     while (lexer_.peek().kind != PlotToken::kEnd && !lexer_.peek().line_start) {
       fields.push_back(lexer_.next());
       if (fields.back().kind == PlotToken::kUnterminated) fail_at(fields.back(), "a closed \u00ab\u00bb-string");
     }
-    if (fields.size() < spec.min_fields) {
-      fail(first.line, std::string("a ") + spec.entry + " needs " + std::to_string(spec.min_fields) +
+    if (fields.size() < table.min_fields) {
+      fail(first.line, std::string("a ") + table.entry + " needs " + std::to_string(table.min_fields) +
                            " fields, this one has " + std::to_string(fields.size()));
     }
-    (this->*spec.read_entry)(fields);
+    (this->*table.read_entry)(fields);
   }
 
   static void no_more_fields(const std::vector<PlotToken>& fields, size_t n, const char* entry) {
@@ -375,12 +375,12 @@ class PlotReader {
         end_line = token.line;
         break;
       }
-      const StatementSpec* spec = nullptr;
+      const StatementSpec* table = nullptr;
       for (const StatementSpec& s : kStatements) {
-        if (token.text == s.keyword) spec = &s;
+        if (token.text == s.keyword) table = &s;
       }
-      if (spec == nullptr) fail(token.line, "unknown statement " + shown(token));
-      (this->*spec->read_statement)(token);
+      if (table == nullptr) fail(token.line, "unknown statement " + shown(token));
+      (this->*table->read_statement)(token);
     }
     if (open_groups_ != 0) fail(end_line, std::to_string(open_groups_) + " group(s) still open at *EOI");
     PlotToken rest = lexer_.next();
