@@ -18,7 +18,7 @@ Fl„che mit Loch
 -fonts 1
  0 ®  0.45 cm      ¯ 0 0 4.5 1.0 1.0 0.0 1
 -fillings 1
-  3  55 1  0 1.0 1 0
+  3  55 2  0 1.0 1 0  2 1.0 2 0
 -coordinates 1
 0 ®Bauteil¯ 100.000000 0  2.000000  1.000000  0 0 1  0 0 1
 -layers 2
