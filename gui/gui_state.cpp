@@ -2,7 +2,8 @@
 //
 // The backend is chosen in one place, choose_backend(): VORKAGUI_BACKEND
 // names one; otherwise a script file (VORKAGUI_SCRIPT) means the script
-// backend, and everything else the terminal backend.
+// backend, a display the window backend, and everything else the terminal
+// backend, unless the program's string table says it cannot run headless.
 #include "gui_state.h"
 
 #include <cstdio>
@@ -17,6 +18,7 @@ GuiState g_gui;
 
 void reset_script_backend();  // script_backend.cpp
 bool prepare_script_backend();
+bool window_backend_built();  // backend_fltk.cpp / backend_none.cpp
 
 const char* kind_name(Kind kind) {
   static const char* const kNames[] = {"text", "line",  "area",   "button", "switch", "choice",
@@ -29,6 +31,17 @@ void complain(const std::string& text) {
   std::fflush(stderr);
 }
 
+namespace {
+
+std::string why_no_window() {
+  const char* display = std::getenv("DISPLAY");
+  if (display == nullptr || *display == '\0') return "DISPLAY is not set";
+  if (!window_backend_built()) return "this build has no window backend";
+  return std::string("display \"") + display + "\" cannot be opened";
+}
+
+}  // namespace
+
 const Backend* choose_backend() {
   if (g_gui.backend != nullptr) return g_gui.backend;
   const char* forced = std::getenv("VORKAGUI_BACKEND");
@@ -39,12 +52,25 @@ const Backend* choose_backend() {
       chosen = &kScriptBackend;
     } else if (std::strcmp(forced, "terminal") == 0) {
       chosen = &kTerminalBackend;
+    } else if (std::strcmp(forced, "window") == 0) {
+      chosen = window_backend();
+      if (chosen == nullptr) {
+        complain("VORKAGUI_BACKEND=window, but no window can be opened (" + why_no_window() + ")");
+        return nullptr;
+      }
     } else {
-      complain(std::string("unknown backend \"") + forced + "\" in VORKAGUI_BACKEND (script, terminal)");
+      complain(std::string("unknown backend \"") + forced + "\" in VORKAGUI_BACKEND (script, terminal, window)");
       return nullptr;
     }
-  } else {
-    chosen = script != nullptr && *script != '\0' ? &kScriptBackend : &kTerminalBackend;
+  } else if (script != nullptr && *script != '\0') {
+    chosen = &kScriptBackend;
+  } else if ((chosen = window_backend()) == nullptr) {
+    if (g_gui.window_or_script) {
+      const std::string program = g_gui.args.empty() ? "this program" : g_gui.args[0];
+      complain(program + " needs a display (DISPLAY) or a script (VORKAGUI_SCRIPT): " + why_no_window());
+      return nullptr;
+    }
+    chosen = &kTerminalBackend;
   }
   if (chosen == &kScriptBackend && !prepare_script_backend()) return nullptr;
   g_gui.backend = chosen;

@@ -34,6 +34,8 @@ struct Element {
   int activity = 1;                // 1 active, -1 inactive
   std::string text;                // label, number format or help key (CP850)
   int style = 0;                   // label style, area kind, copy key
+  int colour = 2;                  // label: colour argument (0 light, 1 white, 2 text)
+  bool filled = false;             // area: filled, not only framed
   VorkaRaster* picture = nullptr;  // button face (switch: the "yes" face)
   int* int_value = nullptr;        // switch 0/1, choice group, list selection
   double* double_value = nullptr;  // number field
@@ -54,6 +56,7 @@ struct Picture {
 };
 
 struct Sheet {
+  int serial = 0;                                // which Define_Prop_Sheet_ made it, from 1
   int left = 0, top = 0, right = 0, bottom = 0;  // window pixels
   int movable = 0, framed = 0, flags = 0;
   std::string title;                             // CP850
@@ -66,6 +69,7 @@ struct Sheet {
   int* displacement_x = nullptr;                 // registered with Prop_Sheet_Displacement_
   int* displacement_y = nullptr;
   bool has_busy = false;                         // carries the busy indicator
+  int busy_x = 0, busy_y = 0;                    // where Draw_Busy_ put it, window pixels
   std::string status;                            // last label drawn after activation
 };
 
@@ -96,6 +100,8 @@ struct GuiState {
   const Backend* backend = nullptr;          // nullptr until first needed
   int polls = 0;                             // Quick_Check_Prop_Sheet_ calls so far
   int busy_step = 0;                         // steps of the busy indicator
+  int sheets_defined = 0;                    // Define_Prop_Sheet_ calls so far
+  bool window_or_script = false;             // string table id 20 "window": never headless
 };
 
 /// The GUI layer's one state: the library is a set of C calls without a
@@ -106,6 +112,17 @@ extern GuiState g_gui;
 /// standard error when VORKAGUI_BACKEND names no known backend.
 const Backend* choose_backend();
 const Backend& backend();
+
+/// The window backend when a window can be opened here (a display is there
+/// and the layer was built with FLTK), else nullptr. backend_fltk.cpp, or
+/// backend_none.cpp in a build without FLTK.
+const Backend* window_backend();
+/// Waits `seconds` with the window kept drawn and answering.
+void window_pause(double seconds);
+/// Puts the mouse pointer on window pixel (x, y).
+void window_place_pointer(int x, int y);
+/// True when `chosen` is the window backend.
+bool is_window_backend(const Backend* chosen);
 
 /// Forgets everything (sheets, messages, backend, script). For tests.
 void reset_state();

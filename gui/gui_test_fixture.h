@@ -23,7 +23,7 @@ class GuiTest : public ::testing::Test {
   }
 
   void SetUp() override {
-    for (const char* name : {"VORKAGUI_SCRIPT", "VORKAGUI_BACKEND", "VORKAGUI_COMPONENT", "VORKAGUI_PROJECT",
+    for (const char* name : {"VORKAGUI_SCRIPT", "VORKAGUI_BACKEND", "VORKAGUI_COMPONENT", "VORKAGUI_PROJECT", "DISPLAY",
                              "VORKAGUI_SUFFIX", "VORKAGUI_PROGRAM_DIR"}) {
       unsetenv(name);
     }

@@ -132,6 +132,8 @@ void read_string_table() {
   if (width != nullptr && std::atoi(width) > 0) _NPIXEL_X = std::atoi(width);
   if (height != nullptr && std::atoi(height) > 0) _NPIXEL_Y = std::atoi(height);
   g_gui.window_title = text_of(string_table_entry(2));
+  const char* person = string_table_entry(20);
+  g_gui.window_or_script = person != nullptr && std::strcmp(person, "window") == 0;
 }
 
 void show_progress_if_busy() {
@@ -189,12 +191,18 @@ void pxFlsh_(void) {
 void Wait_Seconds_(double seconds) {
   Trace("Wait_Seconds_") << seconds;
   // Only a person watching a window needs the pause.
-  if (seconds > 0 && seconds < 60 && isatty(STDERR_FILENO) && std::strcmp(vorkagui::backend().name, "script") != 0) {
+  if (seconds <= 0 || seconds >= 60) return;
+  if (vorkagui::is_window_backend(&vorkagui::backend())) {
+    vorkagui::window_pause(seconds);
+  } else if (isatty(STDERR_FILENO) && std::strcmp(vorkagui::backend().name, "script") != 0) {
     usleep(static_cast<useconds_t>(seconds * 1e6));
   }
 }
 
-void msStCu_(int x, int y) { Trace("msStCu_") << x << y; }
+void msStCu_(int x, int y) {
+  Trace("msStCu_") << x << y;
+  if (vorkagui::is_window_backend(g_gui.backend)) vorkagui::window_place_pointer(x, y);
+}
 
 // ---- colours and looks ----
 
@@ -237,6 +245,7 @@ int Define_Prop_Sheet_(int left, int top, int right, int bottom, int movable, in
   Trace t("Define_Prop_Sheet_");
   t << left << top << right << bottom << movable << framed << title << capacity << flags;
   Sheet sheet;
+  sheet.serial = ++g_gui.sheets_defined;
   sheet.left = left;
   sheet.top = top;
   sheet.right = right;
@@ -310,6 +319,7 @@ int Draw_Funny_Text_to_PS_(int x, int y, const char* text, int style, int colour
   Element e = make(Kind::kText, x, y, 1, 0);
   e.text = text_of(text);
   e.style = style;
+  e.colour = colour;
   const int number = add_element("Draw_Funny_Text_to_PS_", e);
   if (number >= 0 && g_gui.sheets.back().active) g_gui.sheets.back().status = e.text;
   return t.result(number);
@@ -332,6 +342,7 @@ int Draw_Funny_Area_to_PS_(int kind, int left, int top, int right, int bottom, i
   e.x2 = right;
   e.y2 = bottom;
   e.style = kind;
+  e.filled = filled != 0;
   return t.result(add_element("Draw_Funny_Area_to_PS_", e));
 }
 
@@ -512,7 +523,10 @@ int Answer_is_Yes_(int flag) {
 void Draw_Busy_(int id, int x, int y) {
   Trace("Draw_Busy_") << id << x << y;
   Sheet* sheet = top_sheet("Draw_Busy_");
-  if (sheet != nullptr) sheet->has_busy = true;
+  if (sheet == nullptr) return;
+  sheet->has_busy = true;
+  sheet->busy_x = x;
+  sheet->busy_y = y;
 }
 
 void Init_Busy_(int id, int a) {
