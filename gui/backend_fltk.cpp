@@ -699,6 +699,10 @@ void SheetView::draw_busy() const {
 }
 
 void SheetView::draw() {
+  if ((damage() & ~FL_DAMAGE_CHILD) == 0) {  // only a widget changed: it draws itself
+    draw_children();
+    return;
+  }
   const Sheet& s = *sheet_;
   const int x = s.left, y = s.top, w = s.right - s.left + 1, h = s.bottom - s.top + 1;
   if (w <= 0 || h <= 0) return;
@@ -913,8 +917,10 @@ class GraphicsWindow : public Fl_Double_Window {
   GraphicsWindow(int w, int h) : Fl_Double_Window(w, h) { callback(escape); }
 
   void draw() override {
-    fl_color(colour(_MENUE_SHAD_CI));
-    fl_rectf(0, 0, w(), h());
+    if ((damage() & ~FL_DAMAGE_CHILD) != 0) {
+      fl_color(colour(_MENUE_SHAD_CI));
+      fl_rectf(0, 0, w(), h());
+    }
     draw_children();
   }
 };

@@ -1,0 +1,122 @@
+// End-to-end tests of the window backend: the real programs in a real window
+// on an X server of the test's own, worked with real input events.
+//
+// The programs are started in the background; the test waits for their
+// window, and for each step on the trace line that shows the program has
+// got there, before it clicks or types. Input sent earlier would only be
+// queued, but it could be taken by the sheet before.
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <future>
+#include <memory>
+#include <string>
+#include <thread>
+
+#include "test_support.h"
+#include "x_session.h"
+
+namespace {
+
+using namespace testing_support;
+
+class WindowRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    x_ = std::make_unique<XServer>(800, 600);
+    if (!x_->ok()) GTEST_SKIP() << "no X server can be started: " << x_->why();
+  }
+
+  /// Starts `exe` in the background in `dir`, on our display, with a trace.
+  std::future<RunResult> start(const std::string& exe, const std::vector<std::string>& args, EnvChanges env) {
+    env["DISPLAY"] = x_->display();
+    env["VORKAGUI_TRACE"] = trace_path();
+    env["VORKAGUI_SCRIPT"] = std::nullopt;
+    env["VORKAGUI_BACKEND"] = std::nullopt;
+    env["VORKAGUI_COMPONENT"] = std::nullopt;
+    return std::async(std::launch::async, [=] { return run_program(exe, args, env, dir_.path(), "", 180); });
+  }
+
+  std::string trace_path() const { return dir_.file("trace.txt"); }
+  std::string trace() const { return read_file(trace_path()).value_or(""); }
+  bool reached(const std::string& call, int count = 1) const { return wait_for_text(trace_path(), call, count, 90); }
+
+  std::unique_ptr<XServer> x_;
+  TempDir dir_;
+};
+
+// The job file is a named pipe: plotgen reads a job only when the test has
+// written it, so the cancel button is pressed exactly between two jobs.
+class JobPipe {
+ public:
+  explicit JobPipe(const std::string& path) : path_(path) { mkfifo(path.c_str(), 0600); }
+  ~JobPipe() { close_writer(); }
+
+  /// Opens the writing end once plotgen has opened the reading end.
+  bool open_writer(int timeout_seconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout_seconds);
+    while (fd_ < 0 && std::chrono::steady_clock::now() < deadline) {
+      fd_ = open(path_.c_str(), O_WRONLY | O_NONBLOCK);
+      if (fd_ < 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return fd_ >= 0;
+  }
+  bool write_text(const std::string& text) {
+    return fd_ >= 0 && write(fd_, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  }
+  void close_writer() {
+    if (fd_ >= 0) close(fd_);
+    fd_ = -1;
+  }
+
+ private:
+  std::string path_;
+  int fd_ = -1;
+};
+
+std::string job(int number) {
+  return "#JOB\n7 out" + std::to_string(number) + ".plt\n\xAEJob " + std::to_string(number) + "\xAF \xAE\xAF 0\n";
+}
+
+TEST_F(WindowRun, PlotgenCancelPressedBetweenJobs) {
+  struct Case {
+    const char* key;   // the answer to "Planerzeugung abbrechen?"
+    bool stops;        // the second job is not made
+  } const cases[] = {{"j", true}, {"n", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.key);
+    std::remove(trace_path().c_str());
+    JobPipe pipe(dir_.file("MAKEPLOT.JOB"));
+    auto run = start(PLOTGEN_EXE, {"DECKE1"},
+                     {{"TEMP", dir_.path()}, {"HOME", std::nullopt}, {"DRAM", std::nullopt},
+                      {"MENUE.CI", "10 200 30"}});
+    ASSERT_TRUE(pipe.open_writer(90)) << "plotgen never opened its job file";
+    const std::string window = x_->wait_for_window("Planerstellung");
+    ASSERT_FALSE(window.empty()) << "no window \"ZEB - Planerstellung\"";
+
+    ASSERT_TRUE(pipe.write_text(job(1)));
+    ASSERT_TRUE(reached("\"Job 1\"")) << trace();
+    EXPECT_EQ(x_->pixel(window, 200, 5), "10,200,30") << "the sheet wears the menu colour of MENUE.CI";
+    // The progress sheet fills the window: its cancel button lies at (258, 102).
+    ASSERT_TRUE(x_->click(window, 258 + 10, 102 + 10));
+    ASSERT_TRUE(pipe.write_text(job(2)));
+    pipe.close_writer();
+    ASSERT_TRUE(reached("Fill_Message_(\"abbrechen?\")")) << trace();
+    ASSERT_EQ(x_->run("xdotool", {"windowfocus", "--sync", window, "key", c.key}).exit_code, 0);
+
+    RunResult r = run.get();
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    const std::string t = trace();
+    EXPECT_NE(t.find("Quick_Check_Prop_Sheet_() -> 1\n"), std::string::npos) << t;
+    EXPECT_NE(t.find(c.stops ? "Answer_is_Yes_(0) -> 1\n" : "Answer_is_Yes_(0) -> 0\n"), std::string::npos) << t;
+    EXPECT_EQ(t.find("\"Job 2\"") == std::string::npos, c.stops) << t;
+    EXPECT_EQ(r.out, c.stops ? "unknown Typ\n" : "unknown Typ\nunknown Typ\n");
+    std::remove(dir_.file("MAKEPLOT.JOB").c_str());
+  }
+}
+
+}  // namespace
