@@ -139,8 +139,17 @@ TEST_F(Editor, StartUpAndWindow) {
             (std::vector<std::string>{"Exit_Prop_Sheets_()", "Exit_Grafik_Mode_()"}));
 }
 
-TEST_F(Editor, WithoutScriptAndWithoutTerminalNothingWaits) {
-  auto r = run("", {"POS1X"}, {{"VORKAGUI_SCRIPT", std::nullopt}});
+// The editor is worked by a person: without a display and without a script
+// it says so and ends as when the graphics mode cannot start. Forced onto the
+// terminal without a keyboard, it never waits.
+TEST_F(Editor, WithoutDisplayAndScriptItSaysSoAndNothingWaits) {
+  auto r = run("", {"POS1X"}, {{"VORKAGUI_SCRIPT", std::nullopt}, {"DISPLAY", std::nullopt}});
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_NE(r.err.find("needs a display (DISPLAY) or a script (VORKAGUI_SCRIPT)"), std::string::npos) << r.err;
+  EXPECT_EQ(trace().size(), 1u);  // Init_Grafik_Mode_ only
+  EXPECT_FALSE(file_exists(component_file));
+
+  r = run("", {"POS1X"}, {{"VORKAGUI_SCRIPT", std::nullopt}, {"DISPLAY", std::nullopt}, {"VORKAGUI_BACKEND", "terminal"}});
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_NE(r.err.find("no window, no script"), std::string::npos) << r.err;
   EXPECT_EQ(calls("Edit_Prop_Sheet_"), std::vector<std::string>{"Edit_Prop_Sheet_() -> 5"});

@@ -7,6 +7,7 @@
 
 extern "C" const VorkaStringEntry VORKAGUI_STRING_TABLE[] = {
     {1, "1"}, {2, "Q5-ORVA - Ploteinstellungen"}, {7, "APL-ICON"}, {9, "640"}, {10, "480"}, {11, "prv.bmp"},
+    {20, "window"},  // worked by a person: never headless (a window or a script)
     {0, nullptr},
 };
 

@@ -119,4 +119,63 @@ TEST_F(WindowRun, PlotgenCancelPressedBetweenJobs) {
   }
 }
 
+// plotprops on the example settings, worked with the mouse and the keyboard:
+// the plan properties page opened and left with cancel, the number of
+// decimals typed on the number plots page, saved for the component. The file
+// written is the one a script making the same change writes. The pictures of
+// the main page and of the plan properties page are kept for the README.
+TEST_F(WindowRun, PlotpropsWorkedWithMouseAndKeyboardSavesTheChange) {
+  const std::string settings = read_file(EXAMPLES_DIR "/PLOTPROP.PPS").value();
+  write_file(dir_.file("PLOTPROP.PPS"), settings);
+  auto run = start(PLOTPROPS_EXE, {"POS1X"}, {{"DRAM", dir_.path()}, {"VORKAGUI_PROGRAM_DIR", ""}});
+  const std::string window = x_->wait_for_window("Ploteinstellungen");
+  ASSERT_FALSE(window.empty()) << "no window \"Q5-ORVA - Ploteinstellungen\"";
+  // Pages lie around the centre (320, 240) of the 640 × 480 window; a click
+  // goes 10 pixels into an element from its top left corner.
+  auto click = [&](int left, int top, int x, int y) { ASSERT_TRUE(x_->click(window, left + x + 10, top + y + 10)); };
+  const int main_left = 178, main_top = 145;
+
+  ASSERT_TRUE(reached("Activate_Prop_Sheet_", 1)) << trace();
+  EXPECT_TRUE(x_->screenshot(window, SCREENSHOT_DIR "/plotprops-main.png"));
+  click(main_left, main_top, 246, 70);  // Konturenplots
+  ASSERT_TRUE(reached("Activate_Prop_Sheet_", 2)) << trace();
+  click(185, 146, 224, 44);             // Plangröße festlegen
+  ASSERT_TRUE(reached("Activate_Prop_Sheet_", 3)) << trace();
+  EXPECT_TRUE(x_->screenshot(window, SCREENSHOT_DIR "/plotprops-plan.png"));
+  click(145, 117, 18, 218);             // cancel on the plan properties page
+  ASSERT_TRUE(reached("Undefine_Prop_Sheet_", 1)) << trace();
+  click(185, 146, 26, 159);             // cancel on the contour plots page
+  ASSERT_TRUE(reached("Undefine_Prop_Sheet_", 2)) << trace();
+
+  click(main_left, main_top, 246, 96);  // Zahlenplots
+  ASSERT_TRUE(reached("Activate_Prop_Sheet_", 4)) << trace();
+  ASSERT_TRUE(x_->run("xdotool", {"mousemove", "--window", window, "395", "254", "click", "1"}).exit_code == 0);
+  ASSERT_EQ(x_->run("xdotool", {"windowfocus", "--sync", window, "key", "ctrl+a", "type", "3"}).exit_code, 0);
+  click(196, 170, 207, 112);            // OK on the number plots page
+  ASSERT_TRUE(reached("Undefine_Prop_Sheet_", 3)) << trace();
+  click(main_left, main_top, 245, 161);  // OK on the main page
+  ASSERT_TRUE(reached("Activate_Prop_Sheet_", 5)) << trace();
+  click(280, 237, 160, 98);             // OK in the save dialog: the component file
+  ASSERT_TRUE(reached("aktualisiert werden ?")) << trace();
+  ASSERT_EQ(x_->run("xdotool", {"windowfocus", "--sync", window, "key", "n"}).exit_code, 0);
+
+  RunResult r = run.get();
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_NE(trace().find("Answer_is_Yes_(1) -> 0"), std::string::npos) << trace();
+  const std::optional<std::string> saved = read_file(dir_.file("POS1.PPS"));
+  ASSERT_TRUE(saved.has_value()) << "nothing saved for POS1X";
+
+  TempDir scripted;
+  write_file(scripted.file("PLOTPROP.PPS"), settings);
+  write_file(scripted.file("script.txt"), "press 7\npress 1\npress 4\npress 3\npress 2\nfield 1 3\npress 4\n"
+                                          "press 3\npress 2\nanswer no\n");
+  RunResult s = run_program(PLOTPROPS_EXE, {"POS1X"},
+                            {{"DRAM", scripted.path()}, {"VORKAGUI_SCRIPT", scripted.file("script.txt")},
+                             {"VORKAGUI_TRACE", std::nullopt}, {"VORKAGUI_PROGRAM_DIR", ""}},
+                            scripted.path());
+  ASSERT_EQ(s.exit_code, 0) << s.err;
+  EXPECT_EQ(saved, read_file(scripted.file("POS1.PPS")));
+  EXPECT_NE(saved->find("#NUMPLO\n3 "), std::string::npos) << *saved;
+}
+
 }  // namespace
