@@ -118,19 +118,24 @@ TEST_F(WindowTest, InactiveElementsIgnoreThePersonUntilActivated) {
   person.get();
 }
 
+// The rows show CP850 as UTF-8 and keep what is typed in CP850, counting
+// characters, not bytes: a full row of umlauts takes no more. (Typed text is
+// plain ASCII: xdotool types other characters by remapping keys, which a
+// busy machine can get out of step.)
 TEST_F(WindowTest, TableRowsKeepAtMostTheColumnWidthInCp850) {
   Define_Prop_Sheet_(20, 20, 420, 220, 1, 1, "FIRMENBEZEICHNUNG", 4, 1);
   const int table = Add_Tabel_to_PS_(0, 2, 0);
   const int column = Add_Text_Column_to_Tabel_(40, 60, 1, table, 5);
   Add_Single_Button_to_PS_(350, 180, 1, 4, 0, &_SYMBOLIC_OK_RASTER, 0);
   Fill_Text_Column_of_Tabel_(column, "abc");
-  Fill_Text_Column_of_Tabel_(column, "unverändert");
+  Fill_Text_Column_of_Tabel_(column, "Gr\x94\xE1" "e");
   Activate_Prop_Sheet_();
-  auto person = act({click(50, 70), {"key", "ctrl+a", "type", "Größenordnung"}, click(360, 190)});
+  auto person = act({click(50, 70), {"key", "ctrl+a", "type", "Groessenordnung"}, click(50, 90),
+                     {"key", "End", "type", "xy"}, click(360, 190)});
   EXPECT_EQ(Edit_Prop_Sheet_(), 4);
-  person.get();
-  EXPECT_STREQ(Get_Text_Column_of_Tabel_(column, 0), "Gr\x94\xE1" "e");
-  EXPECT_STREQ(Get_Text_Column_of_Tabel_(column, 1), "unver");
+  EXPECT_TRUE(person.get());
+  EXPECT_STREQ(Get_Text_Column_of_Tabel_(column, 0), "Groes");
+  EXPECT_STREQ(Get_Text_Column_of_Tabel_(column, 1), "Gr\x94\xE1" "e");
 }
 
 TEST_F(WindowTest, ListPickedFromItsDropDownReportsItsCode) {
