@@ -6,6 +6,7 @@
 // got there, before it clicks or types. Input sent earlier would only be
 // queued, but it could be taken by the sheet before.
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -51,6 +52,8 @@ class WindowRun : public ::testing::Test {
 
 // The job file is a named pipe: plotgen reads a job only when the test has
 // written it, so the cancel button is pressed exactly between two jobs.
+// (plotgen reads its job file in large blocks: the first job is followed by
+// filler lines enough to fill a block, so that it is made at once.)
 class JobPipe {
  public:
   explicit JobPipe(const std::string& path) : path_(path) { mkfifo(path.c_str(), 0600); }
@@ -63,10 +66,17 @@ class JobPipe {
       fd_ = open(path_.c_str(), O_WRONLY | O_NONBLOCK);
       if (fd_ < 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
-    return fd_ >= 0;
+    if (fd_ < 0) return false;
+    fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) & ~O_NONBLOCK);  // writes wait for the reader
+    return true;
   }
   bool write_text(const std::string& text) {
-    return fd_ >= 0 && write(fd_, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    for (size_t done = 0; done < text.size();) {
+      const ssize_t n = fd_ >= 0 ? write(fd_, text.data() + done, text.size() - done) : -1;
+      if (n <= 0) return false;
+      done += static_cast<size_t>(n);
+    }
+    return true;
   }
   void close_writer() {
     if (fd_ >= 0) close(fd_);
@@ -87,6 +97,7 @@ TEST_F(WindowRun, PlotgenCancelPressedBetweenJobs) {
     const char* key;   // the answer to "Planerzeugung abbrechen?"
     bool stops;        // the second job is not made
   } const cases[] = {{"j", true}, {"n", false}};
+  signal(SIGPIPE, SIG_IGN);  // a plotgen that ended early must not end the test
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
     std::remove(trace_path().c_str());
@@ -98,7 +109,9 @@ TEST_F(WindowRun, PlotgenCancelPressedBetweenJobs) {
     const std::string window = x_->wait_for_window("Planerstellung");
     ASSERT_FALSE(window.empty()) << "no window \"ZEB - Planerstellung\"";
 
-    ASSERT_TRUE(pipe.write_text(job(1)));
+    std::string filler;
+    for (int line = 0; line < (2 << 20) / 8; ++line) filler += "filler\n";
+    ASSERT_TRUE(pipe.write_text(job(1) + filler));
     ASSERT_TRUE(reached("\"Job 1\"")) << trace();
     EXPECT_EQ(x_->pixel(window, 200, 5), "10,200,30") << "the sheet wears the menu colour of MENUE.CI";
     // The progress sheet fills the window: its cancel button lies at (258, 102).
