@@ -37,6 +37,20 @@ namespace {
 
 // ---- pools -------------------------------------------------------------------
 
+// Makes a record from the free list like new; a ring keeps its (emptied)
+// containers' memory.
+template <class T>
+void reset(T* t) {
+  *t = T();
+}
+template <>
+void reset(FastRing* t) {
+  t->r = Ring();
+  t->region = nullptr;
+  t->last = nullptr;
+  t->x_low = t->x_high = t->y_low = t->y_high = 0;
+}
+
 template <class T>
 class Pool {
  public:
@@ -44,7 +58,7 @@ class Pool {
     if (!free_.empty()) {
       T* t = free_.back();
       free_.pop_back();
-      *t = T();
+      reset(t);
       return t;
     }
     if (chunks_.empty() || used_ == kChunk) {
@@ -556,7 +570,8 @@ void merge_new(FastRegion* piece, const std::vector<std::pair<int, int>>& edges)
     FastVertex* o;
     size_t edge;
   };
-  std::vector<Found> found;
+  static std::vector<Found> found;  // scratch, kept between pieces
+  found.clear();
   FastVertex* g = fv(piece->r.rings->first);
   for (size_t i = 0; g != nullptr; ++i, g = g->v.next ? nx(g) : nullptr) {
     FastVertex* w = succ(g);
@@ -610,7 +625,8 @@ int add_piece(int level, int n, const float* x, const float* y, const int* codes
     int x, y, code;
     float value;
   };
-  std::vector<Corner> corners(static_cast<size_t>(n));
+  static std::vector<Corner> corners;  // scratch, kept between pieces
+  corners.resize(static_cast<size_t>(n));
   for (int i = 0; i < n; ++i) {
     if (!to_grid(x[i], store.grid_scale, &corners[i].x) ||
         !to_grid(y[i], store.grid_scale, &corners[i].y)) {
@@ -682,8 +698,8 @@ int add_piece(int level, int n, const float* x, const float* y, const int* codes
   const size_t count = corners.size();
   const uint64_t step = UINT64_MAX / (count + 1);
   FastVertex* previous = nullptr;
-  std::vector<std::pair<int, int>> edges;
-  edges.reserve(count);
+  static std::vector<std::pair<int, int>> edges;  // scratch, kept between pieces
+  edges.clear();
   for (size_t i = 0; i < count; ++i) {
     FastVertex* v = g_fast->vertices.take();
     v->v.x = corners[i].x;
