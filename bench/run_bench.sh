@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Whole-process benchmark of plotgen's contour plot against matplotlib's
+# triangle contourer on the same slab meshes.
+#
+#   bench/run_bench.sh [build dir] [sizes...]     (sizes: cells per side)
+#
+# For each field (smooth, islands, random) and size N it writes a kind-2 job
+# of 2 N^2 triangles, runs plotgen under /usr/bin/time -v with the fast engine
+# (and with the literal one up to N = 100), checks both plots are the same
+# bytes, and times matplotlib's tricontourf of the eleven bands in memory.
+# Needs Debian's python3-matplotlib (bench/install-bench-deps.sh).
+set -euo pipefail
+here="$(cd "$(dirname "$0")" && pwd)"
+build="$(cd "${1:-$here/../build}" && pwd)"
+shift || true
+sizes=("${@:-100 316 1000}")
+plotgen="$build/plotgen/plotgen"
+python=/usr/bin/python3
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+
+run_plotgen() {  # dir engine -> "seconds peak_kB"
+  (cd "$1" && rm -f PLAN1.PLT &&
+   env TEMP="$1" DRAM="$1" HOME= Q5_CONTOUR_ENGINE="$2" \
+     /usr/bin/time -v "$plotgen" Bench >/dev/null 2>time.txt &&
+   awk -F': ' '/Elapsed/ {split($2, t, ":"); s = t[1] * 60 + t[2]}
+               /Maximum resident/ {m = $2} END {printf "%.2f %d\n", s, m}' time.txt)
+}
+
+printf "%-8s %9s %12s %12s %12s %12s %10s\n" field triangles "plotgen s" "plotgen MB" \
+  "mpl s" "mpl MB" literal
+for field in smooth islands random; do
+  for n in ${sizes[@]}; do
+    dir="$work/$field-$n"
+    mkdir -p "$dir"
+    "$python" "$here/slab_mesh.py" job "$field" "$n" "$dir"
+    read -r fast_s fast_kb < <(run_plotgen "$dir" fast)
+    cp "$dir/PLAN1.PLT" "$dir/fast.plt"
+    literal="-"
+    if [ "$n" -le 100 ]; then
+      read -r lit_s _ < <(run_plotgen "$dir" literal)
+      cmp -s "$dir/PLAN1.PLT" "$dir/fast.plt" && literal="${lit_s}s same" || literal="DIFFERENT"
+    fi
+    mpl_out="$(/usr/bin/time -v "$python" "$here/slab_mesh.py" matplotlib "$field" "$n" 2>"$dir/mpl.txt")"
+    mpl_s="${mpl_out%% *}"
+    mpl_kb="$(awk -F': ' '/Maximum resident/ {print $2}' "$dir/mpl.txt")"
+    printf "%-8s %9d %12s %12d %12s %12d %10s\n" "$field" $((2 * n * n)) "$fast_s" \
+      $((fast_kb / 1024)) "$mpl_s" $((mpl_kb / 1024)) "$literal"
+    rm -f "$dir/MAKEPLOT.JOB"
+  done
+done
