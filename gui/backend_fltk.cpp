@@ -251,10 +251,16 @@ class SheetView : public Fl_Group {
     box(FL_NO_BOX);
   }
 
-  int serial() const { return sheet_->serial; }
-  Sheet& sheet() { return *sheet_; }
-  Element& element(size_t i) { return sheet_->elements[i]; }
+  int serial() const { return sheet_ != nullptr ? sheet_->serial : 0; }
+  // Element `i`; once detached an empty one, so that a widget still asked
+  // by FLTK on its way out touches nothing of the freed sheet.
+  Element& element(size_t i) {
+    static Element none;
+    if (sheet_ == nullptr) return none = Element{};
+    return sheet_->elements[i];
+  }
   void bind(Sheet& sheet) { sheet_ = &sheet; }
+  void detach() { sheet_ = nullptr; }  // the sheet is gone: the view only waits to be deleted
 
   // Widgets for elements added since the last sync, then every widget
   // redrawn from its variable and activity.
@@ -263,6 +269,7 @@ class SheetView : public Fl_Group {
   // The person used element `index`: a switch toggles, a choice button
   // selects its value, a help button shows its key; a code is reported.
   void use(size_t index) {
+    if (sheet_ == nullptr) return;
     Element& e = element(index);
     if (e.activity < 0) return;
     if (e.kind == Kind::kSwitch && e.int_value != nullptr) *e.int_value = *e.int_value == 0 ? 1 : 0;
@@ -275,6 +282,7 @@ class SheetView : public Fl_Group {
   bool takes_input() const;
 
   int handle(int event) override {
+    if (sheet_ == nullptr) return 0;
     switch (event) {
       case FL_PUSH:
         if (!takes_input()) return 0;
@@ -699,6 +707,7 @@ void SheetView::draw_busy() const {
 }
 
 void SheetView::draw() {
+  if (sheet_ == nullptr) return;
   if ((damage() & ~FL_DAMAGE_CHILD) == 0) {  // only a widget changed: it draws itself
     draw_children();
     return;
@@ -931,13 +940,19 @@ void sync() {
   std::vector<SheetView*>& views = g_window.views;
   size_t keep = 0;
   while (keep < views.size() && keep < sheets.size() && views[keep]->serial() == sheets[keep].serial) ++keep;
-  while (views.size() > keep) {
-    SheetView* gone = views.back();
-    views.pop_back();
-    g_window.window->remove(gone);
-    if (g_window.focus_owner == gone) g_window.focus_owner = nullptr;
-    delete gone;
+  // The sheets of these views are gone already: every view is detached and
+  // out of the window before any is deleted, and the focus is taken away,
+  // so that FLTK, looking for a new focus while a widget is deleted, never
+  // reaches an element that is no more.
+  std::vector<SheetView*> gone(views.begin() + static_cast<std::ptrdiff_t>(keep), views.end());
+  views.resize(keep);
+  for (SheetView* view : gone) {
+    view->detach();
+    if (view->contains(Fl::focus())) Fl::focus(nullptr);
+    if (g_window.focus_owner == view) g_window.focus_owner = nullptr;
+    g_window.window->remove(view);
   }
+  for (SheetView* view : gone) delete view;
   for (size_t i = views.size(); i < sheets.size(); ++i) {
     Fl_Group::current(nullptr);
     auto* view = new SheetView(sheets[i]);
@@ -983,6 +998,8 @@ void start() {
 
 void stop() {
   if (g_window.window == nullptr) return;
+  for (SheetView* view : g_window.views) view->detach();  // their sheets may be gone already
+  Fl::focus(nullptr);
   g_window.window->hide();
   delete g_window.window;  // deletes the views with it
   const int char_width = g_window.char_width;

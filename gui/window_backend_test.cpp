@@ -199,4 +199,26 @@ TEST_F(WindowTest, QuestionsAreAnsweredWithTheMouseOrTheKeyboard) {
   }
 }
 
+// Two nested sheets removed between two calls that show the window: their
+// views go while FLTK looks for a new focus, and must not reach the freed
+// elements on the way (a use after free that AddressSanitizer reports).
+TEST_F(WindowTest, NestedSheetsRemovedTogetherLeaveNothingBehind) {
+  double value = 1;
+  Define_Prop_Sheet_(20, 20, 320, 220, 1, 1, "UNTEN", 2, 1);
+  Add_Single_Button_to_PS_(40, 60, 1, 2, 0, &_SYMBOLIC_MORE_RASTER, 0);
+  Activate_Prop_Sheet_();
+  EXPECT_EQ(Quick_Check_Prop_Sheet_(), -1);
+  Define_Prop_Sheet_(60, 60, 300, 200, 1, 1, "OBEN", 2, 1);
+  Add_Float_to_PS_(80, 100, 5, "%5.1f", 1, 0, &value);
+  Activate_Prop_Sheet_();
+  EXPECT_EQ(Quick_Check_Prop_Sheet_(), -1);
+  Undefine_Prop_Sheet_();
+  Undefine_Prop_Sheet_();
+  Init_Message_();
+  Fill_Message_("weiter?");
+  auto person = act({{"key", "j"}});
+  EXPECT_EQ(Answer_is_Yes_(0), 1);
+  EXPECT_TRUE(person.get());
+}
+
 }  // namespace
