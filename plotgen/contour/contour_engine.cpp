@@ -29,9 +29,14 @@ const ContourEngine* contour_engine() {
 
 void use_contour_engine(const ContourEngine* engine) { g_chosen = engine; }
 
+// Adding, finishing and releasing free and relink regions: the region reached
+// last by reading is no longer a safe place to go on from.
+static void forget_region_cache() { g_region_store.cache_region = nullptr; }
+
 int region_store_init(int level_count, int flags, double grid_scale) {
   if (g_region_store.initialised) return kStoreNotInitialised;
   const ContourEngine* engine = contour_engine();
+  forget_region_cache();
   const int result = engine->init(level_count, flags, grid_scale);
   if (result == 0) g_serving = engine;
   return result;
@@ -40,16 +45,19 @@ int region_store_init(int level_count, int flags, double grid_scale) {
 int region_store_add(int level, int n, const float* x, const float* y, const int* codes,
                      const float* values) {
   if (!g_region_store.initialised || g_serving == nullptr) return kStoreNotInitialised;
+  forget_region_cache();
   return g_serving->add(level, n, x, y, codes, values);
 }
 
 int region_store_finish(int flags) {
   if (!g_region_store.initialised || g_serving == nullptr) return kStoreNotInitialised;
+  forget_region_cache();
   return g_serving->finish(flags);
 }
 
 void region_store_release() {
   if (!g_region_store.initialised || g_serving == nullptr) return;
+  forget_region_cache();
   g_serving->release();
   g_serving = nullptr;
 }

@@ -754,7 +754,7 @@ int fast_init(int level_count, int flags, double grid_scale) {
   state->tails.assign(static_cast<size_t>(level_count), nullptr);
   g_fast = state;
   store = {1, level_count, flags, grid_scale, levels, nullptr, nullptr, -1, nullptr, nullptr,
-           nullptr, nullptr, 0};
+           nullptr, nullptr, 0, nullptr, 0, 0};
   return 0;
 }
 
@@ -773,7 +773,7 @@ void fast_release() {
   delete g_fast;
   g_fast = nullptr;
   delete[] store.levels;
-  store = {0, 0, 0, 0.0, nullptr, nullptr, nullptr, -1, nullptr, nullptr, nullptr, nullptr, 0};
+  store = {0, 0, 0, 0.0, nullptr, nullptr, nullptr, -1, nullptr, nullptr, nullptr, nullptr, 0, nullptr, 0, 0};
 }
 
 // ---- finishing: splitting ----------------------------------------------------------

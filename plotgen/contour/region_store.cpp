@@ -15,7 +15,7 @@
 #include "region_store_internal.h"
 
 RegionStore g_region_store = {0, 0, 0, 0.0, nullptr, nullptr, nullptr, -1, nullptr, nullptr,
-                              nullptr, nullptr, 0};
+                              nullptr, nullptr, 0, nullptr, 0, 0};
 
 namespace {
 
@@ -338,10 +338,21 @@ bool level_selected(const RegionStore& store) {
   return store.selected_level >= 0 && store.selected_level < store.level_count;
 }
 
-Region* region_at(const RegionStore& store, int level, int index) {
+Region* region_at(RegionStore& store, int level, int index) {
   if (index < 0) return nullptr;
   Region* region = store.levels[level];
-  for (int i = 0; region && i < index; ++i) region = region->next;
+  int i = 0;
+  if (store.cache_region && store.cache_region_level == level &&
+      index >= store.cache_region_index) {
+    region = store.cache_region;
+    i = store.cache_region_index;
+  }
+  for (; region && i < index; ++i) region = region->next;
+  if (region) {
+    store.cache_region = region;
+    store.cache_region_level = level;
+    store.cache_region_index = index;
+  }
   return region;
 }
 
@@ -432,7 +443,7 @@ int literal_store_init(int level_count, int flags, double grid_scale) {
   if (store_may_allocate()) levels = new (std::nothrow) Region*[level_count]();
   if (!levels) return kStoreNoMemory;
   store = {1, level_count, flags, grid_scale, levels, nullptr, nullptr, -1, nullptr, nullptr,
-           nullptr, nullptr, 0};
+           nullptr, nullptr, 0, nullptr, 0, 0};
   return 0;
 }
 
@@ -543,7 +554,7 @@ int region_store_vertex_at(int index, float* x, float* y, int* code) {
 
 int region_store_extremes(int index, float* low_x, float* low_y, float* high_x, float* high_y,
                           float* low_value, float* high_value, int* low_code, int* high_code) {
-  const RegionStore& store = g_region_store;
+  RegionStore& store = g_region_store;
   *low_x = *low_y = *high_x = *high_y = *low_value = *high_value = 0.0f;
   *low_code = *high_code = kNoExtremeCode;
   if (!store.initialised || !level_selected(store)) return kStoreNothingSelected;
@@ -572,7 +583,7 @@ void literal_store_release() {
     }
   }
   delete[] store.levels;
-  store = {0, 0, 0, 0.0, nullptr, nullptr, nullptr, -1, nullptr, nullptr, nullptr, nullptr, 0};
+  store = {0, 0, 0, 0.0, nullptr, nullptr, nullptr, -1, nullptr, nullptr, nullptr, nullptr, 0, nullptr, 0, 0};
 }
 
 std::string region_store_check() {

@@ -83,6 +83,11 @@ struct RegionStore {
   RingVertex* cursor;         // next vertex for region_store_next_vertex
   RingVertex* cache_vertex;   // last vertex reached by region_store_vertex_at
   int cache_index;            // its index in the selected ring
+  // Reading regions in order must not walk the level's list from its head
+  // for every index: the last region reached, kept until the lists change.
+  Region* cache_region;       // none when not valid
+  int cache_region_level;
+  int cache_region_index;
 };
 
 /// plotgen makes one contour plot at a time, and its readers, the triangle

@@ -537,3 +537,49 @@ TEST_F(StoreTest, PieceWithoutMemoryForItsPairStaysUnmerged) {
 }
 
 }  // namespace
+
+namespace {
+
+// First x of the outer ring of region `index` of the selected level, or -1.
+int first_x_of_region(int index) {
+  if (region_store_select_region(index) < 1 || region_store_select_ring(0) < 1) return -1;
+  float x, y;
+  if (region_store_next_vertex(&x, &y, nullptr) != 0) return -1;
+  return static_cast<int>(x);
+}
+
+}  // namespace
+
+// Reading goes on from the region reached last; that must never outlive a
+// change of the lists, whichever engine holds them.
+TEST(ReadRegions, AnyOrderAndAfterAMergeFreedRegions) {
+  for (const ContourEngine* engine : {&kLiteralEngine, &kFastEngine}) {
+    SCOPED_TRACE(engine->name);
+    region_store_release();
+    use_contour_engine(engine);
+    ASSERT_EQ(region_store_init(1, kStoreMergeOnAdd, 1.0), 0);
+    for (int i = 0; i < 5; ++i) {
+      const float x0 = 10.0f * static_cast<float>(i);
+      ASSERT_EQ(add_piece(0, {{x0, 0}, {x0 + 4, 0}, {x0, 4}}), 0);
+    }
+    ASSERT_EQ(region_store_select_level(0), 5);
+    for (int index : {0, 1, 2, 3, 4, 4, 2, 0, 3}) EXPECT_EQ(first_x_of_region(index), 10 * index);
+    float lx, ly, hx, hy, lv, hv;
+    int lc, hc;
+    EXPECT_EQ(region_store_extremes(5, &lx, &ly, &hx, &hy, &lv, &hv, &lc, &hc),
+              kStoreNothingSelected);
+    EXPECT_EQ(region_store_extremes(1, &lx, &ly, &hx, &hy, &lv, &hv, &lc, &hc), 1);
+    EXPECT_EQ(lx, 10.0f);
+
+    // Read up to the fourth region, then bridge the first two: one of them
+    // is freed and every later region moves up one place.
+    EXPECT_EQ(first_x_of_region(3), 30);
+    ASSERT_EQ(add_piece(0, {{4, 0}, {10, 0}, {10, 4}, {0, 4}}), 0);
+    ASSERT_EQ(region_store_select_level(0), 4);
+    EXPECT_EQ(first_x_of_region(3), 40);
+    EXPECT_EQ(first_x_of_region(2), 30);
+    EXPECT_EQ(region_store_select_region(4), kStoreOutOfRange);
+    region_store_release();
+  }
+  use_contour_engine(nullptr);
+}
