@@ -93,6 +93,7 @@ class PositionIndex {
     size_t i = home(v->v.x, v->v.y);
     while (slots_[i].v != nullptr) i = (i + 1) & mask_;
     slots_[i] = {v->v.x, v->v.y, v};
+    v->indexed = true;
     ++count_;
   }
   void erase(FastVertex* v) {
@@ -202,7 +203,7 @@ void open_ring(FastRing* ring, FastVertex* first, int count) {
 }
 
 void free_vertex(FastVertex* v) {
-  g_fast->index[level_of(v->ring)].erase(v);
+  if (v->indexed) g_fast->index[level_of(v->ring)].erase(v);
   v->ring = nullptr;
   g_fast->vertices.give(v);
 }
@@ -561,9 +562,19 @@ void merge_pair(const Pair& pair) {
   g_fast->regions.give(absorbed);
 }
 
+// A new piece's vertices enter the position index only once its first merge
+// is done: the search for its neighbours looks only at other regions, and
+// most of its vertices on a shared edge are freed by that merge.
+void index_piece(const std::vector<FastVertex*>& vertices, int level) {
+  for (FastVertex* v : vertices) {
+    if (v->ring != nullptr && !v->indexed) g_fast->index[level].insert(v);
+  }
+}
+
 // Joins the new region with every region of its level that shares an edge
 // with it, in list order, the union moving on to each next one.
-void merge_new(FastRegion* piece, const std::vector<std::pair<int, int>>& edges) {
+void merge_new(FastRegion* piece, const std::vector<std::pair<int, int>>& edges,
+               const std::vector<FastVertex*>& piece_vertices) {
   struct Found {
     FastRegion* region;
     FastVertex* g;
@@ -586,19 +597,29 @@ void merge_new(FastRegion* piece, const std::vector<std::pair<int, int>>& edges)
       found.push_back({b, g, o, i});
     });
   }
-  if (found.empty()) return;
+  const int level = piece->level;
+  if (found.empty()) {
+    index_piece(piece_vertices, level);
+    return;
+  }
   std::sort(found.begin(), found.end(),
             [](const Found& a, const Found& b) { return a.region->seq < b.region->seq; });
-  std::vector<Pair> queue;
+  static std::vector<Pair> queue, waiting;  // scratch, kept between pieces
+  queue.clear();
   for (const Found& f : found) queue.push_back(make_pair_for(piece, f.region, f.g, f.o));
 
   const std::vector<std::pair<int, int>>* shared = g_fast->finished ? nullptr : &edges;
   FastRegion* merging = piece;
+  bool indexed = false;
   while (!queue.empty()) {
     const Pair head = queue.front();
     merge_pair(head);
+    if (!indexed) {
+      index_piece(piece_vertices, level);
+      indexed = true;
+    }
     FastRegion* grown = head.surviving;
-    std::vector<Pair> waiting;
+    waiting.clear();
     for (size_t i = 1; i < queue.size(); ++i) {
       FastRegion* other =
           queue[i].absorbed == merging ? queue[i].surviving : queue[i].absorbed;
@@ -699,7 +720,9 @@ int add_piece(int level, int n, const float* x, const float* y, const int* codes
   const uint64_t step = UINT64_MAX / (count + 1);
   FastVertex* previous = nullptr;
   static std::vector<std::pair<int, int>> edges;  // scratch, kept between pieces
+  static std::vector<FastVertex*> piece_vertices;
   edges.clear();
+  piece_vertices.clear();
   for (size_t i = 0; i < count; ++i) {
     FastVertex* v = g_fast->vertices.take();
     v->v.x = corners[i].x;
@@ -715,7 +738,8 @@ int add_piece(int level, int n, const float* x, const float* y, const int* codes
       ring->r.first = &v->v;
     }
     previous = v;
-    g_fast->index[level].insert(v);
+    v->indexed = false;
+    piece_vertices.push_back(v);
     edges.emplace_back(v->v.x, v->v.y);
   }
   ring->last = &previous->v;
@@ -735,7 +759,11 @@ int add_piece(int level, int n, const float* x, const float* y, const int* codes
   }
   g_fast->tails[level] = region;
 
-  if (store.flags & kStoreMergeOnAdd) merge_new(region, edges);
+  if (store.flags & kStoreMergeOnAdd) {
+    merge_new(region, edges, piece_vertices);
+  } else {
+    index_piece(piece_vertices, level);
+  }
   return 0;
 }
 

@@ -30,6 +30,7 @@ struct FastVertex {
   RingVertex v;    // first member: the common read-out code sees only this
   uint64_t label;  // order along the ring, one wrap
   FastRing* ring;  // owner; none once freed
+  bool indexed;    // in its level's position index (a new piece's vertices wait)
 };
 
 struct FastRing {
