@@ -166,6 +166,7 @@ struct FastState {
   std::vector<FastRegion*> tails;       // per level: last region of the list
   uint64_t next_seq = 0;
   bool finished = false;                // finish ran: regions may have holes
+  bool scale_fits_double = false;       // grid scale of ≤ 29 significant bits
 };
 FastState* g_fast = nullptr;
 
@@ -353,7 +354,18 @@ FastVertex* fast_remove_spikes(FastRing* ring, FastVertex* start,
 // ---- adding and merging ----------------------------------------------------------
 
 // Same as the literal conversion: (coordinate × scale) truncated toward zero.
+// When the scale has at most 29 significant bits, the product of a float
+// (24 bits) and the scale is exact in double, and the extended-precision
+// multiplication can be left out with the same result.
 bool to_grid(float coordinate, double scale, int* grid) {
+  if (g_fast->scale_fits_double) {
+    const double product = static_cast<double>(coordinate) * scale;
+    if (!(product > static_cast<double>(INT_MIN) - 1.0 &&
+          product < static_cast<double>(INT_MAX) + 1.0))
+      return false;
+    *grid = static_cast<int>(product);
+    return true;
+  }
   long double product = static_cast<long double>(coordinate) * static_cast<long double>(scale);
   if (!(product > static_cast<long double>(INT_MIN) - 1.0L &&
         product < static_cast<long double>(INT_MAX) + 1.0L))
@@ -780,6 +792,11 @@ int fast_init(int level_count, int flags, double grid_scale) {
   }
   state->index.resize(static_cast<size_t>(level_count));
   state->tails.assign(static_cast<size_t>(level_count), nullptr);
+  if (std::isfinite(grid_scale)) {
+    int exponent = 0;
+    const double bits = std::ldexp(std::frexp(grid_scale, &exponent), 29);
+    state->scale_fits_double = bits == std::floor(bits);
+  }
   g_fast = state;
   store = {1, level_count, flags, grid_scale, levels, nullptr, nullptr, -1, nullptr, nullptr,
            nullptr, nullptr, 0, nullptr, 0, 0};

@@ -243,6 +243,32 @@ TEST(FastStore, SameRegionsForPolygonsOfAnyShape) {
   }
 }
 
+// Grid positions of coordinates next to grid lines, for scales whose product
+// with a float is exact in double and for scales where only the extended
+// product decides (a third, a tenth, the largest double below 5000).
+TEST(FastStore, SameGridPositionsForEveryScale) {
+  const double scales[] = {5000.0, 1.0, 1.0 / 3.0, 0.1, std::nextafter(5000.0, 0.0), 3e9, 7.1e-3};
+  for (double scale : scales) {
+    std::vector<std::string> states;
+    for (const ContourEngine* engine : {&kLiteralEngine, &kFastEngine}) {
+      use_contour_engine(engine);
+      ASSERT_EQ(region_store_init(1, 0, scale), 0);
+      for (int k = -40; k <= 40; ++k) {
+        // k grid units, and the floats just around that coordinate.
+        const float at = static_cast<float>(k / scale);
+        for (float x : {std::nextafter(at, -1e30f), at, std::nextafter(at, 1e30f)}) {
+          const float xs[] = {x, x + 1.0f, x}, ys[] = {x, x, x + 1.0f};
+          region_store_add(0, 3, xs, ys, nullptr, nullptr);
+        }
+      }
+      states.push_back(snapshot());
+      region_store_release();
+    }
+    use_contour_engine(nullptr);
+    EXPECT_EQ(states[0], states[1]) << "scale " << scale;
+  }
+}
+
 TEST(FastStore, EngineChosenByTheEnvironment) {
   use_contour_engine(nullptr);
   setenv("Q5_CONTOUR_ENGINE", "literal", 1);
