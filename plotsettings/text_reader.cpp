@@ -55,7 +55,9 @@ bool refill(TextReader* r) {
   if (r->pos > 0 && left > 0) std::memmove(r->buffer.data(), r->buffer.data() + r->pos, left);
   r->pos = 0;
   r->end = left;
-  if (r->buffer.size() < left + g_block_size) r->buffer.resize(left + g_block_size);
+  // One byte more than a block: the NUL after the last byte read stops every
+  // digit loop of the fast number paths without a bounds check per byte.
+  if (r->buffer.size() < left + g_block_size + 1) r->buffer.resize(left + g_block_size + 1);
   size_t got = 0;
   if (r->file != nullptr) {
     got = std::fread(r->buffer.data() + left, 1, g_block_size, r->file);
@@ -66,6 +68,7 @@ bool refill(TextReader* r) {
     r->memory_pos += got;
   }
   r->end += got;
+  r->buffer[r->end] = '\0';
   if (got == 0) r->exhausted = true;
   return got > 0;
 }
@@ -179,11 +182,29 @@ int scan_integer(TextReader* r, int base, int* value) {
 const double kPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+const double kInversePowersOfTen[] = {1e0,   1e-1,  1e-2,  1e-3,  1e-4,  1e-5,  1e-6,  1e-7,
+                                      1e-8,  1e-9,  1e-10, 1e-11, 1e-12, 1e-13, 1e-14, 1e-15,
+                                      1e-16, 1e-17, 1e-18, 1e-19, 1e-20, 1e-21, 1e-22};
+
+// Bits of a double below float precision; a float's rounding turns on
+// whether they lie below or above kFloatMidpoint.
+constexpr uint64_t kBelowFloat = (uint64_t{1} << 29) - 1;
+constexpr uint64_t kFloatMidpoint = uint64_t{1} << 28;
+
+uint64_t below_float(double d) {
+  uint64_t bits;
+  std::memcpy(&bits, &d, sizeof bits);
+  return bits & kBelowFloat;
+}
 
 // The float nearest to mantissa × 10^exponent, when exact double arithmetic
 // decides it: both operands exact, one correctly rounded operation, and the
 // double not on the midpoint between two floats (where rounding twice could
 // differ from rounding once). False when strtof must decide.
+// A division costs several multiplications, so a negative exponent first
+// multiplies by the rounded inverse power: that product is within two units
+// in the last place of the quotient, and unless it lies within four units of
+// a float midpoint it rounds to the same float; near one, divide.
 bool exact_float(uint64_t mantissa, int exponent, bool negative, float* out) {
   if (mantissa == 0) {
     *out = negative ? -0.0f : 0.0f;
@@ -191,11 +212,15 @@ bool exact_float(uint64_t mantissa, int exponent, bool negative, float* out) {
   }
   if (mantissa > (uint64_t{1} << 53) || exponent < -22 || exponent > 22) return false;
   double d = static_cast<double>(mantissa);
-  d = exponent >= 0 ? d * kPowersOfTen[exponent] : d / kPowersOfTen[-exponent];
-  uint64_t bits;
-  std::memcpy(&bits, &d, sizeof bits);
-  const uint64_t low = bits & ((uint64_t{1} << 29) - 1);  // bits below float precision
-  if (low == (uint64_t{1} << 28)) return false;
+  if (exponent >= 0) {
+    d *= kPowersOfTen[exponent];
+  } else {
+    const double product = d * kInversePowersOfTen[-exponent];
+    const uint64_t low = below_float(product);
+    const uint64_t distance = low > kFloatMidpoint ? low - kFloatMidpoint : kFloatMidpoint - low;
+    d = distance <= 4 ? d / kPowersOfTen[-exponent] : product;
+  }
+  if (below_float(d) == kFloatMidpoint) return false;
   float f = static_cast<float>(d);
   *out = negative ? -f : f;
   return true;
@@ -203,7 +228,9 @@ bool exact_float(uint64_t mantissa, int exponent, bool negative, float* out) {
 
 // Short decimals straight from the buffer: [sign] digits [. digits]
 // [e [sign] digits], ended by a byte the collecting grammar would stop at.
-// Returns 1 with the value, or 0 when the general path must read the token.
+// Returns 1 with the value, or 0 when the general path must read the token
+// (also for more than 19 digits, leading zeros counted, so that the
+// mantissa cannot overflow). The NUL after the buffered bytes ends every loop.
 int scan_float_fast(TextReader* r, float* value) {
   const char* p = r->buffer.data() + r->pos;
   const char* const limit = r->buffer.data() + r->end;
@@ -212,45 +239,40 @@ int scan_float_fast(TextReader* r, float* value) {
     negative = *p == '-';
     ++p;
   }
-  if (p < limit && *p == '0' && p + 1 < limit && lower(static_cast<unsigned char>(p[1])) == 'x') {
+  uint64_t mantissa = 0;
+  const char* const integer_start = p;
+  while (is_digit(static_cast<unsigned char>(*p))) {
+    mantissa = mantissa * 10 + static_cast<uint64_t>(*p - '0');
+    ++p;
+  }
+  const long integer_digits = p - integer_start;
+  if (integer_digits == 1 && *integer_start == '0' && lower(static_cast<unsigned char>(*p)) == 'x') {
     return 0;  // hexadecimal
   }
-  uint64_t mantissa = 0;
-  int significant = 0;  // digits in the mantissa, leading zeros left out
-  int scale = 0;        // decimal exponent of the mantissa's last digit
-  bool any_digit = false;
-  while (p < limit && is_digit(static_cast<unsigned char>(*p))) {
-    any_digit = true;
-    if (mantissa != 0 || *p != '0') {
-      if (++significant > 19) return 0;
+  long fraction_digits = 0;
+  if (*p == '.') {
+    ++p;
+    const char* const fraction_start = p;
+    while (is_digit(static_cast<unsigned char>(*p))) {
       mantissa = mantissa * 10 + static_cast<uint64_t>(*p - '0');
-    }
-    ++p;
-  }
-  if (p < limit && *p == '.') {
-    ++p;
-    while (p < limit && is_digit(static_cast<unsigned char>(*p))) {
-      any_digit = true;
-      if (mantissa != 0 || *p != '0') {
-        if (++significant > 19) return 0;
-        mantissa = mantissa * 10 + static_cast<uint64_t>(*p - '0');
-      }
-      --scale;
       ++p;
     }
+    fraction_digits = p - fraction_start;
   }
-  if (!any_digit) return 0;
+  const long digits = integer_digits + fraction_digits;
+  if (digits == 0 || digits > 19) return 0;
+  int scale = -static_cast<int>(fraction_digits);  // decimal exponent of the last digit
   bool exponent_part = false;
-  if (p < limit && lower(static_cast<unsigned char>(*p)) == 'e') {
+  if (lower(static_cast<unsigned char>(*p)) == 'e') {
     const char* q = p + 1;
     bool exponent_negative = false;
-    if (q < limit && (*q == '-' || *q == '+')) {
+    if (*q == '-' || *q == '+') {
       exponent_negative = *q == '-';
       ++q;
     }
-    if (q >= limit || !is_digit(static_cast<unsigned char>(*q))) return 0;
+    if (!is_digit(static_cast<unsigned char>(*q))) return 0;
     int exponent = 0;
-    while (q < limit && is_digit(static_cast<unsigned char>(*q))) {
+    while (is_digit(static_cast<unsigned char>(*q))) {
       if (exponent < 10000) exponent = exponent * 10 + (*q - '0');
       ++q;
     }
@@ -260,7 +282,6 @@ int scan_float_fast(TextReader* r, float* value) {
   }
   if (p >= limit) return 0;  // the token may go on past what is buffered
   const int stop = static_cast<unsigned char>(*p);
-  if (is_digit(stop)) return 0;
   if (!exponent_part && (stop == '.' || lower(stop) == 'e')) return 0;
   float f;
   if (!exact_float(mantissa, scale, negative, &f)) return 0;

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "text_reader_internal.h"
 
@@ -338,6 +339,40 @@ TEST(TextReader, ReadsAFileLikeTheCLibrary) {
     std::rewind(ref.file);
   }
   std::remove(path);
+}
+
+// Decimals next to the midpoint between two neighbouring floats, where a
+// conversion that rounds twice or multiplies by an inexact inverse power of
+// ten would pick the wrong neighbour: short and long, in fixed and
+// exponent notation, at every magnitude a job file uses.
+TEST(TextReader, FloatsNextToTheMidpointOfTwoFloatsAsStrtof) {
+  std::mt19937 rng(31);
+  std::string text;
+  std::vector<std::string> numbers;
+  for (int i = 0; i < 40000; ++i) {
+    const float f = std::ldexp(1.0f + static_cast<float>(rng() % 8388608) / 8388608.0f,
+                               static_cast<int>(rng() % 40) - 30);
+    const double midpoint = (static_cast<double>(f) + std::nextafter(f, 1e30f)) / 2.0;
+    const double nudge[] = {0.0, 1e-17, -1e-17, 1e-12, -1e-12};
+    const double v = midpoint * (1.0 + nudge[rng() % 5]);
+    char number[64];
+    const int digits = 6 + static_cast<int>(rng() % 13);
+    if (rng() % 2) {
+      std::snprintf(number, sizeof number, "%.*e", digits, v);
+    } else {
+      std::snprintf(number, sizeof number, "%.*f", digits, v);
+    }
+    numbers.push_back(number);
+    text += number;
+    text += ' ';
+  }
+  auto mine = reader(text);
+  for (const std::string& number : numbers) {
+    float got = 0.0f;
+    ASSERT_EQ(text_scan_float(mine.get(), &got), 1) << number;
+    const float expected = std::strtof(number.c_str(), nullptr);
+    ASSERT_EQ(std::memcmp(&got, &expected, sizeof got), 0) << number;
+  }
 }
 
 }  // namespace
