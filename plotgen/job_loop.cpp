@@ -126,8 +126,11 @@ void run_job_loop(TextReader* job) {
       Draw_Message_();
       continue;
     }
-    // Plot files run to many megabytes: write them in large blocks.
-    std::setvbuf(g_writer.out, nullptr, _IOFBF, size_t{1} << 20);
+    // Plot files run to many megabytes: write them in large blocks. The C
+    // library takes the size only together with a buffer; one plot file is
+    // open at a time, so one buffer serves them all.
+    static char plot_buffer[size_t{1} << 20];
+    std::setvbuf(g_writer.out, plot_buffer, _IOFBF, sizeof plot_buffer);
     bool made = make_plot(job, &frame);
     if (!close_plot_file(frame.output)) made = false;
     if (!made) remove_failed_plot(frame.output);

@@ -9,6 +9,8 @@
 #include <climits>
 #include <cmath>
 #include <cstdarg>
+#include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <new>
 
@@ -44,15 +46,81 @@ void start_ring(int point_count) {
   g_writer.ring_state = 0;
 }
 
+// ---- ring points in bulk ----
+//
+// A contour plot of a large mesh writes millions of ring points, and printf's
+// general float conversion is most of the cost. The coordinates are floats
+// widened to double; for those, v × 10^6 is exact in double (24 mantissa
+// bits × 15625 needs at most 38), so rounding it to an integer, half to even
+// as printf does, gives exactly the digits of "%f". Anything else (NaN,
+// infinities, huge values, doubles that are no float) goes through printf.
+
+namespace {
+
+char* put_int(char* out, int value) {
+  char digits[12];
+  int n = 0;
+  unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
+  do {
+    digits[n++] = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude != 0);
+  if (value < 0) *out++ = '-';
+  while (n > 0) *out++ = digits[--n];
+  return out;
+}
+
+char* put_text(char* out, const char* text) {
+  while (*text) *out++ = *text++;
+  return out;
+}
+
+}  // namespace
+
+char* format_fixed6(char* out, double value) {
+  if (!(std::fabs(value) < 1e12) || static_cast<double>(static_cast<float>(value)) != value) {
+    return out + std::sprintf(out, "%f", value);
+  }
+  const uint64_t scaled = static_cast<uint64_t>(std::nearbyint(std::fabs(value) * 1e6));
+  if (std::signbit(value)) *out++ = '-';
+  uint64_t whole = scaled / 1000000;
+  uint64_t fraction = scaled % 1000000;
+  char digits[20];
+  int n = 0;
+  do {
+    digits[n++] = static_cast<char>('0' + whole % 10);
+    whole /= 10;
+  } while (whole != 0);
+  while (n > 0) *out++ = digits[--n];
+  *out++ = '.';
+  for (int i = 5; i >= 0; --i) {
+    out[i] = static_cast<char>('0' + fraction % 10);
+    fraction /= 10;
+  }
+  return out + 6;
+}
+
 void ring_point(double x, double y) {
+  // Room for two numbers of up to 330 characters (printf's longest %f) and the text.
+  char line[800];
+  char* p = line;
   if (g_writer.ring_state == 0) {
     g_writer.ring_state = 1;
     g_writer.ring_first = g_writer.next_point;
   } else if (g_writer.ring_state == 1) {
     // The previous segment ends at the point defined now.
-    plot_print(" #%d 7 0 1 0 )\n      ", g_writer.next_point);
+    p = put_text(p, " #");
+    p = put_int(p, g_writer.next_point);
+    p = put_text(p, " 7 0 1 0 )\n      ");
   }
-  plot_print(" 0 ( / ( @%d %f %f )", g_writer.next_point, x, y);
+  p = put_text(p, " 0 ( / ( @");
+  p = put_int(p, g_writer.next_point);
+  *p++ = ' ';
+  p = format_fixed6(p, x);
+  *p++ = ' ';
+  p = format_fixed6(p, y);
+  p = put_text(p, " )");
+  if (g_writer.out != nullptr) std::fwrite(line, 1, static_cast<size_t>(p - line), g_writer.out);
   g_writer.next_point++;
 }
 

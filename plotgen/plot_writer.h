@@ -69,6 +69,9 @@ void start_area(int filling, int hole_count);
 void start_ring(int point_count);
 /// Defines the next point of the ring and the segment leading to it.
 void ring_point(double x, double y);
+/// Writes `value` as printf's "%f" does at `out` (no NUL) and returns the end;
+/// fast for floats widened to double. Needs room for 320 characters.
+char* format_fixed6(char* out, double value);
 /// Closes the last segment back to the ring's first point.
 void end_ring();
 

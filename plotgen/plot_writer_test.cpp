@@ -3,7 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <limits>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -37,6 +42,35 @@ void write_ring(const std::vector<std::pair<double, double>>& points) {
   start_ring(static_cast<int>(points.size()));
   for (const auto& p : points) ring_point(p.first, p.second);
   end_ring();
+}
+
+// Ring coordinates are formatted without printf; every digit must still be
+// printf's: ties rounded half to even, negative zero, values that round to
+// zero from below, large and tiny floats, and doubles that are no float.
+TEST(FormatFixed, SameTextAsPrintf) {
+  std::vector<double> values = {0.0, -0.0, 1.0, -1.0, 0.0078125, -0.0078125, 0.0000005,
+                                -0.0000004, 2.5e-7, 1e-45, 123456.789, 16777216.0, 999999.9999996,
+                                0.1, 1e11, 1e12, 3e12, -4e15, 1e300, -1e308, 0.1 + 1e-17,
+                                1.0 / 3.0, std::numeric_limits<double>::infinity(),
+                                -std::numeric_limits<double>::infinity(),
+                                std::numeric_limits<double>::quiet_NaN()};
+  std::mt19937 rng(5);
+  for (int i = 0; i < 200000; ++i) {
+    // Floats of every scale, among them k / 2^n with exact decimal ties.
+    const float f = std::ldexp(static_cast<float>(static_cast<int>(rng() % 2000001) - 1000000),
+                               -static_cast<int>(rng() % 30));
+    values.push_back(f);
+    uint32_t bits = static_cast<uint32_t>(rng());
+    float any;
+    std::memcpy(&any, &bits, sizeof any);
+    values.push_back(any);
+  }
+  for (double v : values) {
+    char expected[400], got[400];
+    std::snprintf(expected, sizeof expected, "%f", v);
+    *format_fixed6(got, v) = '\0';
+    ASSERT_STREQ(got, expected) << "value " << v;
+  }
 }
 
 TEST_F(PlotWriterTest, AreasInARowContinueThePointNumbers) {
