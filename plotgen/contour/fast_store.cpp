@@ -21,6 +21,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -89,7 +90,7 @@ class Pool {
 class PositionIndex {
  public:
   void insert(FastVertex* v) {
-    if ((count_ + 1) * 2 > slots_.size()) grow();
+    if ((count_ + 1) * 2 > size_) grow();
     size_t i = home(v->v.x, v->v.y);
     while (slots_[i].v != nullptr) i = (i + 1) & mask_;
     slots_[i] = {v->v.x, v->v.y, v};
@@ -97,7 +98,7 @@ class PositionIndex {
     ++count_;
   }
   void erase(FastVertex* v) {
-    if (slots_.empty()) return;
+    if (size_ == 0) return;
     size_t i = home(v->v.x, v->v.y);
     while (slots_[i].v != v) {
       if (slots_[i].v == nullptr) return;
@@ -120,7 +121,7 @@ class PositionIndex {
   }
   template <class Fn>
   void each(int x, int y, Fn fn) const {
-    if (slots_.empty()) return;
+    if (size_ == 0) return;
     for (size_t i = home(x, y); slots_[i].v != nullptr; i = (i + 1) & mask_) {
       if (slots_[i].x == x && slots_[i].y == y) fn(slots_[i].v);
     }
@@ -139,18 +140,29 @@ class PositionIndex {
     h ^= h >> 32;
     return static_cast<size_t>(h) & mask_;
   }
+  // The slots come zeroed from calloc: large tables then arrive as fresh
+  // zero pages instead of being cleared byte by byte.
+  struct FreeSlots {
+    void operator()(Slot* slots) const { std::free(slots); }
+  };
   void grow() {
-    std::vector<Slot> old;
-    old.swap(slots_);
-    const size_t size = old.empty() ? 1024 : old.size() * 2;
-    slots_.assign(size, Slot{0, 0, nullptr});
+    const size_t old_size = size_;
+    std::unique_ptr<Slot[], FreeSlots> old(slots_.release());
+    const size_t size = old_size == 0 ? 1024 : old_size * 2;
+    slots_.reset(static_cast<Slot*>(std::calloc(size, sizeof(Slot))));
+    if (!slots_) {
+      slots_.swap(old);
+      throw std::bad_alloc();
+    }
+    size_ = size;
     mask_ = size - 1;
     count_ = 0;
-    for (const Slot& s : old) {
-      if (s.v != nullptr) insert(s.v);
+    for (size_t i = 0; i < old_size; ++i) {
+      if (old[i].v != nullptr) insert(old[i].v);
     }
   }
-  std::vector<Slot> slots_;
+  std::unique_ptr<Slot[], FreeSlots> slots_;
+  size_t size_ = 0;
   size_t mask_ = 0;
   size_t count_ = 0;
 };
@@ -1038,6 +1050,38 @@ bool eligible(const FastVertex* v, const FastVertex* w, const FastVertex* u) {
   return v->v.code == w->v.code || w->v.code == u->v.code;
 }
 
+constexpr int kScanRing = 48;  // rings up to this size are searched by walking them
+
+// The removal loop of simplify_ring for a small ring: the least significant
+// vertex is found by walking the ring from the start, which meets the first
+// of equal ones first. False when the ring emptied out.
+bool simplify_small_ring(FastRing* ring, FastVertex* start, double tolerance, float keep,
+                         int live) {
+  for (;;) {
+    FastVertex* m = start;
+    for (FastVertex* x = nx(start); x != start; x = nx(x)) {
+      if (x->v.significance < m->v.significance) m = x;
+    }
+    if (m->v.significance > tolerance) break;
+    FastVertex* p = pv(m);
+    FastVertex* n = nx(m);
+    p->v.next = &n->v;
+    n->v.previous = &p->v;
+    free_vertex(m);
+    if (--live <= 1) {
+      free_vertex(p);
+      ring->r.first = nullptr;
+      ring->r.vertex_count = 0;
+      return false;
+    }
+    n->v.significance = eligible(p, n, nx(n)) ? distance_from(p, n, nx(n)) : keep;
+    p->v.significance = eligible(pv(p), p, n) ? distance_from(pv(p), p, n) : keep;
+    start = pv(p);
+  }
+  open_ring(ring, start, live);
+  return true;
+}
+
 // The literal simplification of one ring, with the search for the least
 // significant vertex done in an ordered set of (significance, label): the
 // first at or after the start's label, else the first at all, is the first
@@ -1098,6 +1142,25 @@ bool simplify_ring(FastRing* ring, double tolerance) {
     return false;
   }
 
+  // Nothing at or below the tolerance: nothing is removed, and the ring
+  // starts at the vertex the walk ended on.
+  {
+    bool any = false;
+    FastVertex* x = v;
+    do {
+      if (x->v.significance <= tolerance) {
+        any = true;
+        break;
+      }
+      x = nx(x);
+    } while (x != v);
+    if (!any) {
+      open_ring(ring, v, live);
+      return true;
+    }
+  }
+  if (live <= kScanRing) return simplify_small_ring(ring, v, tolerance, keep, live);
+
   using Entry = std::tuple<float, uint64_t, FastVertex*>;  // significance, label
   std::set<Entry> order;
   {
@@ -1149,6 +1212,27 @@ void simplify_region(FastRegion* region, double tolerance) {
   }
 }
 
+// A ring runs an edge twice (not as a spike) only if two of its vertices
+// share a position. Small rings, most of a fragmented field's, are checked
+// directly, which spares a lookup in the position index per vertex; false
+// when the ring may have a doubled edge.
+bool all_positions_distinct(const Ring* ring) {
+  constexpr int kSmall = 32;
+  if (ring->vertex_count > kSmall) return false;
+  int xs[kSmall], ys[kSmall];
+  int n = 0;
+  for (const RingVertex* v = ring->first; v; v = v->next) {
+    if (n == kSmall) return false;
+    for (int i = 0; i < n; ++i) {
+      if (xs[i] == v->x && ys[i] == v->y) return false;
+    }
+    xs[n] = v->x;
+    ys[n] = v->y;
+    ++n;
+  }
+  return true;
+}
+
 int finish_store(int flags) {
   RegionStore& store = g_region_store;
   if (!store.initialised) return kStoreNotInitialised;
@@ -1163,6 +1247,7 @@ int finish_store(int flags) {
         // Every vertex whose edge its ring runs twice is a candidate.
         for (Ring* ring = region->rings; ring; ring = ring->next) {
           if (!ring->first) continue;
+          if (all_positions_distinct(ring)) continue;
           FastRing* f = fr(ring);
           close_ring(f);
           FastVertex* first = fv(ring->first);
