@@ -16,6 +16,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -231,9 +232,9 @@ bool exact_float(uint64_t mantissa, int exponent, bool negative, float* out) {
 // Returns 1 with the value, or 0 when the general path must read the token
 // (also for more than 19 digits, leading zeros counted, so that the
 // mantissa cannot overflow). The NUL after the buffered bytes ends every loop.
-int scan_float_fast(TextReader* r, float* value) {
-  const char* p = r->buffer.data() + r->pos;
-  const char* const limit = r->buffer.data() + r->end;
+// The decimal at p (before limit, with the NUL after it); the end of what
+// was read, or nullptr when the general path must decide.
+const char* parse_float_at(const char* p, const char* limit, float* value) {
   bool negative = false;
   if (*p == '-' || *p == '+') {
     negative = *p == '-';
@@ -247,7 +248,7 @@ int scan_float_fast(TextReader* r, float* value) {
   }
   const long integer_digits = p - integer_start;
   if (integer_digits == 1 && *integer_start == '0' && lower(static_cast<unsigned char>(*p)) == 'x') {
-    return 0;  // hexadecimal
+    return nullptr;  // hexadecimal
   }
   long fraction_digits = 0;
   if (*p == '.') {
@@ -260,7 +261,7 @@ int scan_float_fast(TextReader* r, float* value) {
     fraction_digits = p - fraction_start;
   }
   const long digits = integer_digits + fraction_digits;
-  if (digits == 0 || digits > 19) return 0;
+  if (digits == 0 || digits > 19) return nullptr;
   int scale = -static_cast<int>(fraction_digits);  // decimal exponent of the last digit
   bool exponent_part = false;
   if (lower(static_cast<unsigned char>(*p)) == 'e') {
@@ -270,7 +271,7 @@ int scan_float_fast(TextReader* r, float* value) {
       exponent_negative = *q == '-';
       ++q;
     }
-    if (!is_digit(static_cast<unsigned char>(*q))) return 0;
+    if (!is_digit(static_cast<unsigned char>(*q))) return nullptr;
     int exponent = 0;
     while (is_digit(static_cast<unsigned char>(*q))) {
       if (exponent < 10000) exponent = exponent * 10 + (*q - '0');
@@ -280,13 +281,20 @@ int scan_float_fast(TextReader* r, float* value) {
     p = q;
     exponent_part = true;
   }
-  if (p >= limit) return 0;  // the token may go on past what is buffered
+  if (p >= limit) return nullptr;  // the token may go on past what is buffered
   const int stop = static_cast<unsigned char>(*p);
-  if (!exponent_part && (stop == '.' || lower(stop) == 'e')) return 0;
+  if (!exponent_part && (stop == '.' || lower(stop) == 'e')) return nullptr;
   float f;
-  if (!exact_float(mantissa, scale, negative, &f)) return 0;
-  r->pos = static_cast<size_t>(p - r->buffer.data());
+  if (!exact_float(mantissa, scale, negative, &f)) return nullptr;
   *value = f;
+  return p;
+}
+
+int scan_float_fast(TextReader* r, float* value) {
+  const char* const end =
+      parse_float_at(r->buffer.data() + r->pos, r->buffer.data() + r->end, value);
+  if (end == nullptr) return 0;
+  r->pos = static_cast<size_t>(end - r->buffer.data());
   return 1;
 }
 
@@ -461,7 +469,25 @@ int text_scan_int_any(TextReader* reader, int* value) { return scan_integer(read
 int text_scan_float(TextReader* reader, float* value) { return scan_float(reader, value); }
 
 int text_scan_floats(TextReader* reader, float* values, int count) {
-  for (int i = 0; i < count; ++i) {
+  int i = 0;
+  // A row of short decimals is read in place, one pointer running through
+  // the buffer; the first number that needs more (a refill, an odd form, a
+  // failure) and all after it take the general path.
+  if (!reader->buffer.empty()) {
+    const char* const base = reader->buffer.data();
+    const char* const limit = base + reader->end;
+    const char* p = base + reader->pos;
+    for (; i < count; ++i) {
+      while (p < limit && is_space(static_cast<unsigned char>(*p))) ++p;
+      if (limit - p < static_cast<ptrdiff_t>(kLookahead) && !reader->exhausted) break;
+      if (p == limit) break;
+      const char* const end = parse_float_at(p, limit, &values[i]);
+      if (end == nullptr) break;
+      p = end;
+    }
+    reader->pos = static_cast<size_t>(p - base);
+  }
+  for (; i < count; ++i) {
     int rc = scan_float(reader, &values[i]);
     if (rc != 1) return (i == 0 && rc == EOF) ? EOF : i;
   }
