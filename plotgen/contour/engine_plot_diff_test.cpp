@@ -200,12 +200,20 @@ struct Lattice {
   const Node& at(int i, int j) const { return nodes[static_cast<size_t>(j * (nx + 1) + i)]; }
 };
 
-// Mostly 3 to 13 by 3 to 11 cells; every tenth mesh up to 32 by 24.
+// Mostly 3 to 13 by 3 to 11 cells; every tenth mesh up to 32 by 24, and
+// every hundredth (only in long sweeps) up to 80 by 60, for long rings.
 Lattice draw_lattice(Draw& draw, Family field, unsigned seed, const std::vector<std::string>& limits) {
   Lattice lattice;
-  const bool large = seed % 10 == 9;
-  lattice.nx = large ? 16 + static_cast<int>(seed % 17) : 3 + static_cast<int>(seed % 11);
-  lattice.ny = large ? 12 + static_cast<int>(seed % 13) : 3 + static_cast<int>(seed / 11 % 9);
+  if (seed % 100 == 99) {
+    lattice.nx = 40 + static_cast<int>(seed / 100 % 41);
+    lattice.ny = 30 + static_cast<int>(seed / 100 % 31);
+  } else if (seed % 10 == 9) {
+    lattice.nx = 16 + static_cast<int>(seed % 17);
+    lattice.ny = 12 + static_cast<int>(seed % 13);
+  } else {
+    lattice.nx = 3 + static_cast<int>(seed % 11);
+    lattice.ny = 3 + static_cast<int>(seed / 11 % 9);
+  }
   const Origin origin = origin_of(seed);
   const double jitter = seed % 2 ? 0.35 : 0.0;  // of a cell
   const double dx = kSlabWidth / lattice.nx, dy = kSlabHeight / lattice.ny;
@@ -341,7 +349,9 @@ std::string piece(const Origin& origin, int level, const std::vector<std::pair<d
 // way round, with extra corners on their edges, cut in two, or with a
 // repeated corner.
 void add_tiling(Draw& draw, unsigned seed, std::vector<std::string>* pieces) {
-  const int nx = 3 + static_cast<int>(seed % 9), ny = 3 + static_cast<int>(seed / 9 % 7);
+  const bool huge = seed % 100 == 99;  // only in long sweeps
+  const int nx = huge ? 60 : 3 + static_cast<int>(seed % 9),
+            ny = huge ? 50 : 3 + static_cast<int>(seed / 9 % 7);
   const double dx = kSlabWidth / nx, dy = kSlabHeight / ny;
   const FieldShape shape = draw_shape(draw);
   const Origin origin = origin_of(seed);
@@ -506,10 +516,8 @@ struct Comparison {
 // mesh passes by comparing nothing. `levels` are those of the same mesh's
 // filled plot: where two levels meet and the corners carry limit codes,
 // there is a border to draw.
-Comparison compare_plots(const ContourEngine* reference, const ContourEngine* tested, const Mesh& mesh,
-                         const Mode& mode, const std::string& name, int levels) {
-  const Plot literal = plot_with(reference, mesh, mode.flags);
-  const Plot fast = plot_with(tested, mesh, mode.flags);
+Comparison compare_plots(const Mesh& mesh, const Mode& mode, const Plot& literal, const Plot& fast,
+                         const std::string& name, int levels) {
   if (literal.result != 0 || fast.result != 0) {
     return {
         "plot failed: literal " + std::to_string(literal.result) + ", fast " + std::to_string(fast.result),
@@ -571,6 +579,9 @@ class EnginePlotDiff : public ::testing::TestWithParam<Family> {
   }
 };
 
+// Each mesh is plotted in both modes by one engine, then by the other; the
+// engine that starts alternates, so that plots of one engine also follow
+// each other, as the jobs of a plotgen run do.
 TEST_P(EnginePlotDiff, BothEnginesWriteTheSamePlotFiles) {
   const Family family = GetParam();
   const int count = sweep_count(80);
@@ -579,11 +590,19 @@ TEST_P(EnginePlotDiff, BothEnginesWriteTheSamePlotFiles) {
   for (int seed = 1; seed <= count; ++seed) {
     const Mesh mesh = make_mesh(family, static_cast<unsigned>(seed));
     records += mesh.records;
+    Plot plots[2][2];  // [literal, fast][mode]
+    for (int turn = 0; turn < 2; ++turn) {
+      const int engine = (turn + seed) % 2;
+      for (int m = 0; m < 2; ++m) {
+        plots[engine][m] =
+            plot_with(engine == 0 ? &kLiteralEngine : &kFastEngine, mesh, mode_of(kModes[m], seed).flags);
+      }
+    }
     int levels = 0;  // filled first, then borders
-    for (const Mode& base : kModes) {
-      const Mode mode = mode_of(base, seed);
+    for (int m = 0; m < 2; ++m) {
+      const Mode mode = mode_of(kModes[m], seed);
       const Comparison comparison =
-          compare_plots(&kLiteralEngine, &kFastEngine, mesh, mode, file_name(family, seed, mode), levels);
+          compare_plots(mesh, mode, plots[0][m], plots[1][m], file_name(family, seed, mode), levels);
       levels = comparison.levels;
       if (!comparison.difference.empty() && ++differing <= 5) {
         ADD_FAILURE() << mesh_name(family, seed, mesh, mode) << ": " << comparison.difference;
@@ -615,8 +634,9 @@ TEST_F(EnginePlotDiff, AnEngineThatDiffersIsCaughtAtItsFirstLine) {
   for (const Mode& mode : kModes) {
     SCOPED_TRACE(mode.name);
     const Mesh mesh = make_mesh(Family::kSmooth, 2);
-    const std::string difference =
-        compare_plots(&kLiteralEngine, &lossy, mesh, mode, "self-check", 0).difference;
+    const std::string difference = compare_plots(mesh, mode, plot_with(&kLiteralEngine, mesh, mode.flags),
+                                                 plot_with(&lossy, mesh, mode.flags), "self-check", 0)
+                                       .difference;
     EXPECT_EQ(difference.rfind("line ", 0), 0u) << difference;
     EXPECT_NE(difference.find("literal \""), std::string::npos) << difference;
     EXPECT_NE(difference.find("\" fast \""), std::string::npos) << difference;
