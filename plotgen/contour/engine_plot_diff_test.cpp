@@ -201,7 +201,9 @@ struct Lattice {
 };
 
 // Mostly 3 to 13 by 3 to 11 cells; every tenth mesh up to 32 by 24, and
-// every hundredth (only in long sweeps) up to 80 by 60, for long rings.
+// every hundredth (only in long sweeps) up to 80 by 60, for long rings. On
+// every eighth mesh the lattice is polar round the slab's middle: many
+// triangles meet at its centre, and the innermost cells have a corner twice.
 Lattice draw_lattice(Draw& draw, Family field, unsigned seed, const std::vector<std::string>& limits) {
   Lattice lattice;
   if (seed % 100 == 99) {
@@ -215,14 +217,25 @@ Lattice draw_lattice(Draw& draw, Family field, unsigned seed, const std::vector<
     lattice.ny = 3 + static_cast<int>(seed / 11 % 9);
   }
   const Origin origin = origin_of(seed);
-  const double jitter = seed % 2 ? 0.35 : 0.0;  // of a cell
+  const bool polar = seed % 8 == 7;
+  const double jitter = seed % 2 && !polar ? 0.35 : 0.0;  // of a cell
   const double dx = kSlabWidth / lattice.nx, dy = kSlabHeight / lattice.ny;
   const FieldShape shape = draw_shape(draw);
   for (int j = 0; j <= lattice.ny; ++j) {
     for (int i = 0; i <= lattice.nx; ++i) {
+      if (polar && ((j == 0 && i > 0) || (j > 0 && i == lattice.nx))) {
+        const Node same = lattice.at(0, j);  // the centre, or the seam closing a circle
+        lattice.nodes.push_back(same);
+        continue;
+      }
       const bool inner = i > 0 && j > 0 && i < lattice.nx && j < lattice.ny;
-      const double x = (i + (inner ? draw.between(-0.5, 0.5) * jitter : 0)) * dx;
-      const double y = (j + (inner ? draw.between(-0.5, 0.5) * jitter : 0)) * dy;
+      double x = (i + (inner ? draw.between(-0.5, 0.5) * jitter : 0)) * dx;
+      double y = (j + (inner ? draw.between(-0.5, 0.5) * jitter : 0)) * dy;
+      if (polar) {  // i round the slab's middle, j outwards
+        const double r = 3.9 * j / lattice.ny, angle = 2 * M_PI * i / lattice.nx;
+        x = kSlabWidth / 2 + r * std::cos(angle);
+        y = kSlabHeight / 2 + r * std::sin(angle);
+      }
       std::string value;
       switch (field) {
         case Family::kSmooth:
@@ -231,8 +244,9 @@ Lattice draw_lattice(Draw& draw, Family field, unsigned seed, const std::vector<
         case Family::kIslands:
           value = number(islands_value(shape, x, y));
           break;
-        case Family::kRandom:
-          value = number(draw.between(-11, 11));
+        case Family::kRandom:  // on every fourth mesh a checkerboard: regions meeting at corners
+          value =
+              number(seed % 4 == 3 ? ((i + j) % 2 ? 1 : -1) * draw.between(1, 11) : draw.between(-11, 11));
           break;
         default: {  // ties: mostly a limit's own text, else within banding's tolerance of it, or between
           const std::string& limit = limits[static_cast<size_t>(draw.below(static_cast<int>(limits.size())))];
@@ -290,7 +304,7 @@ void add_degenerate(Draw& draw, const Lattice& lattice, std::vector<std::string>
       case 0:  // a duplicate of a triangle already there
         record = (*triangles)[static_cast<size_t>(draw.below(static_cast<int>(triangles->size())))];
         break;
-      case 1:  // three nodes along the slab's edge: zero area
+      case 1:  // three nodes of the first row, on a line (or, polar, at one point)
         record = triangle(lattice.at(i, 0), lattice.at(i + 2, 0), lattice.at(i + 1, 0));
         break;
       case 2:  // a repeated corner
