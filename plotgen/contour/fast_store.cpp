@@ -768,12 +768,16 @@ int add_piece(int level, int n, const float* x, const float* y, const int* codes
   }
   ring->last = &previous->v;
   ring->r.vertex_count = static_cast<int>(count);
-  close_ring(ring);
-  for (RingVertex* v = ring->r.first;; v = v->next) {
-    note_spike(fv(v));
-    if (v == ring->last) break;
+  // In a cleaned triangle every corner's successor's successor is its
+  // predecessor, at another position: only longer pieces can hold spikes.
+  if (count > 3) {
+    close_ring(ring);
+    for (RingVertex* v = ring->r.first;; v = v->next) {
+      note_spike(fv(v));
+      if (v == ring->last) break;
+    }
+    open_ring(ring, fv(ring->r.first), ring->r.vertex_count);
   }
-  open_ring(ring, fv(ring->r.first), ring->r.vertex_count);
 
   if (g_fast->tails[level]) {
     g_fast->tails[level]->r.next = &region->r;
@@ -1164,11 +1168,16 @@ bool simplify_ring(FastRing* ring, double tolerance) {
   using Entry = std::tuple<float, uint64_t, FastVertex*>;  // significance, label
   std::set<Entry> order;
   {
+    // Built from sorted entries, each placed at the end without a search.
+    static std::vector<Entry> entries;  // scratch, kept between rings
+    entries.clear();
     FastVertex* x = v;
     do {
-      order.emplace(x->v.significance, x->label, x);
+      entries.emplace_back(x->v.significance, x->label, x);
       x = nx(x);
     } while (x != v);
+    std::sort(entries.begin(), entries.end());
+    for (const Entry& entry : entries) order.emplace_hint(order.end(), entry);
   }
   auto resignify = [&](FastVertex* x, float value) {
     order.erase(Entry{x->v.significance, x->label, x});
