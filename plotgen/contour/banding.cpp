@@ -117,9 +117,14 @@ int conplo_band_triangle(float x[3], float y[3], float value[3], int n, const fl
   while (i < n && !(limits[i] > p0.value)) ++i;
   if (i == n) return kStoreOutOfRange;  // only with values or limits that are not numbers
 
-  const Edge long_edge = make_edge(p0, p2);
-  const Edge upper_edge = make_edge(p1, p2);
-  Edge side_edge = make_edge(p0, p1);
+  // Most triangles of a fine mesh lie within one band: the edges' slopes
+  // (six divisions) are worked out only when a limit crosses the triangle.
+  Edge long_edge{}, upper_edge{}, side_edge{};
+  if (limits[i] < p2.value) {
+    long_edge = make_edge(p0, p2);
+    upper_edge = make_edge(p1, p2);
+    side_edge = make_edge(p0, p1);
+  }
   bool side_is_upper = false;
   if (limits[i] >= p1.value) {
     piece.append(p1);
