@@ -22,6 +22,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <ostream>
 #include <random>
 #include <set>
 #include <sstream>
@@ -74,6 +75,9 @@ const char* family_name(Family family) {
   static const char* const kNames[] = {"smooth", "islands", "random", "ties", "degenerate", "polygons"};
   return kNames[static_cast<int>(family)];
 }
+
+// Names the family in test names and messages.
+void PrintTo(Family family, std::ostream* out) { *out << family_name(family); }
 
 struct Mesh {
   int kind;          // job kind: 1 polygons, 2 triangles
