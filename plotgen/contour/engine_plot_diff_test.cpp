@@ -466,7 +466,8 @@ Plot plot_with(const ContourEngine* engine, const Mesh& mesh, int flags) {
   Plot plot{-1, ""};
   FILE* file = std::tmpfile();
   if (file == nullptr) return plot;
-  std::setvbuf(file, nullptr, _IOFBF, size_t{1} << 20);
+  static char file_buffer[size_t{1} << 20];  // one plot file is open at a time
+  std::setvbuf(file, file_buffer, _IOFBF, sizeof file_buffer);
   g_writer.out = file;
   use_contour_engine(engine);
   TextReaderPtr job(text_reader_open_memory(mesh.data.data(), mesh.data.size()));
