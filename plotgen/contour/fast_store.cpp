@@ -18,9 +18,12 @@
 // level share an edge running the other way (they would have been joined), so
 // whatever a grown region shares with a waiting neighbour is an edge of the
 // piece being merged, and only those edges are looked up again.
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -52,6 +55,23 @@ void reset(FastRing* t) {
   t->x_low = t->x_high = t->y_low = t->y_high = 0;
 }
 
+// The pools' chunks and the index tables are large blocks, asked for in huge
+// pages where the kernel gives them on request: a plot of millions of
+// triangles otherwise spends a good part of its time in page faults.
+constexpr size_t kHugePage = size_t{2} << 20;
+
+void advise_huge(void* block, size_t bytes) {
+#ifdef MADV_HUGEPAGE
+  const uintptr_t at = reinterpret_cast<uintptr_t>(block);
+  const uintptr_t start = (at + kHugePage - 1) & ~(kHugePage - 1);
+  const uintptr_t end = (at + bytes) & ~(kHugePage - 1);
+  if (end > start) madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+#else
+  (void)block;
+  (void)bytes;
+#endif
+}
+
 template <class T>
 class Pool {
  public:
@@ -63,10 +83,16 @@ class Pool {
       return t;
     }
     if (chunks_.empty() || used_ == kChunk) {
-      chunks_.emplace_back(new T[kChunk]());
+      void* block = std::aligned_alloc(kHugePage, kHugePage);
+      if (block == nullptr) throw std::bad_alloc();
+      advise_huge(block, kHugePage);
+      T* chunk = static_cast<T*>(block);
+      for (size_t i = 0; i < kChunk; ++i) new (&chunk[i]) T();
+      std::unique_ptr<T, FreeChunk> owner(chunk);
+      chunks_.push_back(std::move(owner));
       used_ = 0;
     }
-    return &chunks_.back()[used_++];
+    return &chunks_.back().get()[used_++];
   }
   void give(T* t) { free_.push_back(t); }
   void clear() {
@@ -77,8 +103,14 @@ class Pool {
   }
 
  private:
-  static constexpr size_t kChunk = 4096;
-  std::vector<std::unique_ptr<T[]>> chunks_;
+  static constexpr size_t kChunk = kHugePage / sizeof(T);  // records per chunk
+  struct FreeChunk {
+    void operator()(T* chunk) const {
+      for (size_t i = 0; i < kChunk; ++i) chunk[i].~T();
+      std::free(chunk);
+    }
+  };
+  std::vector<std::unique_ptr<T, FreeChunk>> chunks_;
   std::vector<T*> free_;
   size_t used_ = 0;
 };
@@ -154,6 +186,7 @@ class PositionIndex {
       slots_.swap(old);
       throw std::bad_alloc();
     }
+    advise_huge(slots_.get(), size * sizeof(Slot));
     size_ = size;
     mask_ = size - 1;
     count_ = 0;
