@@ -232,6 +232,9 @@ bool exact_float(uint64_t mantissa, int exponent, bool negative, float* out) {
 // Returns 1 with the value, or 0 when the general path must read the token
 // (also for more than 19 digits, leading zeros counted, so that the
 // mantissa cannot overflow). The NUL after the buffered bytes ends every loop.
+// The digit a byte stands for, or a number above 9 for any other byte.
+inline unsigned digit_value(char c) { return static_cast<unsigned>(static_cast<unsigned char>(c)) - '0'; }
+
 // The decimal at p (before limit, with the NUL after it); the end of what
 // was read, or nullptr when the general path must decide.
 const char* parse_float_at(const char* p, const char* limit, float* value) {
@@ -242,10 +245,7 @@ const char* parse_float_at(const char* p, const char* limit, float* value) {
   }
   uint64_t mantissa = 0;
   const char* const integer_start = p;
-  while (is_digit(static_cast<unsigned char>(*p))) {
-    mantissa = mantissa * 10 + static_cast<uint64_t>(*p - '0');
-    ++p;
-  }
+  for (unsigned d; (d = digit_value(*p)) <= 9; ++p) mantissa = mantissa * 10 + d;
   const long integer_digits = p - integer_start;
   if (integer_digits == 1 && *integer_start == '0' && lower(static_cast<unsigned char>(*p)) == 'x') {
     return nullptr;  // hexadecimal
@@ -254,10 +254,7 @@ const char* parse_float_at(const char* p, const char* limit, float* value) {
   if (*p == '.') {
     ++p;
     const char* const fraction_start = p;
-    while (is_digit(static_cast<unsigned char>(*p))) {
-      mantissa = mantissa * 10 + static_cast<uint64_t>(*p - '0');
-      ++p;
-    }
+    for (unsigned d; (d = digit_value(*p)) <= 9; ++p) mantissa = mantissa * 10 + d;
     fraction_digits = p - fraction_start;
   }
   const long digits = integer_digits + fraction_digits;
