@@ -108,16 +108,20 @@ void remove_failed_plot(const char* name) {
   if (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)) std::remove(name);
 }
 
+FILE* open_plot_file(const char* name) { return std::fopen(name, "w"); }
+
 }  // namespace
 
-void run_job_loop(TextReader* job) {
+const PlotFiles kPlotFilesByName = {open_plot_file, remove_failed_plot};
+
+void run_job_loop(TextReader* job, const PlotFiles& files) {
   for (;;) {
     if (!find_keyword(job, "#JOB", 0)) break;
     if (cancel_requested()) break;
 
     JobFrame frame;
     if (!read_kind_and_name(job, &frame)) continue;
-    g_writer.out = std::fopen(frame.output, "w");
+    g_writer.out = files.open(frame.output);
     if (g_writer.out == nullptr) {
       std::printf("%s\n", cp850_to_utf8(frame.output).c_str());
       Init_Message_();
@@ -133,7 +137,7 @@ void run_job_loop(TextReader* job) {
     std::setvbuf(g_writer.out, plot_buffer, _IOFBF, sizeof plot_buffer);
     bool made = make_plot(job, &frame);
     if (!close_plot_file(frame.output)) made = false;
-    if (!made) remove_failed_plot(frame.output);
+    if (!made) files.remove(frame.output);
     std::fflush(stdout);
   }
 }
