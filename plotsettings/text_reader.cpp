@@ -434,6 +434,8 @@ void text_rewind(TextReader* reader) {
   reader->exhausted = false;
 }
 
+int text_eof(TextReader* reader) { return std::feof(reader->file); }
+
 char* text_read_line(TextReader* reader, char* buf, int size) {
   if (size <= 0) return nullptr;
   if (size == 1) {

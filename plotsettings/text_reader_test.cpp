@@ -117,6 +117,19 @@ TEST(TextReader, LinePiecesOfLongLines) {
   EXPECT_EQ(text_getc(r.get()), 'a');
 }
 
+// Like feof: set only once a read has met the end, cleared by a rewind.
+TEST(TextReader, EndOfFileIsSeenOnlyAfterAReadMeetsIt) {
+  auto r = reader("7 8");
+  int value = 0;
+  EXPECT_EQ(text_scan_int(r.get(), &value), 1);
+  EXPECT_EQ(text_eof(r.get()), 0);
+  EXPECT_EQ(text_scan_int(r.get(), &value), 1);
+  EXPECT_NE(text_eof(r.get()), 0);  // the number ended only at the end of the file
+  text_rewind(r.get());
+  EXPECT_EQ(text_eof(r.get()), 0);
+  EXPECT_EQ(rest(r.get()), "7 8");
+}
+
 TEST(TextReader, MissingFileGivesNull) {
   EXPECT_EQ(text_reader_open("/nonexistent/dir/file"), nullptr);
   EXPECT_EQ(text_reader_open(nullptr), nullptr);
