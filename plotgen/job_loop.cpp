@@ -45,9 +45,11 @@ bool read_kind_and_name(TextReader* job, JobFrame* frame) {
 }
 
 // Title-block lines: the first ten are kept (23 characters, trailing blanks
-// removed), further lines are read and dropped.
+// removed), further lines are read and dropped. Once the file has ended every
+// further line would be empty, so the reading stops there: a count of two
+// thousand million at the end of a file costs nothing.
 void read_title_block_lines(TextReader* job, int count, JobFrame* frame) {
-  for (int i = 0; i < count; ++i) {
+  for (int i = 0; i < count && !text_eof(job); ++i) {
     char line[256];
     read_quoted(job, line);
     if (i < kTitleBlockLines) {

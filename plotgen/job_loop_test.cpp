@@ -69,6 +69,19 @@ TEST(RecordFrame, LineCounts) {
   }
 }
 
+// The lines the count announces beyond the end of the file are empty; they
+// are not read one by one (that took half a minute for the largest count).
+TEST(RecordFrame, HugeLineCountAtTheEndOfTheFile) {
+  Frame f = read_frame("\xAET\xAF\xAE\xAF 2147483647\n\xAE" "a\xAF \xAE" "b\xAF");
+  ASSERT_EQ(f.rc, 0);
+  EXPECT_EQ(f.frame.line_count, 10);
+  EXPECT_STREQ(f.frame.title_lines[0], "a");
+  EXPECT_STREQ(f.frame.title_lines[1], "b");
+  EXPECT_STREQ(f.frame.title_lines[2], "");
+  EXPECT_STREQ(f.frame.title_lines[9], "");
+  EXPECT_EQ(f.rest, "");
+}
+
 TEST(RecordFrame, TitleBlockLineCutTo23ThenTrimmed) {
   // 30 characters whose 21st to 23rd are blanks: 20 remain.
   std::string line = std::string(20, 'x') + "   " + std::string(7, 'y');
