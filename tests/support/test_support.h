@@ -32,6 +32,7 @@ struct RunResult {
   int exit_code = -1;  // exit status, or 128 + signal when killed
   std::string out;     // standard output
   std::string err;     // standard error
+  long max_rss_kb = 0;  // peak resident memory of the program, KiB
 };
 
 /// Environment changes for a run: a value sets the variable, std::nullopt
