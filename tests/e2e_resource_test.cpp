@@ -1,0 +1,108 @@
+// Absurd sizes in a job file: a token, a string or a line of a thousand
+// million bytes, counts of a thousand million. plotgen must refuse or stream
+// them with memory that does not grow with them, and go on with the next job.
+//
+// The big job files are sparse: the gigabyte is a hole that reads as NUL
+// bytes (a NUL is neither white space nor a delimiter, so it makes one long
+// token, string or line) and takes no room on the disk.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "test_support.h"
+
+namespace {
+
+using namespace testing_support;
+
+constexpr off_t kGigabyte = 1L << 30;
+// Far below the gigabyte, far above what plotgen needs (also under the
+// sanitizers).
+constexpr long kMemoryBoundKb = 200 * 1024;
+
+// A job that makes a small plot of kind 5 named `name`.
+std::string small_job(const std::string& name) {
+  return "#JOB\n5 " + name + "\n\xAET\xAF \xAE\xAF 0\n0 0 0 4 3\n0 1\n\xAEmx\xAF \xAEkNm/m\xAF 0 10.00\n3 1 1 6.12\n0\n";
+}
+
+class ResourceRun : public ::testing::Test {
+ protected:
+  // Writes `head`, then `hole` NUL bytes as a hole, then `tail`.
+  void write_job(const std::string& head, off_t hole, const std::string& tail) {
+    const std::string path = dir_.file("MAKEPLOT.JOB");
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(write(fd, head.data(), head.size()), static_cast<ssize_t>(head.size()));
+    ASSERT_EQ(lseek(fd, hole, SEEK_CUR), static_cast<off_t>(head.size()) + hole);
+    const std::string end = tail.empty() ? std::string(1, '\n') : tail;  // a hole must end in data
+    ASSERT_EQ(write(fd, end.data(), end.size()), static_cast<ssize_t>(end.size()));
+    ASSERT_EQ(close(fd), 0);
+  }
+
+  RunResult run() {
+    EnvChanges env = {{"TEMP", dir_.path()},           {"HOME", std::nullopt},
+                      {"DRAM", dir_.path()},           {"VORKAGUI_TRACE", std::nullopt},
+                      {"VORKAGUI_SCRIPT", std::nullopt}, {"VORKAGUI_BACKEND", std::nullopt}};
+    return run_program(PLOTGEN_EXE, {}, env, dir_.path(), "", 600);
+  }
+
+  TempDir dir_;
+};
+
+struct HugeCase {
+  const char* name;
+  std::string head;     // job file bytes before the gigabyte of NUL bytes
+  std::string tail;     // after it
+  const char* message;  // printed by plotgen ("" for none)
+};
+
+class GigabyteRun : public ResourceRun, public ::testing::WithParamInterface<HugeCase> {};
+
+// Every case ends in a good job, which must still be made.
+TEST_P(GigabyteRun, IsStreamedAndTheNextJobIsMade) {
+  const HugeCase& c = GetParam();
+  write_job(c.head, kGigabyte, c.tail);
+  const RunResult r = run();
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
+  EXPECT_LT(r.max_rss_kb, kMemoryBoundKb);
+  EXPECT_TRUE(file_exists(dir_.file("after.plt"))) << r.out;
+  EXPECT_FALSE(file_exists(dir_.file("big.plt")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Job, GigabyteRun,
+    ::testing::Values(
+        HugeCase{"FileNameToken", "#JOB\n5 ", "\n" + small_job("after.plt"),
+                 "Formatfehler: JOB -> Dateiname zu lang (1073741824 Zeichen)"},
+        HugeCase{"TitleWithoutClosingQuote", "#JOB\n5 big.plt\n\xAE", "\xAF \xAE\xAF x\n" + small_job("after.plt"), ""},
+        HugeCase{"LineBeforeTheFirstRecord", "", "\n" + small_job("after.plt"), ""},
+        HugeCase{"TitleBlockLine", "#JOB\n5 big.plt\n\xAET\xAF \xAE\xAF 1\n\xAE", "\xAF\n" + small_job("after.plt"), ""}),
+    [](const ::testing::TestParamInfo<HugeCase>& huge) { return std::string(huge.param.name); });
+
+// Counts that announce far more than the file holds end with the file (the
+// reading eats whatever follows, as the count says, so nothing comes after).
+TEST_F(ResourceRun, ThousandMillionCountsEndWithTheFile) {
+  const struct {
+    const char* name;
+    std::string job;
+    bool plot_kept;  // a number plot that ends at a bad row keeps its header
+  } cases[] = {
+      {"title-block lines", "#JOB\n5 big.plt\n\xAET\xAF \xAE\xAF 2147483647\n\xAE" "a\xAF", false},
+      {"rows of a number plot", "#JOB\n5 big.plt\n\xAET\xAF \xAE\xAF 0\n0 0 0 4 3\n0 1000000000\n"
+                                "\xAEmx\xAF \xAEkNm/m\xAF 0 10.00\n3 1 1 6.12\n0\n", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    write_file(dir_.file("MAKEPLOT.JOB"), c.job);
+    const RunResult r = run();
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_LT(r.max_rss_kb, kMemoryBoundKb);
+    EXPECT_EQ(file_exists(dir_.file("big.plt")), c.plot_kept) << r.out;
+    unlink(dir_.file("big.plt").c_str());
+  }
+}
+
+}  // namespace
