@@ -1,14 +1,19 @@
-// Absurd sizes in a job file: a token, a string or a line of a thousand
-// million bytes, counts of a thousand million. plotgen must refuse or stream
-// them with memory that does not grow with them, and go on with the next job.
+// Absurd sizes in a job file: a token, a string or a line of up to a
+// thousand million bytes, counts of a thousand million. plotgen must refuse
+// or stream them with memory that does not grow with them, and go on with
+// the next job.
 //
-// The big job files are sparse: the gigabyte is a hole that reads as NUL
+// The big job files are sparse: the big part is a hole that reads as NUL
 // bytes (a NUL is neither white space nor a delimiter, so it makes one long
-// token, string or line) and takes no room on the disk.
+// token, string or line) and takes no room on the disk. Lines are skipped in
+// pieces and get a whole gigabyte; a token and a string are read byte by
+// byte and get a quarter of one, which proves the same at a quarter of the
+// time.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <ostream>
 #include <string>
 
 #include "test_support.h"
@@ -18,9 +23,10 @@ namespace {
 using namespace testing_support;
 
 constexpr off_t kGigabyte = 1L << 30;
-// Far below the gigabyte, far above what plotgen needs (also under the
+constexpr off_t kQuarterGigabyte = kGigabyte / 4;
+// Far below the sizes read, far above what plotgen needs (also under the
 // sanitizers).
-constexpr long kMemoryBoundKb = 200 * 1024;
+constexpr long kMemoryBoundKb = 100 * 1024;
 
 // A job that makes a small plot of kind 5 named `name`.
 std::string small_job(const std::string& name) {
@@ -53,17 +59,20 @@ class ResourceRun : public ::testing::Test {
 
 struct HugeCase {
   const char* name;
-  std::string head;     // job file bytes before the gigabyte of NUL bytes
-  std::string tail;     // after it
+  std::string head;     // job file bytes before the NUL bytes
+  off_t size;           // how many
+  std::string tail;     // after them
   const char* message;  // printed by plotgen ("" for none)
 };
+
+void PrintTo(const HugeCase& c, std::ostream* out) { *out << c.name; }
 
 class GigabyteRun : public ResourceRun, public ::testing::WithParamInterface<HugeCase> {};
 
 // Every case ends in a good job, which must still be made.
 TEST_P(GigabyteRun, IsStreamedAndTheNextJobIsMade) {
   const HugeCase& c = GetParam();
-  write_job(c.head, kGigabyte, c.tail);
+  write_job(c.head, c.size, c.tail);
   const RunResult r = run();
   EXPECT_EQ(r.exit_code, 0) << r.err;
   EXPECT_NE(r.out.find(c.message), std::string::npos) << r.out;
@@ -75,11 +84,13 @@ TEST_P(GigabyteRun, IsStreamedAndTheNextJobIsMade) {
 INSTANTIATE_TEST_SUITE_P(
     Job, GigabyteRun,
     ::testing::Values(
-        HugeCase{"FileNameToken", "#JOB\n5 ", "\n" + small_job("after.plt"),
-                 "Formatfehler: JOB -> Dateiname zu lang (1073741824 Zeichen)"},
-        HugeCase{"TitleWithoutClosingQuote", "#JOB\n5 big.plt\n\xAE", "\xAF \xAE\xAF x\n" + small_job("after.plt"), ""},
-        HugeCase{"LineBeforeTheFirstRecord", "", "\n" + small_job("after.plt"), ""},
-        HugeCase{"TitleBlockLine", "#JOB\n5 big.plt\n\xAET\xAF \xAE\xAF 1\n\xAE", "\xAF\n" + small_job("after.plt"), ""}),
+        HugeCase{"FileNameToken", "#JOB\n5 ", kQuarterGigabyte, "\n" + small_job("after.plt"),
+                 "Formatfehler: JOB -> Dateiname zu lang (268435456 Zeichen)"},
+        HugeCase{"TitleWithoutClosingQuote", "#JOB\n5 big.plt\n\xAE", kQuarterGigabyte,
+                 "\xAF \xAE\xAF x\n" + small_job("after.plt"), ""},
+        HugeCase{"LineBeforeTheFirstRecord", "", kGigabyte, "\n" + small_job("after.plt"), ""},
+        HugeCase{"TitleBlockLine", "#JOB\n5 big.plt\n\xAET\xAF \xAE\xAF 1\n\xAE", kGigabyte,
+                 "\xAF\n" + small_job("after.plt"), ""}),
     [](const ::testing::TestParamInfo<HugeCase>& huge) { return std::string(huge.param.name); });
 
 // Counts that announce far more than the file holds end with the file (the
@@ -93,6 +104,10 @@ TEST_F(ResourceRun, ThousandMillionCountsEndWithTheFile) {
       {"title-block lines", "#JOB\n5 big.plt\n\xAET\xAF \xAE\xAF 2147483647\n\xAE" "a\xAF", false},
       {"rows of a number plot", "#JOB\n5 big.plt\n\xAET\xAF \xAE\xAF 0\n0 0 0 4 3\n0 1000000000\n"
                                 "\xAEmx\xAF \xAEkNm/m\xAF 0 10.00\n3 1 1 6.12\n0\n", true},
+      {"corners of a contour piece", "#JOB\n1 big.plt\n\xAET\xAF \xAE\xAF 0\n1.0 0 0 1 1\n1\n"
+                                     "1000000000 2  0 0  1 0  0 1\n0\n", false},
+      {"limits of a banded contour plot", "#JOB\n2 big.plt\n\xAET\xAF \xAE\xAF 0\n1.0 0 0 1 1\n1\n"
+                                          "1000000000 1 2 3\n0\n", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -4,14 +4,16 @@
 // The programs run under tests/support/file_size_limit: every write that
 // would take a file past the chosen size fails with EFBIG, as on a full
 // disk, and the test walks that size through the whole file. plotgen must
-// then report the plot and delete it (and a limit of exactly the plot's size
-// must still give the whole plot: the check is exact, not merely cautious);
+// then report the plot, of any kind, and delete it (and a limit of exactly
+// the plot's size must still give the whole plot: the check is exact, not
+// merely cautious);
 // plotprops must leave the former settings file byte for byte as it was and
 // leave no temporary file behind. Only regular files in a temporary folder
 // are written; no device is ever named.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -53,6 +55,8 @@ struct KindCase {
   int kind;
   int like;  // example record to take
 };
+
+void PrintTo(const KindCase& c, std::ostream* out) { *out << "kind " << c.kind; }
 
 class PlotWriteFailure : public ::testing::TestWithParam<KindCase> {
  protected:
@@ -96,7 +100,7 @@ TEST_P(PlotWriteFailure, EveryCutFailsTheJobAndDeletesThePlot) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, PlotWriteFailure,
-                         ::testing::Values(KindCase{3, 3}, KindCase{4, 4}, KindCase{13, 13}, KindCase{14, 13},
+                         ::testing::Values(KindCase{1, 1}, KindCase{2, 2}, KindCase{3, 3}, KindCase{4, 4}, KindCase{13, 13}, KindCase{14, 13},
                                            KindCase{5, 5}),
                          [](const ::testing::TestParamInfo<KindCase>& kind) {
                            return "Kind" + std::to_string(kind.param.kind);
