@@ -53,6 +53,7 @@ int run_editor(int argc, char** argv) {
   }
   const char* component = argc > 1 ? argv[1] : nullptr;
   load_settings(component);
+  align_group_scales(&g_settings);  // a file without group lines keeps its scales
   if (main_page() != 0) {
     save_settings(component);
     update_plots(component);

@@ -65,6 +65,18 @@ TEST_F(Editor, BothTargetsHoldTheSameSettings) {
   EXPECT_EQ(read_file(component_file), read_file(desktop_file));
 }
 
+// Sections without group lines: saving must not put the built-in group
+// scale of 50 in place of the scales the file holds.
+TEST_F(Editor, FileWithoutGroupLinesKeepsItsScalesWhenSaved) {
+  testing_support::write_file(component_file, "#ERFAS\n2 60 1 2 3 4 1\n#CONPLO\n2 75 3\n#NUMPLO\n2 40 0\n");
+  run(kSaveComponent);
+  const PlotSettings saved = read_back(component_file);
+  EXPECT_FLOAT_EQ(saved.erfas.scale, 60.0f);
+  EXPECT_FLOAT_EQ(saved.conplo.scale, 75.0f);
+  EXPECT_FLOAT_EQ(saved.numplo.scale, 40.0f);
+  EXPECT_EQ(saved.conplo.density, 2);
+}
+
 TEST_F(Editor, PrintProgramThatCannotBeStartedIsReportedOnce) {
   struct Case {
     const char* name;

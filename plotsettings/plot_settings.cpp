@@ -150,6 +150,13 @@ void load_settings(const char* component) {
   read_settings(file.get(), &g_settings);
 }
 
+void align_group_scales(PlotSettings* s) {
+  s->erfas.group.scale = s->erfas.scale;
+  s->conplo.group.scale = s->conplo.scale;
+  s->numplo.group.scale = s->numplo.scale;
+  s->sysplo.group.scale = s->sysplo.scale;
+}
+
 int write_settings(FILE* file, const PlotSettings* s) {
   auto d = [](float v) { return static_cast<double>(v); };
   std::fprintf(file, "\n#TITLE\n");

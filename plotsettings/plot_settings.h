@@ -92,6 +92,13 @@ void load_settings(const char* component);
 /// Reads one settings file into `settings` (the part of load_settings after
 /// the file is chosen).
 void read_settings(TextReader* file, PlotSettings* settings);
+/// Gives every section's plot size group the section's own scale. Reading a
+/// section whose group line is missing or unreadable leaves the group at its
+/// fallback scale while the section keeps the scale it read; the editor
+/// keeps the two equal, and saving such a record unaligned would write the
+/// fallback as the group's scale, which the next reading takes for the
+/// section's.
+void align_group_scales(PlotSettings* settings);
 /// Writes the whole file content for `settings`. Returns 0 when every write
 /// succeeded (the stream's error flag is clear afterwards).
 int write_settings(FILE* file, const PlotSettings* settings);

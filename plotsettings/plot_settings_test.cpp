@@ -126,6 +126,27 @@ TEST(PlotSettings, ConploFixedSheetFromGroupLine) {
   expect_group(s.conplo.group, 25, 59.4f, 84.1f, 2.5f, kSheetFixed);
 }
 
+// A file without group lines (or with one that cannot be read), loaded,
+// aligned and saved, keeps every section's scale when read again.
+TEST(PlotSettings, AlignedRecordKeepsTheSectionScalesThroughASave) {
+  PlotSettings s = read_from(
+      "#ERFAS\n2 60 1 2 3 4 1\n#CONPLO\n2 75 3\n#NUMPLO\n2 40 4096\n30 40 50 2\n#SYSPLO\n1 5 0\n");
+  align_group_scales(&s);
+  expect_group(s.conplo.group, 75, 50, 50, 2.5f, 0);  // only the scale changes
+  FILE* file = std::tmpfile();
+  ASSERT_NE(file, nullptr);
+  ASSERT_EQ(write_settings(file, &s), 0);
+  std::string text;
+  std::rewind(file);
+  for (int c = std::fgetc(file); c != EOF; c = std::fgetc(file)) text += static_cast<char>(c);
+  std::fclose(file);
+  const PlotSettings back = read_from(text);
+  EXPECT_FLOAT_EQ(back.erfas.scale, 60.0f);
+  EXPECT_FLOAT_EQ(back.conplo.scale, 75.0f);
+  EXPECT_FLOAT_EQ(back.numplo.scale, 40.0f);
+  EXPECT_FLOAT_EQ(back.sysplo.scale, 5.0f);
+}
+
 TEST(PlotSettings, ConploFlagsFallBackToZero) {
   PlotSettings s = read_from("#CONPLO\n2 75\n");
   EXPECT_EQ(s.conplo.flags, 0);
