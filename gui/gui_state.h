@@ -65,6 +65,7 @@ struct Sheet {
   std::deque<Element> elements;
   std::vector<Picture> pictures;
   bool active = false;                           // Activate_Prop_Sheet_ was called
+  size_t shown_elements = 0;                     // elements at Activate_Prop_Sheet_
   int moved_x = 0, moved_y = 0;                  // displacement by the person
   int* displacement_x = nullptr;                 // registered with Prop_Sheet_Displacement_
   int* displacement_y = nullptr;

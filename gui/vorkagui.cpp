@@ -109,6 +109,26 @@ int add_element(const char* call, Element element) {
   return static_cast<int>(sheet->elements.size()) - 1;
 }
 
+bool inside(int x, int y, int left, int top, int right, int bottom) {
+  return x >= left && x <= right && y >= top && y <= bottom;
+}
+
+// On a sheet already shown, a filled area paints over what was drawn inside
+// it since: the drawings at the end of the sheet that lie within the area
+// are forgotten. A sheet drawn on again and again (plotgen clears and writes
+// its job label for every job) thus keeps a constant number of elements
+// instead of two more per job.
+void forget_painted_over(int left, int top, int right, int bottom) {
+  if (g_gui.sheets.empty() || !g_gui.sheets.back().active) return;
+  Sheet& sheet = g_gui.sheets.back();
+  while (sheet.elements.size() > sheet.shown_elements) {
+    const Element& e = sheet.elements.back();
+    if (usable(e.kind) || !inside(e.x, e.y, left, top, right, bottom)) break;
+    if (e.kind != Kind::kText && !inside(e.x2, e.y2, left, top, right, bottom)) break;
+    sheet.elements.pop_back();
+  }
+}
+
 Element make(Kind kind, int x, int y, int activity, int code) {
   Element e;
   e.kind = kind;
@@ -264,6 +284,7 @@ int Activate_Prop_Sheet_(void) {
   Sheet* sheet = top_sheet("Activate_Prop_Sheet_");
   if (sheet == nullptr) return t.result(-1);
   sheet->active = true;
+  sheet->shown_elements = sheet->elements.size();
   return t.result(0);
 }
 
@@ -338,6 +359,7 @@ int Draw_Funny_Line_to_PS_(int kind, int x1, int y1, int x2, int y2) {
 int Draw_Funny_Area_to_PS_(int kind, int left, int top, int right, int bottom, int filled) {
   Trace t("Draw_Funny_Area_to_PS_");
   t << kind << left << top << right << bottom << filled;
+  if (filled != 0) forget_painted_over(left, top, right, bottom);
   Element e = make(Kind::kArea, left, top, 1, 0);
   e.x2 = right;
   e.y2 = bottom;

@@ -120,4 +120,16 @@ TEST_F(ResourceRun, ThousandMillionCountsEndWithTheFile) {
   }
 }
 
+// Each job shows its label on the progress sheet; the sheet must not keep
+// every label it ever showed (that took 1.7 KB a job).
+TEST_F(ResourceRun, AHundredThousandJobsNeedTheMemoryOfOne) {
+  std::string jobs;
+  for (int i = 0; i < 100000; ++i) jobs += "#JOB\n7 x.plt\n\xAET\xAF \xAE\xAF 0\n";
+  write_file(dir_.file("MAKEPLOT.JOB"), jobs);
+  const RunResult r = run();
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_LT(r.max_rss_kb, kMemoryBoundKb);
+  EXPECT_FALSE(file_exists(dir_.file("x.plt")));
+}
+
 }  // namespace
