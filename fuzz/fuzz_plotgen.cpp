@@ -1,0 +1,65 @@
+// fuzz_plotgen.cpp — a whole plotgen run on one input, in process.
+//
+// The input is read twice: first as the settings file, then as the job file.
+// Each reader looks only for its own keywords (#TITLE, #ERFAS ... and #JOB),
+// so one text is a settings file and a job file at once, and a seed is simply
+// the two files one after the other. Every global the run keeps (settings,
+// writer, run values) starts afresh for each input, and every plot goes to
+// one scratch file: the names in the input never reach the file system.
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "fuzz_scratch.h"
+#include "job_file.h"
+#include "job_loop.h"
+#include "plot_settings.h"
+#include "plot_writer.h"
+#include "progress_window.h"
+#include "run_state.h"
+#include "vorkagui.h"
+
+namespace {
+
+FILE* open_scratch_plot(const char*) { return std::fopen(fuzz_scratch_file("plot.plt").c_str(), "w"); }
+
+void remove_scratch_plot(const char*) { std::remove(fuzz_scratch_file("plot.plt").c_str()); }
+
+const PlotFiles kScratchPlotFiles = {open_scratch_plot, remove_scratch_plot};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  // The script backend with an empty script: nobody cancels, every question
+  // is answered no, and nothing waits for a keyboard.
+  const std::string script = fuzz_scratch_file("empty.script");
+  std::fclose(std::fopen(script.c_str(), "w"));
+  setenv("VORKAGUI_BACKEND", "script", 1);
+  setenv("VORKAGUI_SCRIPT", script.c_str(), 1);
+  unsetenv("VORKAGUI_TRACE");
+  char name[] = "plotgen";
+  char* argv[] = {name, nullptr};
+  if (Init_Grafik_Mode_(1, argv) != 0) std::abort();
+  show_progress_window();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const char* text = reinterpret_cast<const char*>(data);
+  g_settings = default_plot_settings();
+  g_writer = PlotWriter{};
+  g_text_block_height = 0.0f;
+  {
+    TextReaderPtr settings(text_reader_open_memory(text, size));
+    if (!settings) std::abort();
+    read_settings(settings.get(), &g_settings);
+  }
+  for (auto& line : g_settings.company) trim_trailing_blanks(line);
+  g_company_block_height = company_block_height(g_settings.company);
+
+  TextReaderPtr job(text_reader_open_memory(text, size));
+  if (!job) std::abort();
+  run_job_loop(job.get(), kScratchPlotFiles);
+  return 0;
+}
