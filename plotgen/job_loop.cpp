@@ -49,7 +49,7 @@ bool read_kind_and_name(TextReader* job, JobFrame* frame) {
 // further line would be empty, so the reading stops there: a count of two
 // thousand million at the end of a file costs nothing.
 void read_title_block_lines(TextReader* job, int count, JobFrame* frame) {
-  for (int i = 0; i < count && !text_eof(job); ++i) {
+  for (int i = 0; i < count && !text_at_end(job); ++i) {
     char line[256];
     read_quoted(job, line);
     if (i < kTitleBlockLines) {

@@ -434,7 +434,7 @@ void text_rewind(TextReader* reader) {
   reader->exhausted = false;
 }
 
-int text_eof(TextReader* reader) { return std::feof(reader->file); }
+int text_at_end(TextReader* reader) { return peek(reader) == EOF ? 1 : 0; }
 
 char* text_read_line(TextReader* reader, char* buf, int size) {
   if (size <= 0) return nullptr;

@@ -30,8 +30,9 @@ using TextReaderPtr = std::unique_ptr<TextReader, TextReaderCloser>;
 int text_getc(TextReader* reader);
 /// rewind.
 void text_rewind(TextReader* reader);
-/// feof: non-zero once a read has met the end of the file.
-int text_eof(TextReader* reader);
+/// Non-zero when no byte is left: the next read meets the end of the file
+/// (what getc followed by ungetc would tell; nothing is consumed).
+int text_at_end(TextReader* reader);
 /// fgets: a line piece of at most size − 1 bytes; nullptr at end of file.
 char* text_read_line(TextReader* reader, char* buf, int size);
 

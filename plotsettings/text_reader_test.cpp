@@ -117,17 +117,21 @@ TEST(TextReader, LinePiecesOfLongLines) {
   EXPECT_EQ(text_getc(r.get()), 'a');
 }
 
-// Like feof: set only once a read has met the end, cleared by a rewind.
-TEST(TextReader, EndOfFileIsSeenOnlyAfterAReadMeetsIt) {
-  auto r = reader("7 8");
+// Nothing is consumed by asking; a rewind starts again.
+TEST(TextReader, AtEndWhenNoByteIsLeft) {
+  auto r = reader("7 8 ");
   int value = 0;
+  EXPECT_EQ(text_at_end(r.get()), 0);
   EXPECT_EQ(text_scan_int(r.get(), &value), 1);
-  EXPECT_EQ(text_eof(r.get()), 0);
   EXPECT_EQ(text_scan_int(r.get(), &value), 1);
-  EXPECT_NE(text_eof(r.get()), 0);  // the number ended only at the end of the file
+  EXPECT_EQ(text_at_end(r.get()), 0);  // the blank behind the 8
+  EXPECT_EQ(text_getc(r.get()), ' ');
+  EXPECT_NE(text_at_end(r.get()), 0);
+  EXPECT_EQ(text_getc(r.get()), EOF);
   text_rewind(r.get());
-  EXPECT_EQ(text_eof(r.get()), 0);
-  EXPECT_EQ(rest(r.get()), "7 8");
+  EXPECT_EQ(text_at_end(r.get()), 0);
+  EXPECT_EQ(rest(r.get()), "7 8 ");
+  EXPECT_NE(text_at_end(reader("").get()), 0);
 }
 
 TEST(TextReader, MissingFileGivesNull) {
