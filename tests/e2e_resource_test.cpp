@@ -1,14 +1,11 @@
-// Absurd sizes in a job file: a token, a string or a line of up to a
-// thousand million bytes, counts of a thousand million. plotgen must refuse
+// Absurd sizes in a job file: a token, a string or a line of a thousand
+// million bytes, counts of a thousand million. plotgen must refuse
 // or stream them with memory that does not grow with them, and go on with
 // the next job.
 //
-// The big job files are sparse: the big part is a hole that reads as NUL
+// The big job files are sparse: the gigabyte is a hole that reads as NUL
 // bytes (a NUL is neither white space nor a delimiter, so it makes one long
-// token, string or line) and takes no room on the disk. Lines are skipped in
-// pieces and get a whole gigabyte; a token and a string are read byte by
-// byte and get a quarter of one, which proves the same at a quarter of the
-// time.
+// token, string or line) and takes no room on the disk.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -23,7 +20,6 @@ namespace {
 using namespace testing_support;
 
 constexpr off_t kGigabyte = 1L << 30;
-constexpr off_t kQuarterGigabyte = kGigabyte / 4;
 // Far below the sizes read, far above what plotgen needs (also under the
 // sanitizers).
 constexpr long kMemoryBoundKb = 100 * 1024;
@@ -84,9 +80,9 @@ TEST_P(GigabyteRun, IsStreamedAndTheNextJobIsMade) {
 INSTANTIATE_TEST_SUITE_P(
     Job, GigabyteRun,
     ::testing::Values(
-        HugeCase{"FileNameToken", "#JOB\n5 ", kQuarterGigabyte, "\n" + small_job("after.plt"),
-                 "Formatfehler: JOB -> Dateiname zu lang (268435456 Zeichen)"},
-        HugeCase{"TitleWithoutClosingQuote", "#JOB\n5 big.plt\n\xAE", kQuarterGigabyte,
+        HugeCase{"FileNameToken", "#JOB\n5 ", kGigabyte, "\n" + small_job("after.plt"),
+                 "Formatfehler: JOB -> Dateiname zu lang (1073741824 Zeichen)"},
+        HugeCase{"TitleWithoutClosingQuote", "#JOB\n5 big.plt\n\xAE", kGigabyte,
                  "\xAF \xAE\xAF x\n" + small_job("after.plt"), ""},
         HugeCase{"LineBeforeTheFirstRecord", "", kGigabyte, "\n" + small_job("after.plt"), ""},
         HugeCase{"TitleBlockLine", "#JOB\n5 big.plt\n\xAET\xAF \xAE\xAF 1\n\xAE", kGigabyte,
