@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <ostream>
 #include <string>
 
@@ -47,6 +48,10 @@ class ResourceRun : public ::testing::Test {
     EnvChanges env = {{"TEMP", dir_.path()},           {"HOME", std::nullopt},
                       {"DRAM", dir_.path()},           {"VORKAGUI_TRACE", std::nullopt},
                       {"VORKAGUI_SCRIPT", std::nullopt}, {"VORKAGUI_BACKEND", std::nullopt}};
+    // Under AddressSanitizer, freed memory is held back (256 MB by default)
+    // to catch a use after free; the bound is about the program's own.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    env["ASAN_OPTIONS"] = std::string(asan != nullptr ? asan : "") + ":quarantine_size_mb=8";
     return run_program(PLOTGEN_EXE, {}, env, dir_.path(), "", 600);
   }
 
