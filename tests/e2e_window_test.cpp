@@ -63,7 +63,7 @@ class JobPipe {
   bool open_writer(int timeout_seconds) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout_seconds);
     while (fd_ < 0 && std::chrono::steady_clock::now() < deadline) {
-      fd_ = open(path_.c_str(), O_WRONLY | O_NONBLOCK);
+      fd_ = open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);  // no other child may hold it open
       if (fd_ < 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     if (fd_ < 0) return false;

@@ -83,8 +83,12 @@ std::vector<std::string> make_environment(const EnvChanges& changes) {
 RunResult run_program(const std::string& exe, const std::vector<std::string>& args,
                       const EnvChanges& env, const std::string& cwd, const std::string& input,
                       int timeout_seconds) {
+  // Close-on-exec: tests run programs from several threads at once, and a
+  // program started meanwhile by another thread must not inherit these ends.
+  // If it kept a write end, this run would wait for an end of file that comes
+  // only when that other program ends (dup2 clears the flag on 0, 1 and 2).
   int in_pipe[2], out_pipe[2], err_pipe[2];
-  if (pipe(in_pipe) != 0 || pipe(out_pipe) != 0 || pipe(err_pipe) != 0) {
+  if (pipe2(in_pipe, O_CLOEXEC) != 0 || pipe2(out_pipe, O_CLOEXEC) != 0 || pipe2(err_pipe, O_CLOEXEC) != 0) {
     throw std::runtime_error("pipe failed");
   }
   std::vector<std::string> environment = make_environment(env);
@@ -134,10 +138,13 @@ RunResult run_program(const std::string& exe, const std::vector<std::string>& ar
     if (in_fd >= 0) fds[n++] = {in_fd, POLLOUT, 0};
     int rc = poll(fds, static_cast<nfds_t>(n), 100);
     if (rc < 0 && errno != EINTR) break;
-    if (!killed && std::chrono::steady_clock::now() > deadline) {
+    const auto now = std::chrono::steady_clock::now();
+    if (!killed && now > deadline) {
       kill(pid, SIGKILL);
       killed = true;
     }
+    // A process the program left behind may still hold its output open.
+    if (killed && now > deadline + std::chrono::seconds(5)) break;
     for (int i = 0; i < n; ++i) {
       if (fds[i].revents == 0) continue;
       if (fds[i].fd == in_fd) {
@@ -161,6 +168,8 @@ RunResult run_program(const std::string& exe, const std::vector<std::string>& ar
     }
   }
   if (in_fd >= 0) close(in_fd);
+  if (out_fd >= 0) close(out_fd);
+  if (err_fd >= 0) close(err_fd);
   int status = 0;
   struct rusage usage {};
   wait4(pid, &status, 0, &usage);

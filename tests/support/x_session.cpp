@@ -35,8 +35,8 @@ XServer::XServer(int width, int height) {
     why_ = "Xvfb is not installed (Debian package xvfb)";
     return;
   }
-  int fds[2];
-  if (pipe(fds) != 0) {
+  int fds[2];  // close-on-exec but for the end Xvfb writes to (see run_program)
+  if (pipe2(fds, O_CLOEXEC) != 0) {
     why_ = "no pipe for Xvfb";
     return;
   }
@@ -52,6 +52,7 @@ XServer::XServer(int width, int height) {
   if (pid == 0) {
     prctl(PR_SET_PDEATHSIG, SIGTERM);  // the server ends with the test, however that ends
     close(fds[0]);
+    fcntl(fds[1], F_SETFD, 0);
     int null = open("/dev/null", O_RDWR);
     dup2(null, 0);
     dup2(null, 1);
