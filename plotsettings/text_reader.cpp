@@ -56,15 +56,19 @@ bool refill(TextReader* r) {
   if (r->pos > 0 && left > 0) std::memmove(r->buffer.data(), r->buffer.data() + r->pos, left);
   r->pos = 0;
   r->end = left;
+  // A memory reader takes no more room than its text needs: clearing a
+  // megabyte for a few lines costs more than reading them.
+  size_t block = g_block_size;
+  const size_t memory_left = r->memory.size() - r->memory_pos;
+  if (r->file == nullptr && memory_left < block) block = memory_left;
   // One byte more than a block: the NUL after the last byte read stops every
   // digit loop of the fast number paths without a bounds check per byte.
-  if (r->buffer.size() < left + g_block_size + 1) r->buffer.resize(left + g_block_size + 1);
+  if (r->buffer.size() < left + block + 1) r->buffer.resize(left + block + 1);
   size_t got = 0;
   if (r->file != nullptr) {
-    got = std::fread(r->buffer.data() + left, 1, g_block_size, r->file);
+    got = std::fread(r->buffer.data() + left, 1, block, r->file);
   } else {
-    got = r->memory.size() - r->memory_pos;
-    if (got > g_block_size) got = g_block_size;
+    got = block;
     std::memcpy(r->buffer.data() + left, r->memory.data() + r->memory_pos, got);
     r->memory_pos += got;
   }
