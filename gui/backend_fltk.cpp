@@ -189,6 +189,7 @@ class FaceButton : public Fl_Widget {
 
   virtual bool usable() const { return true; }
   virtual bool chosen() const { return false; }
+  bool pressed() const { return pressed_; }
   virtual Look look() const { return Look::kRaised; }
   virtual const VorkaRaster* face() const = 0;
   virtual void use() = 0;
@@ -281,6 +282,14 @@ class SheetView : public Fl_Group {
 
   bool takes_input() const;
 
+  // A picture of this sheet reports code 1 only where no element carries it.
+  bool picture_usable() const { return sheet_ != nullptr && picture_reports_code(*sheet_); }
+  void use_picture() {
+    if (!picture_usable()) return;
+    report_code(serial(), 1);
+    if (parent() != nullptr) parent()->redraw();
+  }
+
   int handle(int event) override {
     if (sheet_ == nullptr) return 0;
     switch (event) {
@@ -351,9 +360,55 @@ class SheetView : public Fl_Group {
 
   Sheet* sheet_;
   size_t built_ = 0;                      // elements that have their widgets
+  size_t pictures_built_ = 0;             // pictures that have their stand-ins
   std::vector<Refreshable*> controls_;    // children that show the model
   bool dragging_ = false;
   int drag_x_ = 0, drag_y_ = 0;           // pointer at the last drag step
+};
+
+// The stand-in for a picture file (whose format this library does not read)
+// that reports code 1: a small plan with a band of a contour plot, an island
+// and a title block, framed like a button and used like one, with the mouse
+// or, when it has the focus, with space or Enter. A picture that reports
+// nothing is left out, as its file is.
+class PictureSpot : public FaceButton {
+ public:
+  PictureSpot(SheetView* view, const Box& b) : FaceButton(b), view_(view) {}
+
+  int handle(int event) override { return usable() ? FaceButton::handle(event) : 0; }
+
+ protected:
+  bool usable() const override { return view_->picture_usable(); }
+  const VorkaRaster* face() const override { return nullptr; }
+  void use() override { view_->use_picture(); }
+
+  void draw() override {
+    if (!usable()) return;
+    const bool sunken = pressed();
+    fl_color(colour(sunken ? _MENUE_SUN_CI : _MENUE_CI));
+    fl_rectf(x(), y(), w(), h());
+    draw_edges(x(), y(), w(), h(), sunken);
+    const int shift = sunken ? 1 : 0;
+    const int px = x() + 12 + shift, py = y() + 10 + shift, pw = w() - 24, ph = h() - 20;
+    fl_color(colour(_WHITE_CI));
+    fl_rectf(px, py, pw, ph);
+    fl_color(colour(_BLUE_CI));
+    fl_polygon(px + 1, py + ph / 2, px + pw / 2, py + 1, px + pw - 1, py + 1, px + 1, py + ph - 16);
+    fl_color(colour(_RED_CI));
+    fl_pie(px + pw / 2 - 2, py + ph / 2 - 8, 14, 12, 0, 360);
+    fl_color(colour(_BLACK_CI));
+    fl_rect(px, py, pw, ph);
+    fl_rect(px + pw / 2, py + ph - 14, pw / 2, 14);
+    fl_line(px + pw / 2, py + ph - 7, px + pw - 1, py + ph - 7);
+    if (Fl::focus() == this && Fl::visible_focus()) {
+      fl_line_style(FL_DOT);
+      fl_rect(x() + 3, y() + 3, w() - 6, h() - 6);
+      fl_line_style(0);
+    }
+  }
+
+ private:
+  SheetView* view_;
 };
 
 // A button, switch, choice button, help or copy button of a sheet.
@@ -646,6 +701,12 @@ void SheetView::build(size_t index) {
 void SheetView::refresh() {
   // Step buttons follow their field, which may have got its steps late.
   for (; built_ < sheet_->elements.size(); ++built_) build(built_);
+  for (; pictures_built_ < sheet_->pictures.size(); ++pictures_built_) {
+    const Picture& p = sheet_->pictures[pictures_built_];
+    begin();
+    new PictureSpot(this, picture_box(p.x + sheet_->moved_x, p.y + sheet_->moved_y));
+    end();
+  }
   for (Refreshable* control : controls_) control->refresh();
   redraw();
 }

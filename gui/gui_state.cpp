@@ -100,6 +100,13 @@ const Element* cancel_button(const Sheet& sheet) {
   return nullptr;
 }
 
+bool picture_reports_code(const Sheet& sheet) {
+  for (const Element& e : sheet.elements) {
+    if (e.code == 1) return false;
+  }
+  return true;
+}
+
 int give_up_on_sheet(const Sheet& sheet, const std::string& why) {
   const Element* cancel = cancel_button(sheet);
   if (cancel != nullptr) {

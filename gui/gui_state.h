@@ -51,8 +51,8 @@ struct Element {
 
 struct Picture {
   std::string name;  // as passed
-  std::string path;  // where it was found
-  int x = 0, y = 0;
+  std::string path;  // where it was found in the program directory, else empty
+  int x = 0, y = 0;  // window pixels, top left
 };
 
 struct Sheet {
@@ -131,6 +131,11 @@ void reset_state();
 /// The cancel button of a sheet: its first active single button with the
 /// cancel picture and a non-zero code; nullptr when it has none.
 const Element* cancel_button(const Sheet& sheet);
+
+/// Whether a picture on `sheet` reports code 1 when used: only where no
+/// element of the sheet carries that code (the plotprops main page opens its
+/// system plots page so; the progress window's picture stays a picture).
+bool picture_reports_code(const Sheet& sheet);
 
 /// When no person and no script can answer a sheet: reports `why`, then the
 /// code of the sheet's cancel button; without one the program ends (exit 3).

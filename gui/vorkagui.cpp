@@ -573,15 +573,19 @@ void Set_RPC_Color_(int first, int c1, int c2, int c3, int c4, int c5, int c6) {
   Trace("Set_RPC_Color_") << first << c1 << c2 << c3 << c4 << c5 << c6;
 }
 
-// Pictures are looked for in the program directory; one that is not there is
-// left out without a word.
+// The picture files' contents are not read: the window shows its own
+// stand-in wherever a picture is drawn, and on a page where no element
+// carries code 1 the picture is what reports it. The path is kept when the
+// file is in the program directory.
 void Draw_RPC_File_(const char* name, int x, int y) {
   Trace("Draw_RPC_File_") << name << x << y;
   if (name == nullptr || g_gui.sheets.empty()) return;
+  std::string path;
   const char* dir = vorkagui::program_directory();
-  if (dir == nullptr) return;
-  std::string path = std::string(dir) + "/" + name;
-  if (access(path.c_str(), R_OK) != 0) return;
+  if (dir != nullptr) {
+    path = std::string(dir) + "/" + name;
+    if (access(path.c_str(), R_OK) != 0) path.clear();
+  }
   g_gui.sheets.back().pictures.push_back(vorkagui::Picture{name, path, x, y});
 }
 

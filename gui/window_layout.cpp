@@ -80,6 +80,9 @@ Box element_box(const Element& e, int char_width) {
   }
 }
 
+// The size of the plotprops main page's free left column, below the title.
+Box picture_box(int x, int y) { return {x, y, 72, 88}; }
+
 Box row_box(const Element& column, int row, int char_width) {
   return Box{column.x, column.y + row * kRowHeight, field_width(column.width, char_width), kRowHeight};
 }

@@ -26,6 +26,8 @@ constexpr int kStepWidth = 14;       // the up/down buttons beside a number fiel
 /// `char_width` is the width of one character of the field font. Texts,
 /// lines, areas and tables give an empty box: they are drawn, not used.
 Box element_box(const Element& e, int char_width);
+/// The stand-in drawn for a picture placed at window pixel (x, y).
+Box picture_box(int x, int y);
 /// Row `row` (from 0) of a table column.
 Box row_box(const Element& column, int row, int char_width);
 /// The step buttons of a number field: the upper half steps up.

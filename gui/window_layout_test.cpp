@@ -97,5 +97,26 @@ TEST(WindowLayout, FieldsGrowWithTheirWidthInCharacters) {
   EXPECT_EQ(element_box(label, 7).w, 0) << "labels are drawn, not used";
 }
 
+// A picture stands in for code 1 only on a sheet where nothing else
+// carries it: the plotprops main page, but not plotgen's progress window,
+// whose cancel button has code 1.
+TEST(WindowLayout, PictureReportsCodeOneOnlyWhereNoElementCarriesIt) {
+  Sheet sheet;
+  EXPECT_TRUE(picture_reports_code(sheet));
+  for (int code : {2, 3, 0, 7}) {
+    Element e;
+    e.kind = Kind::kButton;
+    e.code = code;
+    sheet.elements.push_back(e);
+  }
+  EXPECT_TRUE(picture_reports_code(sheet));
+  Element cancel;
+  cancel.kind = Kind::kButton;
+  cancel.code = 1;
+  cancel.activity = -1;  // even an inactive one keeps the code for itself
+  sheet.elements.push_back(cancel);
+  EXPECT_FALSE(picture_reports_code(sheet));
+}
+
 }  // namespace
 }  // namespace vorkagui

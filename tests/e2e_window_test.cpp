@@ -191,4 +191,26 @@ TEST_F(WindowRun, PlotpropsWorkedWithMouseAndKeyboardSavesTheChange) {
   EXPECT_NE(saved->find("#NUMPLO\n3 "), std::string::npos) << *saved;
 }
 
+// The main page's picture is what opens the system plots page (no element
+// of the page carries code 1): clicked, it reports 1; the page opened is
+// left with cancel, and the main page with cancel.
+TEST_F(WindowRun, PlotpropsPictureOpensTheSystemPlotsPage) {
+  write_file(dir_.file("PLOTPROP.PPS"), read_file(EXAMPLES_DIR "/PLOTPROP.PPS").value());
+  auto run = start(PLOTPROPS_EXE, {}, {{"DRAM", dir_.path()}, {"VORKAGUI_PROGRAM_DIR", ""}});
+  const std::string window = x_->wait_for_window("Ploteinstellungen");
+  ASSERT_FALSE(window.empty()) << "no window \"Q5-ORVA - Ploteinstellungen\"";
+  const int main_left = 178, main_top = 145;
+  ASSERT_TRUE(reached("Activate_Prop_Sheet_", 1)) << trace();
+  ASSERT_TRUE(x_->click(window, main_left + 16 + 36, main_top + 56 + 44));  // the picture's middle
+  ASSERT_TRUE(reached("Activate_Prop_Sheet_", 2)) << trace();
+  EXPECT_NE(trace().find("Edit_Prop_Sheet_() -> 1"), std::string::npos) << trace();
+  EXPECT_NE(trace().find("SYSTEM-PLOTS"), std::string::npos) << trace();
+  ASSERT_TRUE(x_->click(window, 217 + 17 + 10, 174 + 104 + 10));  // cancel on the system plots page
+  ASSERT_TRUE(reached("Undefine_Prop_Sheet_", 1)) << trace();
+  ASSERT_TRUE(x_->click(window, main_left + 15 + 10, main_top + 161 + 10));  // cancel on the main page
+  RunResult r = run.get();
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_NE(trace().find("Edit_Prop_Sheet_() -> 5"), std::string::npos) << trace();
+}
+
 }  // namespace
