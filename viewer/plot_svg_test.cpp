@@ -267,6 +267,47 @@ ssize_t read_repeated(void* cookie, char* buffer, size_t size) {
   return static_cast<ssize_t>(written);
 }
 
+// A set may be any finite number of millimetres apart. Its filling's tile is
+// as wide as its widest set; a tile up to half a metre keeps every set exact,
+// and an absurd width neither overflows the line count nor writes coordinates
+// of hundreds of digits (the second case is the fuzzer's input, found as a
+// float-to-int overflow; the third, the largest double, made a tile of no
+// size).
+TEST(PlotSvg, HatchSetsOfAnyWidthKeepThePatternSmall) {
+  struct Case {
+    const char* wide;  // spacing of the vertical set, mm, beside a horizontal set 1 mm apart
+    int fine_lines;    // lines of the horizontal set in the tile, or 0: at least one
+  } const cases[] = {
+      {"400.0", 400},
+      {"666666666666666666666666666666666666666666666666666661.0", 0},
+      {"1.7e308", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.wide);
+    std::string plot = test_plot("");
+    plot.replace(plot.find("-fillings 4\n"), 12,
+                 std::string("-fillings 5\n  8 130 2  3 1.0 1 0  1 ") + c.wide + " 2 0\n");
+    const std::string svg = convert(plot);
+    const size_t open = svg.find("<pattern id=\"filling8\"");
+    ASSERT_NE(open, std::string::npos) << svg.substr(0, 2000);
+    const std::string pattern = svg.substr(open, svg.find("</pattern>", open) - open);
+    EXPECT_LT(svg.size(), 1000000u);
+    const size_t width = pattern.find("width=\"");
+    ASSERT_NE(width, std::string::npos) << pattern.substr(0, 500);
+    EXPECT_GT(std::stod(pattern.substr(width + 7)), 0.0) << "a tile of no size shows no hatching";
+    const size_t second = pattern.find("<path", pattern.find("<path") + 1);
+    ASSERT_NE(second, std::string::npos) << pattern.substr(0, 500);
+    const int fine = occurrences(pattern.substr(0, second), "M");
+    const int wide = occurrences(pattern.substr(second), "M");
+    if (c.fine_lines > 0) {
+      EXPECT_EQ(fine, c.fine_lines);
+    } else {
+      EXPECT_GE(fine, 1);
+    }
+    EXPECT_EQ(wide, 1);
+  }
+}
+
 TEST(PlotSvg, TenMillionNestedGroupsAreOnlyCounted) {
   std::string plot = test_plot("");
   RepeatedLines lines;

@@ -7,6 +7,7 @@
 // clockwise, which is SVG's sweep 1 in its y-downward space.
 #include "svg_canvas.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdarg>
 
@@ -21,6 +22,14 @@ constexpr double kMaxHatchTile = 250;   // mm; a tile is rendered whole, so it m
 // diagonal spacings along each edge, so slanted lines wrap seamlessly too.
 constexpr int kTileSpacings = 41;
 constexpr double kHairline = 0.1;          // mm, stands in for a pen of width 0
+// mm; hatching this wide puts no line on any sheet, and a tile (as wide as
+// its widest set) needs no more room than this.
+constexpr double kMaxHatchSpacing = 1e6;
+// Line steps of one set along a tile edge. Tiles up to 500 mm (any spacing
+// down to kMinHatchSpacing beside a set up to 500 mm apart) stay exact; the
+// fine sets of a wider tile are drawn coarser instead of as a path of
+// millions of lines.
+constexpr double kMaxHatchSteps = 10000;
 
 std::string format(const char* pattern, ...) __attribute__((format(printf, 1, 2)));
 std::string format(const char* pattern, ...) {
@@ -55,7 +64,7 @@ HatchLines hatch_lines(int set, double spacing, double tile) {
   int direction = (set + 1) % 4;  // quarter turns of 45°: 0 horizontal, 1 rising, 2 vertical, 3 falling
   bool diagonal = direction % 2 == 1;
   double along_edge = diagonal ? spacing * std::sqrt(2.0) : spacing;
-  int n = static_cast<int>(std::max(1.0, std::round(tile / along_edge)));
+  int n = static_cast<int>(std::min(kMaxHatchSteps, std::max(1.0, std::round(tile / along_edge))));
   double step = tile / n;
   double over = step;  // how far the lines reach beyond the tile
   std::string d;
@@ -145,13 +154,15 @@ void SvgCanvas::define_filling(int number, const std::vector<HatchSet>& sets) {
   // with one fill. The tile holds a whole number of lines of each set, which
   // is what lets the lines run on seamlessly from tile to tile.
   double widest = 0;
-  for (const HatchSet& set : sets) widest = std::max(widest, std::max(set.spacing, kMinHatchSpacing));
+  for (const HatchSet& set : sets) {
+    widest = std::max(widest, std::clamp(set.spacing, kMinHatchSpacing, kMaxHatchSpacing));
+  }
   double tile = hatch_tile_size(widest);
   std::string t = svg_number(tile);
   patterns_ += format("<pattern id=\"filling%d\" patternUnits=\"userSpaceOnUse\" width=\"%s\" height=\"%s\">",
                       number, t.c_str(), t.c_str());
   for (const HatchSet& set : sets) {
-    double spacing = std::max(set.spacing, kMinHatchSpacing);
+    double spacing = std::clamp(set.spacing, kMinHatchSpacing, kMaxHatchSpacing);
     HatchLines lines = hatch_lines(set.set, spacing, tile);
     patterns_ += "<path d=\"" + lines.path +
                  format("\" style=\"stroke:%s;stroke-width:%s;stroke-linecap:butt\"/>", colour_text(set.colour).c_str(),
