@@ -46,4 +46,8 @@ for t in $targets; do
   echo "   executions: ${runs:-?}"
 done
 ls "$build_dir"/fuzz/artifacts/ 2>/dev/null | sed 's/^/   artifact: /'
+# What went wrong, where only this output is kept (CI).
+if [ $status -ne 0 ]; then
+  grep -E 'ERROR:|runtime error:|SUMMARY:|Test unit written|Failed|Timeout' "$log" | head -40 || true
+fi
 exit $status
