@@ -72,6 +72,8 @@ void advise_huge(void* block, size_t bytes) {
 #endif
 }
 
+// Chunks grow from 16 KB to a huge page, doubling: a small plot costs a few
+// kilobytes, a large one gets its records in huge pages.
 template <class T>
 class Pool {
  public:
@@ -82,16 +84,7 @@ class Pool {
       reset(t);
       return t;
     }
-    if (chunks_.empty() || used_ == kChunk) {
-      void* block = std::aligned_alloc(kHugePage, kHugePage);
-      if (block == nullptr) throw std::bad_alloc();
-      advise_huge(block, kHugePage);
-      T* chunk = static_cast<T*>(block);
-      for (size_t i = 0; i < kChunk; ++i) new (&chunk[i]) T();
-      std::unique_ptr<T, FreeChunk> owner(chunk);
-      chunks_.push_back(std::move(owner));
-      used_ = 0;
-    }
+    if (chunks_.empty() || used_ == chunks_.back().get_deleter().count) add_chunk();
     return &chunks_.back().get()[used_++];
   }
   void give(T* t) { free_.push_back(t); }
@@ -100,19 +93,37 @@ class Pool {
     free_.clear();
     free_.shrink_to_fit();
     used_ = 0;
+    chunk_bytes_ = 0;
   }
 
  private:
-  static constexpr size_t kChunk = kHugePage / sizeof(T);  // records per chunk
+  static constexpr size_t kFirstChunkBytes = size_t{16} << 10;
   struct FreeChunk {
+    size_t count = 0;  // records in the chunk
     void operator()(T* chunk) const {
-      for (size_t i = 0; i < kChunk; ++i) chunk[i].~T();
+      for (size_t i = 0; i < count; ++i) chunk[i].~T();
       std::free(chunk);
     }
   };
+
+  void add_chunk() {
+    const size_t bytes = chunk_bytes_ == 0 ? kFirstChunkBytes : std::min(2 * chunk_bytes_, kHugePage);
+    const bool huge = bytes == kHugePage;
+    void* block = huge ? std::aligned_alloc(kHugePage, kHugePage) : std::malloc(bytes);
+    if (block == nullptr) throw std::bad_alloc();
+    if (huge) advise_huge(block, bytes);
+    const size_t count = bytes / sizeof(T);
+    T* chunk = static_cast<T*>(block);
+    for (size_t i = 0; i < count; ++i) new (&chunk[i]) T();
+    chunks_.push_back(std::unique_ptr<T, FreeChunk>(chunk, FreeChunk{count}));
+    chunk_bytes_ = bytes;
+    used_ = 0;
+  }
+
   std::vector<std::unique_ptr<T, FreeChunk>> chunks_;
   std::vector<T*> free_;
-  size_t used_ = 0;
+  size_t used_ = 0;         // records taken from the newest chunk
+  size_t chunk_bytes_ = 0;  // size of the newest chunk
 };
 
 // ---- the position index ---------------------------------------------------------
