@@ -18,18 +18,9 @@ seconds=${1:-600}
 pattern=${2:-.}
 build_dir=${BUILD_DIR:-build-fuzz}
 
-scripts/install-deps.sh
-# The fuzzing toolchain: clang and its runtime (libFuzzer, sanitizers).
-missing=()
-for p in clang libclang-rt-14-dev; do
-  dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  echo "installing: ${missing[*]}"
-  if [ "$(id -u)" -ne 0 ] && command -v sudo >/dev/null; then SUDO=sudo; else SUDO=; fi
-  $SUDO apt-get update -qq || true
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}"
-fi
+# The build's packages and the fuzzing toolchain: clang and its runtime
+# (libFuzzer, sanitizers).
+scripts/install-deps.sh clang libclang-rt-14-dev
 
 CC=clang CXX=clang++ cmake -S . -B "$build_dir" -DQ5_FUZZ=ON -DQ5_FUZZ_SECONDS="$seconds" >/dev/null
 targets=$(sed -n 's/^q5_fuzz_target(\([a-z_]*\) .*/\1/p' fuzz/CMakeLists.txt | grep -E "$pattern")
