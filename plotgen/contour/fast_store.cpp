@@ -704,11 +704,7 @@ int add_piece(int level, int n, const float* x, const float* y, const int* codes
   RegionStore& store = g_region_store;
   if (!store.initialised) return kStoreNotInitialised;
   if (n < 3 || level < 0 || level >= store.level_count || !x || !y) return kStoreOutOfRange;
-  store.selected_region = nullptr;
-  store.selected_ring = nullptr;
-  store.cursor = nullptr;
-  store.cache_vertex = nullptr;
-  store.cache_index = 0;
+  clear_selected_records(store);
 
   struct Corner {
     int x, y, code;
@@ -1289,11 +1285,7 @@ bool all_positions_distinct(const Ring* ring) {
 int finish_store(int flags) {
   RegionStore& store = g_region_store;
   if (!store.initialised) return kStoreNotInitialised;
-  store.selected_region = nullptr;
-  store.selected_ring = nullptr;
-  store.cursor = nullptr;
-  store.cache_vertex = nullptr;
-  store.cache_index = 0;
+  clear_selected_records(store);
   if (flags & kFinishSplit) {
     for (int level = 0; level < store.level_count; ++level) {
       for (Region* region = store.levels[level]; region; region = region->next) {

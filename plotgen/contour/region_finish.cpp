@@ -205,11 +205,7 @@ int literal_store_finish(int flags) {
   RegionStore& store = g_region_store;
   if (!store.initialised) return kStoreNotInitialised;
   assert(region_store_check().empty());
-  store.selected_region = nullptr;
-  store.selected_ring = nullptr;
-  store.cursor = nullptr;
-  store.cache_vertex = nullptr;
-  store.cache_index = 0;
+  clear_selected_records(store);
 
   if (flags & kFinishSplit) {
     for (int level = 0; level < store.level_count; ++level) {

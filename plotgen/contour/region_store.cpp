@@ -17,10 +17,6 @@
 RegionStore g_region_store = {0, 0, 0, 0.0, nullptr, nullptr, nullptr, -1, nullptr, nullptr,
                               nullptr, nullptr, 0, nullptr, 0, 0};
 
-namespace {
-
-long g_allocations_left = -1;  // for tests; negative: no limit
-
 void clear_selected_records(RegionStore& store) {
   store.selected_region = nullptr;
   store.selected_ring = nullptr;
@@ -28,6 +24,10 @@ void clear_selected_records(RegionStore& store) {
   store.cache_vertex = nullptr;
   store.cache_index = 0;
 }
+
+namespace {
+
+long g_allocations_left = -1;  // for tests; negative: no limit
 
 // Grid value of an input coordinate: (coordinate × scale) truncated toward
 // zero. False when it does not fit an int (too large, infinite or NaN).

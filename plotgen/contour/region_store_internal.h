@@ -49,6 +49,10 @@ std::string region_store_check();
 /// memory had run out; a negative count lifts the limit.
 void region_store_limit_allocations(long count);
 
+/// Forgets the selected region, ring and cursor: adding and finishing free
+/// the records they point to.
+void clear_selected_records(RegionStore& store);
+
 /// The literal engine's own operations; region_store_init, _add, _finish and
 /// _release hand over to them or to the fast engine (contour_engine.h).
 int literal_store_init(int level_count, int flags, double grid_scale);
