@@ -128,53 +128,84 @@ class Pool {
 
 // ---- the position index ---------------------------------------------------------
 
-// Open addressing, linear probing, deletion by shifting back; several vertices
-// may sit on one position.
+// Open addressing, linear probing, deletion by shifting back. A slot holds
+// one position and the chain of vertices there (through next_at), so a
+// lookup stops at its position instead of running to the next empty slot.
 class PositionIndex {
  public:
   void insert(FastVertex* v) {
     if ((count_ + 1) * 2 > size_) grow();
-    size_t i = home(v->v.x, v->v.y);
-    while (slots_[i].v != nullptr) i = (i + 1) & mask_;
-    slots_[i] = {v->v.x, v->v.y, v};
-    v->indexed = true;
+    const int x = v->v.x, y = v->v.y;
+    size_t i = home(x, y);
+    for (; slots_[i].head != nullptr; i = (i + 1) & mask_) {
+      if (slots_[i].x == x && slots_[i].y == y) {
+        v->next_at = slots_[i].head;
+        slots_[i].head = v;
+        return;
+      }
+    }
+    slots_[i] = {x, y, v};
+    v->next_at = nullptr;
     ++count_;
   }
   void erase(FastVertex* v) {
-    if (size_ == 0) return;
-    size_t i = home(v->v.x, v->v.y);
-    while (slots_[i].v != v) {
-      if (slots_[i].v == nullptr) return;
-      i = (i + 1) & mask_;
+    size_t i = find(v->v.x, v->v.y);
+    if (i == kNone) return;
+    FastVertex** link = &slots_[i].head;
+    while (*link != v) {
+      if (*link == nullptr) return;
+      link = &(*link)->next_at;
     }
-    slots_[i].v = nullptr;
+    *link = v->next_at;
+    v->next_at = v;  // no longer indexed
+    if (slots_[i].head != nullptr) return;
     --count_;
     size_t j = i;
     for (;;) {
       j = (j + 1) & mask_;
-      if (slots_[j].v == nullptr) return;
+      if (slots_[j].head == nullptr) return;
       const size_t h = home(slots_[j].x, slots_[j].y);
       // Move slot j back to i unless its home lies cyclically in (i, j].
       const bool stays = i <= j ? (i < h && h <= j) : (i < h || h <= j);
       if (stays) continue;
       slots_[i] = slots_[j];
-      slots_[j].v = nullptr;
+      slots_[j].head = nullptr;
       i = j;
     }
   }
+  // Asks for the cache line where the vertices at (x, y) would be: a piece
+  // looks up, inserts and erases a few positions, each line a likely miss,
+  // and asked for together the misses overlap.
+  void prefetch(int x, int y) const {
+    if (size_ == 0) return;
+    const Slot* slot = &slots_[home(x, y)];
+#if defined(__x86_64__)
+    // GCC drops __builtin_prefetch here; the instruction itself stays.
+    asm volatile("prefetcht0 %0" : : "m"(*reinterpret_cast<const char*>(slot)));
+#else
+    __builtin_prefetch(slot);
+#endif
+  }
   template <class Fn>
   void each(int x, int y, Fn fn) const {
-    if (size_ == 0) return;
-    for (size_t i = home(x, y); slots_[i].v != nullptr; i = (i + 1) & mask_) {
-      if (slots_[i].x == x && slots_[i].y == y) fn(slots_[i].v);
-    }
+    const size_t i = find(x, y);
+    if (i == kNone) return;
+    for (FastVertex* v = slots_[i].head; v != nullptr; v = v->next_at) fn(v);
   }
 
  private:
   struct Slot {
     int x, y;
-    FastVertex* v;
+    FastVertex* head;  // none: the slot is empty
   };
+  static constexpr size_t kNone = ~size_t{0};
+  size_t find(int x, int y) const {
+    if (size_ == 0) return kNone;
+    for (size_t i = home(x, y); slots_[i].head != nullptr; i = (i + 1) & mask_) {
+      if (slots_[i].x == x && slots_[i].y == y) return i;
+    }
+    return kNone;
+  }
   size_t home(int x, int y) const {
     uint64_t h = static_cast<uint32_t>(x) * 0x9E3779B97F4A7C15ull;
     h ^= static_cast<uint32_t>(y) * 0xC2B2AE3D27D4EB4Full;
@@ -202,7 +233,11 @@ class PositionIndex {
     mask_ = size - 1;
     count_ = 0;
     for (size_t i = 0; i < old_size; ++i) {
-      if (old[i].v != nullptr) insert(old[i].v);
+      if (old[i].head == nullptr) continue;
+      size_t j = home(old[i].x, old[i].y);
+      while (slots_[j].head != nullptr) j = (j + 1) & mask_;
+      slots_[j] = old[i];
+      ++count_;
     }
   }
   std::unique_ptr<Slot[], FreeSlots> slots_;
@@ -226,6 +261,7 @@ struct FastState {
 };
 FastState* g_fast = nullptr;
 
+bool indexed(const FastVertex* v) { return v->next_at != v; }
 FastVertex* fv(RingVertex* v) { return reinterpret_cast<FastVertex*>(v); }
 FastRing* fr(Ring* r) { return reinterpret_cast<FastRing*>(r); }
 FastRegion* fg(Region* r) { return reinterpret_cast<FastRegion*>(r); }
@@ -260,7 +296,7 @@ void open_ring(FastRing* ring, FastVertex* first, int count) {
 }
 
 void free_vertex(FastVertex* v) {
-  if (v->indexed) g_fast->index[level_of(v->ring)].erase(v);
+  if (indexed(v)) g_fast->index[level_of(v->ring)].erase(v);
   v->ring = nullptr;
   g_fast->vertices.give(v);
 }
@@ -635,7 +671,7 @@ void merge_pair(const Pair& pair) {
 // most of its vertices on a shared edge are freed by that merge.
 void index_piece(const std::vector<FastVertex*>& vertices, int level) {
   for (FastVertex* v : vertices) {
-    if (v->ring != nullptr && !v->indexed) g_fast->index[level].insert(v);
+    if (v->ring != nullptr && !indexed(v)) g_fast->index[level].insert(v);
   }
 }
 
@@ -651,6 +687,8 @@ void merge_new(FastRegion* piece, const std::vector<std::pair<int, int>>& edges,
   };
   static std::vector<Found> found;  // scratch, kept between pieces
   found.clear();
+  const PositionIndex& index = g_fast->index[piece->level];
+  for (const FastVertex* v : piece_vertices) index.prefetch(v->v.x, v->v.y);
   FastVertex* g = fv(piece->r.rings->first);
   for (size_t i = 0; g != nullptr; ++i, g = g->v.next ? nx(g) : nullptr) {
     FastVertex* w = succ(g);
@@ -678,13 +716,13 @@ void merge_new(FastRegion* piece, const std::vector<std::pair<int, int>>& edges,
 
   const std::vector<std::pair<int, int>>* shared = g_fast->finished ? nullptr : &edges;
   FastRegion* merging = piece;
-  bool indexed = false;
+  bool piece_indexed = false;
   while (!queue.empty()) {
     const Pair head = queue.front();
     merge_pair(head);
-    if (!indexed) {
+    if (!piece_indexed) {
       index_piece(piece_vertices, level);
-      indexed = true;
+      piece_indexed = true;
     }
     FastRegion* grown = head.surviving;
     waiting.clear();
@@ -802,7 +840,7 @@ int add_piece(int level, int n, const float* x, const float* y, const int* codes
       ring->r.first = &v->v;
     }
     previous = v;
-    v->indexed = false;
+    v->next_at = v;  // waits for the piece's first merge
     piece_vertices.push_back(v);
     edges.emplace_back(v->v.x, v->v.y);
   }
