@@ -191,6 +191,9 @@ const double kInversePowersOfTen[] = {1e0,   1e-1,  1e-2,  1e-3,  1e-4,  1e-5,  
                                       1e-8,  1e-9,  1e-10, 1e-11, 1e-12, 1e-13, 1e-14, 1e-15,
                                       1e-16, 1e-17, 1e-18, 1e-19, 1e-20, 1e-21, 1e-22};
 
+const float kFloatPowersOfTen[] = {1e0f, 1e1f, 1e2f, 1e3f, 1e4f, 1e5f,
+                                   1e6f, 1e7f, 1e8f, 1e9f, 1e10f};
+
 // Bits of a double below float precision; a float's rounding turns on
 // whether they lie below or above kFloatMidpoint.
 constexpr uint64_t kBelowFloat = (uint64_t{1} << 29) - 1;
@@ -211,6 +214,13 @@ uint64_t below_float(double d) {
 // in the last place of the quotient, and unless it lies within four units of
 // a float midpoint it rounds to the same float; near one, divide.
 bool exact_float(uint64_t mantissa, int exponent, bool negative, float* out) {
+  // A mantissa below 2^24 and 10^k up to 10^10 are exact floats, and one
+  // correctly rounded float division gives the float nearest the quotient.
+  if (mantissa < (uint64_t{1} << 24) && exponent <= 0 && exponent >= -10) {
+    const float f = static_cast<float>(mantissa) / kFloatPowersOfTen[-exponent];
+    *out = negative ? -f : f;
+    return true;
+  }
   if (mantissa == 0) {
     *out = negative ? -0.0f : 0.0f;
     return true;

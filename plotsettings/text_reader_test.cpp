@@ -392,4 +392,39 @@ TEST(TextReader, FloatsNextToTheMidpointOfTwoFloatsAsStrtof) {
   }
 }
 
+// Short decimals, the bulk of a job file: up to eight digits and up to
+// eleven after the point, mantissas on both sides of 2^24 (where a float
+// stops holding every integer), with leading zeros and signs.
+TEST(TextReader, ShortDecimalsAsStrtof) {
+  std::mt19937 rng(2024);
+  std::vector<uint32_t> mantissas = {0, 1, 5, 9999999, 16777215, 16777216, 16777217, 16777219,
+                                     33554431, 99999999};
+  for (int i = 0; i < 120000; ++i) mantissas.push_back(rng() % (i % 3 == 0 ? 100000000u : 20000000u));
+  std::string text;
+  std::vector<std::string> numbers;
+  for (size_t i = 0; i < mantissas.size(); ++i) {
+    std::string digits = std::to_string(mantissas[i]);
+    if (i % 7 == 0) digits = "00" + digits;
+    const size_t fraction = rng() % 12;
+    std::string number = i % 5 == 0 ? "-" : (i % 11 == 0 ? "+" : "");
+    if (fraction >= digits.size()) {
+      number += "0." + std::string(fraction - digits.size(), '0') + digits;
+    } else if (fraction == 0) {
+      number += digits;
+    } else {
+      number += digits.substr(0, digits.size() - fraction) + "." + digits.substr(digits.size() - fraction);
+    }
+    numbers.push_back(number);
+    text += number;
+    text += i % 4 == 0 ? '\n' : ' ';
+  }
+  auto mine = reader(text);
+  for (const std::string& number : numbers) {
+    float got = 0.0f;
+    ASSERT_EQ(text_scan_float(mine.get(), &got), 1) << number;
+    const float expected = std::strtof(number.c_str(), nullptr);
+    ASSERT_EQ(std::memcmp(&got, &expected, sizeof got), 0) << number;
+  }
+}
+
 }  // namespace
