@@ -947,6 +947,8 @@ void link_changed(FastVertex* node, void*) {
 // coordinates (made before its first cut); entries of vertices that left it
 // are skipped for good.
 void sort_coordinates(FastRing* ring, FastVertex* from) {
+  ring->by_x.reserve(static_cast<size_t>(ring->r.vertex_count));
+  ring->by_y.reserve(static_cast<size_t>(ring->r.vertex_count));
   FastVertex* v = from;
   do {
     ring->by_x.emplace_back(v->v.x, v);
@@ -1113,6 +1115,12 @@ void split_region(FastRegion* region) {
       if ((*link)->first) close_ring(fr(*link));
     }
     if ((*link)->first) open_ring(fr(*link), fv((*link)->first), (*link)->vertex_count);
+  }
+  // The sorted coordinates serve only this region's cuts: a fragmented field
+  // would otherwise hold two of them per vertex until the store is released.
+  for (Ring* ring = region->r.rings; ring; ring = ring->next) {
+    std::vector<std::pair<int, FastVertex*>>().swap(fr(ring)->by_x);
+    std::vector<std::pair<int, FastVertex*>>().swap(fr(ring)->by_y);
   }
 }
 
