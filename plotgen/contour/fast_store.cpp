@@ -331,23 +331,25 @@ void place_block(FastVertex* before, size_t k, FastVertex* after) {
     for (size_t i = 1; i <= k; ++i, v = nx(v)) v->label = lb + step * i;
     return;
   }
+  // The aligned ranges nest, so each larger one extends the runs found for
+  // the smaller instead of walking them again.
+  FastVertex* start = before;  // the run of old vertices in [lo, hi] before the gap
+  size_t count = 1;
+  FastVertex* ahead = after;  // the first vertex after the gap not yet in the run
+  size_t tail = 0;
   for (int bits = 8; bits < 64; ++bits) {
     const uint64_t size = uint64_t{1} << bits;
     const uint64_t lo = lb & ~(size - 1);
     const uint64_t hi = lo + (size - 1);
-    // The run of old vertices with labels in [lo, hi] around the gap.
-    FastVertex* start = before;
-    size_t count = 1;
     for (;;) {
       FastVertex* p = pv(start);
       if (p == after || p->label < lo || p->label > hi || p->label >= start->label) break;
       start = p;
       ++count;
     }
-    size_t tail = 0;
-    for (FastVertex* v = after; v != start && v->label >= lo && v->label <= hi && v->label > lb;
-         v = nx(v)) {
-      if (tail > 0 && v->label <= pv(v)->label) break;
+    for (; ahead != start && ahead->label >= lo && ahead->label <= hi && ahead->label > lb;
+         ahead = nx(ahead)) {
+      if (tail > 0 && ahead->label <= pv(ahead)->label) break;
       ++tail;
     }
     const uint64_t total = count + k + tail;
@@ -893,7 +895,7 @@ int fast_init(int level_count, int flags, double grid_scale) {
   }
   g_fast = state;
   store = {1, level_count, flags, grid_scale, levels, nullptr, nullptr, -1, nullptr, nullptr,
-           nullptr, nullptr, 0, nullptr, 0, 0};
+           nullptr, nullptr, 0, nullptr, 0, 0, nullptr, 0};
   return 0;
 }
 
@@ -912,7 +914,7 @@ void fast_release() {
   delete g_fast;
   g_fast = nullptr;
   delete[] store.levels;
-  store = {0, 0, 0, 0.0, nullptr, nullptr, nullptr, -1, nullptr, nullptr, nullptr, nullptr, 0, nullptr, 0, 0};
+  store = {0, 0, 0, 0.0, nullptr, nullptr, nullptr, -1, nullptr, nullptr, nullptr, nullptr, 0, nullptr, 0, 0, nullptr, 0};
 }
 
 // ---- finishing: splitting ----------------------------------------------------------
@@ -996,8 +998,9 @@ FastVertex* first_doubled(FastRing* ring, FastVertex** partner) {
 }
 
 // Cuts the circular `ring` at v→w, run again as u→v′; see the literal split.
-// `link` is the ring's place in the region's list.
-void split_at(FastRegion* region, Ring** link, FastVertex* v, FastVertex* u) {
+// `link` is the ring's place in the region's list, `*tail` the link at the
+// list's end (kept up to date: a region can gain thousands of rings).
+void split_at(FastRegion* region, Ring** link, Ring*** tail, FastVertex* v, FastVertex* u) {
   FastRing* ring = v->ring;
   if (ring->by_x.empty()) sort_coordinates(ring, v);
   FastVertex* w = nx(v);
@@ -1081,12 +1084,13 @@ void split_at(FastRegion* region, Ring** link, FastVertex* v, FastVertex* u) {
   link_changed(before_u, nullptr);
 
   // The kept part holds the ring's place, the other goes to the end.
+  if (*tail == &(*link)->next) *tail = &keep->r.next;
   keep->r.next = (*link)->next;
   *link = &keep->r;
-  Ring** tail = &region->r.rings;
-  while (*tail) tail = &(*tail)->next;
+  Ring** before_other = *tail;
   other->r.next = nullptr;
-  *tail = &other->r;
+  *before_other = &other->r;
+  *tail = &other->r.next;
 
   FastVertex* first = fast_remove_spikes(keep, keep_first, link_changed, nullptr);
   open_ring(keep, first, keep->r.vertex_count);
@@ -1096,13 +1100,14 @@ void split_at(FastRegion* region, Ring** link, FastVertex* v, FastVertex* u) {
     ++region->r.ring_count;
     return;
   }
-  Ring** at = &region->r.rings;
-  while (*at != &other->r) at = &(*at)->next;
-  *at = nullptr;
+  *before_other = nullptr;
+  *tail = before_other;
   free_ring_record(other);
 }
 
 void split_region(FastRegion* region) {
+  Ring** tail = &region->r.rings;
+  while (*tail) tail = &(*tail)->next;
   for (Ring** link = &region->r.rings; *link; link = &(*link)->next) {
     if ((*link)->first == nullptr) continue;
     close_ring(fr(*link));
@@ -1111,7 +1116,7 @@ void split_region(FastRegion* region) {
       FastVertex* u = nullptr;
       FastVertex* v = ring->r.first ? first_doubled(ring, &u) : nullptr;
       if (v == nullptr) break;
-      split_at(region, link, v, u);  // leaves both parts stored open
+      split_at(region, link, &tail, v, u);  // leaves both parts stored open
       if ((*link)->first) close_ring(fr(*link));
     }
     if ((*link)->first) open_ring(fr(*link), fv((*link)->first), (*link)->vertex_count);

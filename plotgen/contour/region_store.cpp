@@ -15,7 +15,7 @@
 #include "region_store_internal.h"
 
 RegionStore g_region_store = {0, 0, 0, 0.0, nullptr, nullptr, nullptr, -1, nullptr, nullptr,
-                              nullptr, nullptr, 0, nullptr, 0, 0};
+                              nullptr, nullptr, 0, nullptr, 0, 0, nullptr, 0};
 
 void clear_selected_records(RegionStore& store) {
   store.selected_region = nullptr;
@@ -23,6 +23,8 @@ void clear_selected_records(RegionStore& store) {
   store.cursor = nullptr;
   store.cache_vertex = nullptr;
   store.cache_index = 0;
+  store.cache_ring = nullptr;
+  store.cache_ring_index = 0;
 }
 
 namespace {
@@ -443,7 +445,7 @@ int literal_store_init(int level_count, int flags, double grid_scale) {
   if (store_may_allocate()) levels = new (std::nothrow) Region*[level_count]();
   if (!levels) return kStoreNoMemory;
   store = {1, level_count, flags, grid_scale, levels, nullptr, nullptr, -1, nullptr, nullptr,
-           nullptr, nullptr, 0, nullptr, 0, 0};
+           nullptr, nullptr, 0, nullptr, 0, 0, nullptr, 0};
   return 0;
 }
 
@@ -511,9 +513,18 @@ int region_store_select_ring(int index) {
   store.cache_vertex = nullptr;
   store.cache_index = 0;
   if (index < 0) return kStoreOutOfRange;
+  // Rings read in order are reached from the last one, not from the head:
+  // a region of a fragmented field can have thousands of holes.
   Ring* ring = store.selected_region->rings;
-  for (int i = 0; ring && i < index; ++i) ring = ring->next;
+  int i = 0;
+  if (store.cache_ring && index >= store.cache_ring_index) {
+    ring = store.cache_ring;
+    i = store.cache_ring_index;
+  }
+  for (; ring && i < index; ++i) ring = ring->next;
   if (!ring) return kStoreOutOfRange;
+  store.cache_ring = ring;
+  store.cache_ring_index = index;
   store.selected_ring = ring;
   store.cursor = ring->first;
   store.cache_vertex = ring->first;
@@ -583,7 +594,7 @@ void literal_store_release() {
     }
   }
   delete[] store.levels;
-  store = {0, 0, 0, 0.0, nullptr, nullptr, nullptr, -1, nullptr, nullptr, nullptr, nullptr, 0, nullptr, 0, 0};
+  store = {0, 0, 0, 0.0, nullptr, nullptr, nullptr, -1, nullptr, nullptr, nullptr, nullptr, 0, nullptr, 0, 0, nullptr, 0};
 }
 
 std::string region_store_check() {

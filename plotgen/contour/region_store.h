@@ -88,6 +88,9 @@ struct RegionStore {
   Region* cache_region;       // none when not valid
   int cache_region_level;
   int cache_region_index;
+  // Likewise the last ring reached in the selected region.
+  Ring* cache_ring;           // none when not valid
+  int cache_ring_index;
 };
 
 /// plotgen makes one contour plot at a time, and its readers, the triangle

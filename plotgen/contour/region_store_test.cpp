@@ -583,3 +583,71 @@ TEST(ReadRegions, AnyOrderAndAfterAMergeFreedRegions) {
   }
   use_contour_engine(nullptr);
 }
+
+namespace {
+
+// Vertex count and first x of ring `ring` of the selected region, read the
+// way plotgen reads: select, then walk.
+std::pair<int, int> ring_start(int ring) {
+  const int count = region_store_select_ring(ring);
+  if (count < 1) return {count, -1};
+  float x, y;
+  if (region_store_next_vertex(&x, &y, nullptr) != 0) return {count, -2};
+  return {count, static_cast<int>(x)};
+}
+
+}  // namespace
+
+// Rings are reached from the last one read; in any order, and after a piece
+// changed the region, every ring must be the one a walk from the head finds.
+TEST(ReadRings, AnyOrderAndAfterAPieceFilledAHole) {
+  for (const ContourEngine* engine : {&kLiteralEngine, &kFastEngine}) {
+    SCOPED_TRACE(engine->name);
+    region_store_release();
+    use_contour_engine(engine);
+    ASSERT_EQ(region_store_init(1, kStoreMergeOnAdd, 1.0), 0);
+    // A 7 × 3 block of unit squares with holes at x = 1, 3 and 5.
+    for (int y = 0; y < 3; ++y) {
+      for (int x = 0; x < 7; ++x) {
+        if (y == 1 && x % 2 == 1) continue;
+        const float fx = static_cast<float>(x), fy = static_cast<float>(y);
+        ASSERT_EQ(add_piece(0, {{fx, fy}, {fx + 1, fy}, {fx + 1, fy + 1}, {fx, fy + 1}}), 0);
+      }
+    }
+    ASSERT_EQ(region_store_finish(kFinishSplit), 0);
+    ASSERT_EQ(region_store_select_level(0), 1);
+    ASSERT_EQ(region_store_select_region(0), 4);
+    std::vector<std::pair<int, int>> from_head;
+    for (int ring = 0; ring < 4; ++ring) {
+      ASSERT_EQ(region_store_select_region(0), 4);  // selecting again starts at the head
+      from_head.push_back(ring_start(ring));
+    }
+    EXPECT_EQ(from_head[0].first, 20);  // the outer border, every unit step
+    for (int ring = 1; ring < 4; ++ring) EXPECT_EQ(from_head[ring].first, 4);
+    ASSERT_EQ(region_store_select_region(0), 4);
+    for (int ring : {0, 1, 2, 3, 3, 1, 0, 2}) EXPECT_EQ(ring_start(ring), from_head[ring]) << ring;
+    EXPECT_EQ(region_store_select_ring(4), kStoreOutOfRange);
+
+    // Read up to the last hole, then fill the middle one: whatever the
+    // region holds then, reading it in order must find what a walk from the
+    // head finds.
+    EXPECT_EQ(ring_start(3), from_head[3]);
+    ASSERT_EQ(add_piece(0, {{3, 1}, {4, 1}, {4, 2}, {3, 2}}), 0);
+    ASSERT_EQ(region_store_select_level(0), 1);
+    const int rings = region_store_select_region(0);
+    ASSERT_GE(rings, 1);
+    std::vector<std::pair<int, int>> after;
+    for (int ring = 0; ring < rings; ++ring) {
+      ASSERT_EQ(region_store_select_region(0), rings);
+      after.push_back(ring_start(ring));
+    }
+    EXPECT_EQ(after[0], from_head[0]);
+    EXPECT_NE(after, from_head);
+    ASSERT_EQ(region_store_select_region(0), rings);
+    for (int ring = rings - 1; ring >= 0; --ring) EXPECT_EQ(ring_start(ring), after[ring]) << ring;
+    for (int ring = 0; ring < rings; ++ring) EXPECT_EQ(ring_start(ring), after[ring]) << ring;
+    EXPECT_EQ(region_store_select_ring(rings), kStoreOutOfRange);
+    region_store_release();
+  }
+  use_contour_engine(nullptr);
+}
