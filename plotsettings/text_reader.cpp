@@ -158,7 +158,11 @@ int scan_integer(TextReader* r, int base, int* value) {
     ++r->pos;
     digits = true;
     if (!overflow) {
-      if (magnitude > (limit - static_cast<unsigned long>(d)) / static_cast<unsigned long>(base)) {
+      // Below kNoOverflow one more digit of any base cannot pass the limit,
+      // and the division is left out.
+      constexpr unsigned long kNoOverflow = (static_cast<unsigned long>(LONG_MAX) - 15) / 16;
+      if (magnitude > kNoOverflow &&
+          magnitude > (limit - static_cast<unsigned long>(d)) / static_cast<unsigned long>(base)) {
         overflow = true;
       } else {
         magnitude = magnitude * static_cast<unsigned long>(base) + static_cast<unsigned long>(d);

@@ -150,21 +150,17 @@ int read_piece(TextReader* job, int n) {
   return 0;
 }
 
-// One triangle record of kind 2: three corners x, y, value.
+// One triangle record of kind 2: three corners x, y, value (read as one
+// row: a failure anywhere stops at the same place as corner by corner).
 int read_triangle(TextReader* job, int limit_count, const float* limits) {
-  float x[3];
-  float y[3];
-  float value[3];
-  for (int i = 0; i < 3; ++i) {
-    float corner[3];
-    if (text_scan_floats(job, corner, 3) != 3) {
-      say("Formatfehler: Conturenplots -> Werte\n");
-      return 1;
-    }
-    x[i] = corner[0];
-    y[i] = corner[1];
-    value[i] = corner[2];
+  float corners[9];
+  if (text_scan_floats(job, corners, 9) != 9) {
+    say("Formatfehler: Conturenplots -> Werte\n");
+    return 1;
   }
+  float x[3] = {corners[0], corners[3], corners[6]};
+  float y[3] = {corners[1], corners[4], corners[7]};
+  float value[3] = {corners[2], corners[5], corners[8]};
   conplo_band_triangle(x, y, value, limit_count, limits);
   return 0;
 }
