@@ -255,7 +255,8 @@ inline unsigned digit_value(char c) { return static_cast<unsigned>(static_cast<u
 
 // The decimal at p (before limit, with the NUL after it); the end of what
 // was read, or nullptr when the general path must decide.
-const char* parse_float_at(const char* p, const char* limit, float* value) {
+inline __attribute__((always_inline)) const char* parse_float_at(const char* p, const char* limit,
+                                                                 float* value) {
   bool negative = false;
   if (*p == '-' || *p == '+') {
     negative = *p == '-';
@@ -495,7 +496,7 @@ int text_scan_floats(TextReader* reader, float* values, int count) {
     const char* const limit = base + reader->end;
     const char* p = base + reader->pos;
     for (; i < count; ++i) {
-      while (p < limit && is_space(static_cast<unsigned char>(*p))) ++p;
+      while (is_space(static_cast<unsigned char>(*p))) ++p;  // the NUL at limit stops it
       if (limit - p < static_cast<ptrdiff_t>(kLookahead) && !reader->exhausted) break;
       if (p == limit) break;
       const char* const end = parse_float_at(p, limit, &values[i]);
