@@ -257,30 +257,25 @@ inline unsigned digit_value(char c) { return static_cast<unsigned>(static_cast<u
 // was read, or nullptr when the general path must decide.
 inline __attribute__((always_inline)) const char* parse_float_at(const char* p, const char* limit,
                                                                  float* value) {
-  bool negative = false;
-  if (*p == '-' || *p == '+') {
-    negative = *p == '-';
-    ++p;
-  }
-  uint64_t mantissa = 0;
+  const bool negative = *p == '-';
+  if (negative || *p == '+') ++p;
   const char* const integer_start = p;
+  uint64_t mantissa = 0;
   for (unsigned d; (d = digit_value(*p)) <= 9; ++p) mantissa = mantissa * 10 + d;
-  const long integer_digits = p - integer_start;
-  if (integer_digits == 1 && *integer_start == '0' && lower(static_cast<unsigned char>(*p)) == 'x') {
+  long digits = p - integer_start;
+  int scale = 0;  // decimal exponent of the last digit
+  unsigned stop = static_cast<unsigned char>(*p);
+  if (stop == '.') {
+    const char* const fraction_start = ++p;
+    for (unsigned d; (d = digit_value(*p)) <= 9; ++p) mantissa = mantissa * 10 + d;
+    scale = -static_cast<int>(p - fraction_start);
+    digits -= scale;
+    stop = static_cast<unsigned char>(*p);
+  } else if ((stop | 0x20) == 'x' && digits == 1 && *integer_start == '0') {
     return nullptr;  // hexadecimal
   }
-  long fraction_digits = 0;
-  if (*p == '.') {
-    ++p;
-    const char* const fraction_start = p;
-    for (unsigned d; (d = digit_value(*p)) <= 9; ++p) mantissa = mantissa * 10 + d;
-    fraction_digits = p - fraction_start;
-  }
-  const long digits = integer_digits + fraction_digits;
-  if (digits == 0 || digits > 19) return nullptr;
-  int scale = -static_cast<int>(fraction_digits);  // decimal exponent of the last digit
-  bool exponent_part = false;
-  if (lower(static_cast<unsigned char>(*p)) == 'e') {
+  if (static_cast<unsigned long>(digits - 1) > 18) return nullptr;  // none, or more than 19
+  if ((stop | 0x20) == 'e') {  // 'e' or 'E'
     const char* q = p + 1;
     bool exponent_negative = false;
     if (*q == '-' || *q == '+') {
@@ -295,12 +290,16 @@ inline __attribute__((always_inline)) const char* parse_float_at(const char* p, 
     }
     scale += exponent_negative ? -exponent : exponent;
     p = q;
-    exponent_part = true;
+  } else if (stop == '.') {
+    return nullptr;  // a second point
   }
   if (p >= limit) return nullptr;  // the token may go on past what is buffered
-  const int stop = static_cast<unsigned char>(*p);
-  if (!exponent_part && (stop == '.' || lower(stop) == 'e')) return nullptr;
   float f;
+  if (mantissa < (uint64_t{1} << 24) && static_cast<unsigned>(scale + 10) <= 10) {
+    f = static_cast<float>(mantissa) / kFloatPowersOfTen[-scale];  // see exact_float
+    *value = negative ? -f : f;
+    return p;
+  }
   if (!exact_float(mantissa, scale, negative, &f)) return nullptr;
   *value = f;
   return p;
