@@ -495,6 +495,7 @@ int text_scan_floats(TextReader* reader, float* values, int count) {
     const char* const limit = base + reader->end;
     const char* p = base + reader->pos;
     for (; i < count; ++i) {
+      if (*p == ' ') ++p;  // the usual single blank
       while (is_space(static_cast<unsigned char>(*p))) ++p;  // the NUL at limit stops it
       if (limit - p < static_cast<ptrdiff_t>(kLookahead) && !reader->exhausted) break;
       if (p == limit) break;
