@@ -206,13 +206,11 @@ class PositionIndex {
     }
     return kNone;
   }
+  // Fibonacci hashing of the position as one 64-bit number: the top bits of
+  // the product, which every bit of x and y reaches.
   size_t home(int x, int y) const {
-    uint64_t h = static_cast<uint32_t>(x) * 0x9E3779B97F4A7C15ull;
-    h ^= static_cast<uint32_t>(y) * 0xC2B2AE3D27D4EB4Full;
-    h ^= h >> 29;
-    h *= 0xBF58476D1CE4E5B9ull;
-    h ^= h >> 32;
-    return static_cast<size_t>(h) & mask_;
+    const uint64_t key = uint64_t{static_cast<uint32_t>(x)} << 32 | static_cast<uint32_t>(y);
+    return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> shift_);
   }
   // The slots come zeroed from calloc: large tables then arrive as fresh
   // zero pages instead of being cleared byte by byte.
@@ -231,6 +229,7 @@ class PositionIndex {
     advise_huge(slots_.get(), size * sizeof(Slot));
     size_ = size;
     mask_ = size - 1;
+    shift_ = 64 - __builtin_ctzll(size);
     count_ = 0;
     for (size_t i = 0; i < old_size; ++i) {
       if (old[i].head == nullptr) continue;
@@ -243,6 +242,7 @@ class PositionIndex {
   std::unique_ptr<Slot[], FreeSlots> slots_;
   size_t size_ = 0;
   size_t mask_ = 0;
+  int shift_ = 63;
   size_t count_ = 0;
 };
 
