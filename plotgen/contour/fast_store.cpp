@@ -173,6 +173,19 @@ class PositionIndex {
       i = j;
     }
   }
+  // `to` takes the place of `from`, at the same position, in the index.
+  void replace(FastVertex* from, FastVertex* to) {
+    const size_t i = find(from->v.x, from->v.y);
+    if (i == kNone) return;
+    FastVertex** link = &slots_[i].head;
+    while (*link != from) {
+      if (*link == nullptr) return;
+      link = &(*link)->next_at;
+    }
+    to->next_at = from->next_at;
+    *link = to;
+    from->next_at = from;  // no longer indexed
+  }
   // Asks for the cache line where the vertices at (x, y) would be: a piece
   // looks up, inserts and erases a few positions, each line a likely miss,
   // and asked for together the misses overlap.
@@ -615,6 +628,11 @@ void merge_pair(const Pair& pair) {
   gone->spiky.clear();
   p->ring = kept;
   q->ring = kept;
+  // p_next lies where q lay; a vertex of a new piece takes q's entry in the
+  // index instead of q leaving it and the piece's vertex entering it.
+  if (indexed(q) && !indexed(p_next) && same_at(q, p_next)) {
+    g_fast->index[level_of(kept)].replace(q, p_next);
+  }
   free_vertex(p);
   free_vertex(q);
   kept->r.vertex_count = count_s + count_p - 2;
