@@ -271,10 +271,14 @@ struct FastState {
   uint64_t next_seq = 0;
   bool finished = false;                // finish ran: regions may have holes
   bool scale_fits_double = false;       // grid scale of ≤ 29 significant bits
+  // Simplifying and reading out need no position index: finishing gives it
+  // back after splitting (a large share of a fragmented plot's memory), and
+  // a piece added later has it built again.
+  bool index_dropped = false;
 };
 FastState* g_fast = nullptr;
 
-bool indexed(const FastVertex* v) { return v->next_at != v; }
+bool indexed(const FastVertex* v) { return !g_fast->index_dropped && v->next_at != v; }
 FastVertex* fv(RingVertex* v) { return reinterpret_cast<FastVertex*>(v); }
 FastRing* fr(Ring* r) { return reinterpret_cast<FastRing*>(r); }
 FastRegion* fg(Region* r) { return reinterpret_cast<FastRegion*>(r); }
@@ -306,6 +310,25 @@ void open_ring(FastRing* ring, FastVertex* first, int count) {
   ring->last = first->v.previous;
   ring->last->next = nullptr;
   first->v.previous = nullptr;
+}
+
+// Builds the position index again after finishing gave it back.
+void ensure_index() {
+  if (!g_fast->index_dropped) return;
+  g_fast->index_dropped = false;
+  const RegionStore& store = g_region_store;
+  for (int level = 0; level < store.level_count; ++level) {
+    for (Region* region = store.levels[level]; region; region = region->next) {
+      for (Ring* ring = region->rings; ring; ring = ring->next) {
+        for (RingVertex* v = ring->first; v; v = v->next) g_fast->index[level].insert(fv(v));
+      }
+    }
+  }
+}
+
+void drop_index() {
+  for (PositionIndex& index : g_fast->index) index = PositionIndex();
+  g_fast->index_dropped = true;
 }
 
 void free_vertex(FastVertex* v) {
@@ -763,6 +786,7 @@ int add_piece(int level, int n, const float* x, const float* y, const int* codes
   if (!store.initialised) return kStoreNotInitialised;
   if (n < 3 || level < 0 || level >= store.level_count || !x || !y) return kStoreOutOfRange;
   clear_selected_records(store);
+  ensure_index();
 
   struct Corner {
     int x, y, code;
@@ -1355,6 +1379,7 @@ int finish_store(int flags) {
   RegionStore& store = g_region_store;
   if (!store.initialised) return kStoreNotInitialised;
   clear_selected_records(store);
+  ensure_index();
   if (flags & kFinishSplit) {
     for (int level = 0; level < store.level_count; ++level) {
       for (Region* region = store.levels[level]; region; region = region->next) {
@@ -1376,6 +1401,7 @@ int finish_store(int flags) {
       }
     }
   }
+  drop_index();
   if (flags & kFinishSimplify) {
     const double tolerance = store.grid_scale * 0.001;
     for (int level = 0; level < store.level_count; ++level) {

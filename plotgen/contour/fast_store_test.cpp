@@ -213,6 +213,26 @@ TEST(FastStore, SameRegionsWithDuplicatedOverlappingAndDegenerateTriangles) {
   }
 }
 
+// Pieces added after a finish join regions that may have holes, through a
+// position index the fast engine gave back when it finished and builds again.
+TEST(FastStore, SameRegionsWhenPiecesComeAfterAFinish) {
+  const int count = sweep(4);
+  for (Field field : {Field::kSmooth, Field::kIslands, Field::kRandom}) {
+    for (int seed = 1; seed <= count; ++seed) {
+      std::vector<float> limits;
+      const std::vector<Triangle> triangles = mesh(field, static_cast<unsigned>(seed), 8, &limits);
+      const std::vector<Triangle> first(triangles.begin(), triangles.begin() + triangles.size() / 2);
+      const std::vector<Triangle> second(triangles.begin() + triangles.size() / 2, triangles.end());
+      const auto feed = [&] {
+        band_all(first, limits);
+        region_store_finish(seed % 2 ? kFinishSplit : kFinishSplit | kFinishSimplify);
+        band_all(second, limits);
+      };
+      ASSERT_EQ(compare(feed, seed % 2 == 0), "") << "field " << static_cast<int>(field) << " seed " << seed;
+    }
+  }
+}
+
 // Polygons of any shape on a small lattice, as kind 1 sends them:
 // self-touching, self-crossing, with spikes, repeated corners and overlaps.
 TEST(FastStore, SameRegionsForPolygonsOfAnyShape) {
