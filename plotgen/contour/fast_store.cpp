@@ -1298,6 +1298,10 @@ bool simplify_ring(FastRing* ring, double tolerance) {
   }
   if (live <= kScanRing) return simplify_small_ring(ring, v, tolerance, keep, live);
 
+  // Only vertices at or below the tolerance can be removed, and the least
+  // significant one is among them whenever any is: the ordered set holds
+  // just those (in a smooth field a small share of the ring).
+  const auto removable = [tolerance](float significance) { return !(significance > tolerance); };
   using Entry = std::tuple<float, uint64_t, FastVertex*>;  // significance, label
   std::set<Entry> order;
   {
@@ -1306,24 +1310,23 @@ bool simplify_ring(FastRing* ring, double tolerance) {
     entries.clear();
     FastVertex* x = v;
     do {
-      entries.emplace_back(x->v.significance, x->label, x);
+      if (removable(x->v.significance)) entries.emplace_back(x->v.significance, x->label, x);
       x = nx(x);
     } while (x != v);
     std::sort(entries.begin(), entries.end());
     for (const Entry& entry : entries) order.emplace_hint(order.end(), entry);
   }
   auto resignify = [&](FastVertex* x, float value) {
-    order.erase(Entry{x->v.significance, x->label, x});
+    if (removable(x->v.significance)) order.erase(Entry{x->v.significance, x->label, x});
     x->v.significance = value;
-    order.emplace(value, x->label, x);
+    if (removable(value)) order.emplace(value, x->label, x);
   };
   FastVertex* start = v;
-  for (;;) {
+  while (!order.empty()) {
     const float least = std::get<0>(*order.begin());
     auto it = order.lower_bound(Entry{least, start->label, nullptr});
     if (it == order.end() || std::get<0>(*it) != least) it = order.begin();
     FastVertex* m = std::get<2>(*it);
-    if (m->v.significance > tolerance) break;
     FastVertex* p = pv(m);
     order.erase(it);
     if (!remove(m)) {
