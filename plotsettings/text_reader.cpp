@@ -112,11 +112,31 @@ int skip_space(TextReader* r) {
 
 // ---- integers ----------------------------------------------------------------
 
+// The digit a byte stands for, or a number above 9 for any other byte.
+inline unsigned digit_value(char c) { return static_cast<unsigned>(static_cast<unsigned char>(c)) - '0'; }
+
 // scanf's integer conversion with base 10 (%d) or 0 (%i). Collects like the
 // C library, then converts like strtol and stores the long into an int.
 int scan_integer(TextReader* r, int base, int* value) {
   int c = skip_space(r);
   if (c == EOF) return EOF;
+  // A short decimal straight from the buffer: [sign] 1 to 9 digits, which
+  // fit an int. Anything else, from the same place, takes the general path.
+  if (base == 10 && (r->end - r->pos >= kLookahead || r->exhausted)) {
+    const char* const start = r->buffer.data() + r->pos;
+    const bool negative = *start == '-';
+    const char* const digits = start + (negative || *start == '+');
+    const char* p = digits;
+    int magnitude = 0;
+    for (unsigned d; (d = digit_value(*p)) <= 9 && p - digits < 10; ++p) {
+      magnitude = magnitude * 10 + static_cast<int>(d);
+    }
+    if (p > digits && p - digits <= 9) {
+      *value = negative ? -magnitude : magnitude;
+      r->pos = static_cast<size_t>(p - r->buffer.data());
+      return 1;
+    }
+  }
   bool negative = false;
   if (c == '-' || c == '+') {
     negative = c == '-';
@@ -250,8 +270,6 @@ bool exact_float(uint64_t mantissa, int exponent, bool negative, float* out) {
 // Returns 1 with the value, or 0 when the general path must read the token
 // (also for more than 19 digits, leading zeros counted, so that the
 // mantissa cannot overflow). The NUL after the buffered bytes ends every loop.
-// The digit a byte stands for, or a number above 9 for any other byte.
-inline unsigned digit_value(char c) { return static_cast<unsigned>(static_cast<unsigned char>(c)) - '0'; }
 
 // The decimal at p (before limit, with the NUL after it); the end of what
 // was read, or nullptr when the general path must decide.
