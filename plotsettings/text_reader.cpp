@@ -127,12 +127,12 @@ int scan_integer(TextReader* r, int base, int* value) {
     const bool negative = *start == '-';
     const char* const digits = start + (negative || *start == '+');
     const char* p = digits;
-    int magnitude = 0;
+    long magnitude = 0;  // up to ten digits are looked at: a long holds them
     for (unsigned d; (d = digit_value(*p)) <= 9 && p - digits < 10; ++p) {
-      magnitude = magnitude * 10 + static_cast<int>(d);
+      magnitude = magnitude * 10 + static_cast<long>(d);
     }
     if (p > digits && p - digits <= 9) {
-      *value = negative ? -magnitude : magnitude;
+      *value = static_cast<int>(negative ? -magnitude : magnitude);
       r->pos = static_cast<size_t>(p - r->buffer.data());
       return 1;
     }
