@@ -233,6 +233,38 @@ TEST(FastStore, SameRegionsWhenPiecesComeAfterAFinish) {
   }
 }
 
+// A strip of triangles, each sharing the last edge of the one before: every
+// new corner goes into the gap the previous one left in the ring's order,
+// which uses up the room between neighbouring positions again and again and
+// makes the fast engine spread its ring order anew, at every scale.
+TEST(FastStore, SameRegionsAlongAStripThatKeepsSplittingOneGap) {
+  for (int variant = 0; variant < 3; ++variant) {
+    std::mt19937 rng(static_cast<unsigned>(variant + 1));
+    std::vector<float> limits = {-5.0f, 0.0f, 5.0f};
+    std::vector<Triangle> strip;
+    const int length = 3000;
+    std::vector<float> value(length + 2);
+    for (float& v : value) {
+      v = variant == 0 ? 1.0f : (variant == 1 ? static_cast<float>(rng() % 3) * 5.0f - 4.0f
+                                              : static_cast<float>(rng() % 1000) * 0.02f - 10.0f);
+    }
+    // Corners alternate between two rows; each triangle is (k, k + 1, k + 2).
+    auto at = [](int k, float* x, float* y) {
+      *x = static_cast<float>(k / 2) * 0.5f + (k % 2 ? 0.25f : 0.0f);
+      *y = k % 2 ? 0.5f : 0.0f;
+    };
+    for (int k = 0; k < length; ++k) {
+      Triangle t;
+      for (int c = 0; c < 3; ++c) {
+        at(k + c, &t.x[c], &t.y[c]);
+        t.value[c] = value[k + c];
+      }
+      strip.push_back(t);
+    }
+    ASSERT_EQ(compare([&] { band_all(strip, limits); }, variant % 2 == 0), "") << "variant " << variant;
+  }
+}
+
 // Polygons of any shape on a small lattice, as kind 1 sends them:
 // self-touching, self-crossing, with spikes, repeated corners and overlaps.
 TEST(FastStore, SameRegionsForPolygonsOfAnyShape) {
