@@ -792,8 +792,14 @@ int add_piece(int level, int n, const float* x, const float* y, const int* codes
     int x, y, code;
     float value;
   };
-  static std::vector<Corner> corners;  // scratch, kept between pieces
-  corners.resize(static_cast<size_t>(n));
+  // A banded piece has at most five corners: those stay on the stack.
+  Corner small[8];
+  static std::vector<Corner> large;  // scratch for longer pieces, kept between pieces
+  Corner* corners = small;
+  if (n > 8) {
+    large.resize(static_cast<size_t>(n));
+    corners = large.data();
+  }
   for (int i = 0; i < n; ++i) {
     if (!to_grid(x[i], store.grid_scale, &corners[i].x) ||
         !to_grid(y[i], store.grid_scale, &corners[i].y)) {
@@ -828,30 +834,26 @@ int add_piece(int level, int n, const float* x, const float* y, const int* codes
       box.high_code = c.code;
     }
   }
-  // Clean as the literal engine does: drop a corner equal to its successor.
-  double sum = 0.0;
-  for (size_t i = 0; i < corners.size();) {
-    const Corner& v = corners[i];
-    if (i + 1 < corners.size()) {
-      const Corner& j = corners[i + 1];
-      if (v.x == j.x && v.y == j.y) {
-        corners.erase(corners.begin() + static_cast<long>(i) + 1);
-        continue;
-      }
-      sum += static_cast<double>(v.x) * j.y - static_cast<double>(v.y) * j.x;
-      ++i;
-      continue;
-    }
-    const Corner& j = corners[0];
-    if (i != 0 && v.x == j.x && v.y == j.y) {
-      corners.pop_back();
-    } else {
-      sum += static_cast<double>(v.x) * j.y - static_cast<double>(v.y) * j.x;
-    }
-    break;
+  // Clean as the literal engine does: drop a corner equal to the one kept
+  // before it, then the last when it equals the first (once); the doubled
+  // area adds the kept edges in order.
+  auto same = [](const Corner& a, const Corner& b) { return a.x == b.x && a.y == b.y; };
+  auto cross = [](const Corner& v, const Corner& j) {
+    return static_cast<double>(v.x) * j.y - static_cast<double>(v.y) * j.x;
+  };
+  int count_kept = 1;
+  for (int i = 1; i < n; ++i) {
+    if (!same(corners[i], corners[count_kept - 1])) corners[count_kept++] = corners[i];
   }
-  if (corners.size() < 3 || sum == 0.0) return 0;
-  if (sum < 0.0) std::reverse(corners.begin(), corners.end());
+  double sum = 0.0;
+  for (int i = 0; i + 1 < count_kept; ++i) sum += cross(corners[i], corners[i + 1]);
+  if (count_kept > 1 && same(corners[count_kept - 1], corners[0])) {
+    --count_kept;
+  } else {
+    sum += cross(corners[count_kept - 1], corners[0]);
+  }
+  if (count_kept < 3 || sum == 0.0) return 0;
+  if (sum < 0.0) std::reverse(corners, corners + count_kept);
 
   FastRegion* region = g_fast->regions.take();
   region->r = box;
@@ -862,7 +864,7 @@ int add_piece(int level, int n, const float* x, const float* y, const int* codes
   FastRing* ring = g_fast->rings.take();
   ring->region = region;
   region->r.rings = &ring->r;
-  const size_t count = corners.size();
+  const size_t count = static_cast<size_t>(count_kept);
   const uint64_t step = UINT64_MAX / (count + 1);
   FastVertex* previous = nullptr;
   static std::vector<std::pair<int, int>> edges;  // scratch, kept between pieces
