@@ -10,6 +10,7 @@
 # bytes, and times matplotlib's tricontourf of the eleven bands in memory.
 # Each time is the best of BENCH_REPEAT runs (default 3): the machine is
 # shared, and the least disturbed run is the one that measures the code.
+# BENCH_FIELDS picks fields (default "smooth islands random").
 # Needs Debian's python3-matplotlib (bench/install-bench-deps.sh).
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
@@ -17,6 +18,7 @@ build="$(cd "${1:-$here/../build}" && pwd)"
 shift || true
 sizes=("${@:-100 316 1000}")
 repeat="${BENCH_REPEAT:-3}"
+fields="${BENCH_FIELDS:-smooth islands random}"
 plotgen="$build/plotgen/plotgen"
 python=/usr/bin/python3
 work="$(mktemp -d)"
@@ -40,7 +42,7 @@ run_plotgen() {  # dir engine runs -> "seconds peak_kB", the best of `runs`
 
 printf "%-8s %9s %12s %12s %12s %12s %10s\n" field triangles "plotgen s" "plotgen MB" \
   "mpl s" "mpl MB" literal
-for field in smooth islands random; do
+for field in $fields; do
   for n in ${sizes[@]}; do
     dir="$work/$field-$n"
     mkdir -p "$dir"
