@@ -31,6 +31,7 @@ struct TerminalState {
   struct sigaction previous {};
   bool confirmed_by_interrupt = false;  // the pending question came from Ctrl-C
   bool status_shown = false;            // a progress line is on the terminal
+  int stderr_is_terminal = -1;          // unknown yet; asked once, not at every poll
 };
 
 // The terminal this process talks to: one per process.
@@ -148,7 +149,10 @@ void show_message(const std::vector<std::string>& lines) {
 }
 
 void show_progress(const Sheet& sheet, int busy_step) {
-  if (!isatty(STDERR_FILENO)) return;
+  // A plot polls before every region, hundreds of thousands of times: the
+  // question to the kernel is asked once per run.
+  if (g_terminal.stderr_is_terminal < 0) g_terminal.stderr_is_terminal = isatty(STDERR_FILENO) ? 1 : 0;
+  if (g_terminal.stderr_is_terminal == 0) return;
   static const char kTurns[] = "|/-\\";
   std::fprintf(stderr, "\r\033[K%c %s", kTurns[busy_step & 3], cp850_to_utf8(sheet.status).c_str());
   std::fflush(stderr);
