@@ -359,6 +359,18 @@ TEST(TextReader, ReadsAFileLikeTheCLibrary) {
   std::remove(path);
 }
 
+// Reads `numbers` one by one from `text` (the same numbers, separated by
+// white space) and expects strtof's float, bit for bit, for each.
+void expect_read_as_strtof(const std::string& text, const std::vector<std::string>& numbers) {
+  auto mine = reader(text);
+  for (const std::string& number : numbers) {
+    float got = 0.0f;
+    ASSERT_EQ(text_scan_float(mine.get(), &got), 1) << number;
+    const float expected = std::strtof(number.c_str(), nullptr);
+    ASSERT_EQ(std::memcmp(&got, &expected, sizeof got), 0) << number;
+  }
+}
+
 // Decimals next to the midpoint between two neighbouring floats, where a
 // conversion that rounds twice or multiplies by an inexact inverse power of
 // ten would pick the wrong neighbour: short and long, in fixed and
@@ -384,13 +396,7 @@ TEST(TextReader, FloatsNextToTheMidpointOfTwoFloatsAsStrtof) {
     text += number;
     text += ' ';
   }
-  auto mine = reader(text);
-  for (const std::string& number : numbers) {
-    float got = 0.0f;
-    ASSERT_EQ(text_scan_float(mine.get(), &got), 1) << number;
-    const float expected = std::strtof(number.c_str(), nullptr);
-    ASSERT_EQ(std::memcmp(&got, &expected, sizeof got), 0) << number;
-  }
+  expect_read_as_strtof(text, numbers);
 }
 
 // Short decimals, the bulk of a job file: up to eight digits and up to
@@ -419,13 +425,7 @@ TEST(TextReader, ShortDecimalsAsStrtof) {
     text += number;
     text += i % 4 == 0 ? '\n' : ' ';
   }
-  auto mine = reader(text);
-  for (const std::string& number : numbers) {
-    float got = 0.0f;
-    ASSERT_EQ(text_scan_float(mine.get(), &got), 1) << number;
-    const float expected = std::strtof(number.c_str(), nullptr);
-    ASSERT_EQ(std::memcmp(&got, &expected, sizeof got), 0) << number;
-  }
+  expect_read_as_strtof(text, numbers);
 }
 
 }  // namespace
