@@ -265,14 +265,12 @@ bool exact_float(uint64_t mantissa, int exponent, bool negative, float* out) {
   return true;
 }
 
-// Short decimals straight from the buffer: [sign] digits [. digits]
+// A short decimal straight from the buffer: [sign] digits [. digits]
 // [e [sign] digits], ended by a byte the collecting grammar would stop at.
-// Returns 1 with the value, or 0 when the general path must read the token
-// (also for more than 19 digits, leading zeros counted, so that the
-// mantissa cannot overflow). The NUL after the buffered bytes ends every loop.
-
-// The decimal at p (before limit, with the NUL after it); the end of what
-// was read, or nullptr when the general path must decide.
+// p lies before limit, with the NUL after the buffered bytes ending every
+// loop. Returns the end of what was read, or nullptr when the general path
+// must read the token (also for more than 19 digits, leading zeros counted,
+// so that the mantissa cannot overflow).
 inline __attribute__((always_inline)) const char* parse_float_at(const char* p, const char* limit,
                                                                  float* value) {
   const bool negative = *p == '-';
