@@ -149,13 +149,9 @@ class PositionIndex {
     ++count_;
   }
   void erase(FastVertex* v) {
-    size_t i = find(v->v.x, v->v.y);
-    if (i == kNone) return;
-    FastVertex** link = &slots_[i].head;
-    while (*link != v) {
-      if (*link == nullptr) return;
-      link = &(*link)->next_at;
-    }
+    size_t i = 0;
+    FastVertex** link = link_to(v, &i);
+    if (link == nullptr) return;
     *link = v->next_at;
     v->next_at = v;  // no longer indexed
     if (slots_[i].head != nullptr) return;
@@ -175,13 +171,9 @@ class PositionIndex {
   }
   // `to` takes the place of `from`, at the same position, in the index.
   void replace(FastVertex* from, FastVertex* to) {
-    const size_t i = find(from->v.x, from->v.y);
-    if (i == kNone) return;
-    FastVertex** link = &slots_[i].head;
-    while (*link != from) {
-      if (*link == nullptr) return;
-      link = &(*link)->next_at;
-    }
+    size_t i = 0;
+    FastVertex** link = link_to(from, &i);
+    if (link == nullptr) return;
     to->next_at = from->next_at;
     *link = to;
     from->next_at = from;  // no longer indexed
@@ -218,6 +210,19 @@ class PositionIndex {
       if (slots_[i].x == x && slots_[i].y == y) return i;
     }
     return kNone;
+  }
+  // The link in v's chain that points at v, with v's slot; none when v is
+  // not in the index.
+  FastVertex** link_to(const FastVertex* v, size_t* slot) {
+    const size_t i = find(v->v.x, v->v.y);
+    if (i == kNone) return nullptr;
+    FastVertex** link = &slots_[i].head;
+    while (*link != v) {
+      if (*link == nullptr) return nullptr;
+      link = &(*link)->next_at;
+    }
+    *slot = i;
+    return link;
   }
   // Fibonacci hashing of the position as one 64-bit number: the top bits of
   // the product, which every bit of x and y reaches.
@@ -1302,7 +1307,7 @@ bool simplify_ring(FastRing* ring, double tolerance) {
 
   // Only vertices at or below the tolerance can be removed, and the least
   // significant one is among them whenever any is: the ordered set holds
-  // just those (in a smooth field a small share of the ring).
+  // just those.
   const auto removable = [tolerance](float significance) { return !(significance > tolerance); };
   using Entry = std::tuple<float, uint64_t, FastVertex*>;  // significance, label
   std::set<Entry> order;
