@@ -540,12 +540,21 @@ TEST_F(StoreTest, PieceWithoutMemoryForItsPairStaysUnmerged) {
 
 namespace {
 
-// First x of the outer ring of region `index` of the selected level, or -1.
-int first_x_of_region(int index) {
-  if (region_store_select_region(index) < 1 || region_store_select_ring(0) < 1) return -1;
+// Vertex count and first x of ring `ring` of the selected region, read the
+// way plotgen reads: select, then walk.
+std::pair<int, int> ring_start(int ring) {
+  const int count = region_store_select_ring(ring);
+  if (count < 1) return {count, -1};
   float x, y;
-  if (region_store_next_vertex(&x, &y, nullptr) != 0) return -1;
-  return static_cast<int>(x);
+  if (region_store_next_vertex(&x, &y, nullptr) != 0) return {count, -2};
+  return {count, static_cast<int>(x)};
+}
+
+// First x of the outer ring of region `index` of the selected level, or a
+// negative number when it cannot be read.
+int first_x_of_region(int index) {
+  if (region_store_select_region(index) < 1) return -1;
+  return ring_start(0).second;
 }
 
 }  // namespace
@@ -584,19 +593,6 @@ TEST(ReadRegions, AnyOrderAndAfterAMergeFreedRegions) {
   use_contour_engine(nullptr);
 }
 
-namespace {
-
-// Vertex count and first x of ring `ring` of the selected region, read the
-// way plotgen reads: select, then walk.
-std::pair<int, int> ring_start(int ring) {
-  const int count = region_store_select_ring(ring);
-  if (count < 1) return {count, -1};
-  float x, y;
-  if (region_store_next_vertex(&x, &y, nullptr) != 0) return {count, -2};
-  return {count, static_cast<int>(x)};
-}
-
-}  // namespace
 
 // Rings are reached from the last one read; in any order, and after a piece
 // changed the region, every ring must be the one a walk from the head finds.
