@@ -55,28 +55,53 @@ void reset(FastRing* t) {
   t->x_low = t->x_high = t->y_low = t->y_high = 0;
 }
 
-// The pools' chunks and the index tables are large blocks, asked for in huge
-// pages where the kernel gives them on request: a plot of millions of
-// triangles otherwise spends a good part of its time in page faults.
+// The pools' chunks and the index tables are large blocks. They come
+// straight from the kernel: its pages arrive zeroed (calloc on the heap would
+// clear them a second time), are asked for in huge pages where the kernel
+// gives them on request (a plot of millions of triangles otherwise spends a
+// good part of its time in page faults), and go back to it when freed.
 constexpr size_t kHugePage = size_t{2} << 20;
 
-void advise_huge(void* block, size_t bytes) {
-#ifdef MADV_HUGEPAGE
-  const uintptr_t at = reinterpret_cast<uintptr_t>(block);
+// A zero-filled block of `bytes`, aligned to a huge page when it spans one;
+// nullptr when memory runs out. Free with free_zeroed(block, bytes).
+void* map_zeroed(size_t bytes) {
+  if (bytes < kHugePage) return std::calloc(bytes, 1);
+  // Map a huge page more and trim both ends to the alignment.
+  const size_t span = bytes + kHugePage;
+  void* raw = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (raw == MAP_FAILED) return nullptr;
+  const uintptr_t at = reinterpret_cast<uintptr_t>(raw);
   const uintptr_t start = (at + kHugePage - 1) & ~(kHugePage - 1);
-  const uintptr_t end = (at + bytes) & ~(kHugePage - 1);
-  if (end > start) madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
-#else
-  (void)block;
-  (void)bytes;
+  if (start > at) munmap(raw, start - at);
+  const uintptr_t end = start + bytes;
+  if (at + span > end) munmap(reinterpret_cast<void*>(end), at + span - end);
+#ifdef MADV_HUGEPAGE
+  madvise(reinterpret_cast<void*>(start), bytes & ~(kHugePage - 1), MADV_HUGEPAGE);
 #endif
+  return reinterpret_cast<void*>(start);
+}
+
+void free_zeroed(void* block, size_t bytes) {
+  if (block == nullptr) return;
+  if (bytes < kHugePage) {
+    std::free(block);
+  } else {
+    munmap(block, bytes);
+  }
 }
 
 // Chunks grow from 16 KB to a huge page, doubling: a small plot costs a few
-// kilobytes, a large one gets its records in huge pages.
+// kilobytes, a large one gets its records in huge pages. A record is made in
+// place when first taken, so a fresh chunk is touched in the order it is
+// used rather than all at once.
 template <class T>
 class Pool {
  public:
+  Pool() = default;
+  Pool(const Pool&) = delete;
+  Pool& operator=(const Pool&) = delete;
+  ~Pool() { clear(); }
+
   T* take() {
     if (!free_.empty()) {
       T* t = free_.back();
@@ -84,46 +109,43 @@ class Pool {
       reset(t);
       return t;
     }
-    if (chunks_.empty() || used_ == chunks_.back().get_deleter().count) add_chunk();
-    return &chunks_.back().get()[used_++];
+    if (chunks_.empty() || used_ == chunks_.back().count) add_chunk();
+    return new (&chunks_.back().records[used_++]) T();
   }
   void give(T* t) { free_.push_back(t); }
   void clear() {
+    for (size_t c = 0; c < chunks_.size(); ++c) {
+      const size_t made = c + 1 == chunks_.size() ? used_ : chunks_[c].count;
+      for (size_t i = 0; i < made; ++i) chunks_[c].records[i].~T();
+      free_zeroed(chunks_[c].records, chunks_[c].bytes);
+    }
     chunks_.clear();
     free_.clear();
     free_.shrink_to_fit();
     used_ = 0;
-    chunk_bytes_ = 0;
   }
 
  private:
   static constexpr size_t kFirstChunkBytes = size_t{16} << 10;
-  struct FreeChunk {
-    size_t count = 0;  // records in the chunk
-    void operator()(T* chunk) const {
-      for (size_t i = 0; i < count; ++i) chunk[i].~T();
-      std::free(chunk);
-    }
+  struct Chunk {
+    T* records;
+    size_t count;  // records the chunk holds
+    size_t bytes;
   };
 
   void add_chunk() {
-    const size_t bytes = chunk_bytes_ == 0 ? kFirstChunkBytes : std::min(2 * chunk_bytes_, kHugePage);
-    const bool huge = bytes == kHugePage;
-    void* block = huge ? std::aligned_alloc(kHugePage, kHugePage) : std::malloc(bytes);
+    const size_t last = chunks_.empty() ? 0 : chunks_.back().bytes;
+    const size_t bytes = last == 0 ? kFirstChunkBytes : std::min(2 * last, kHugePage);
+    chunks_.reserve(chunks_.size() + 1);
+    void* block = map_zeroed(bytes);
     if (block == nullptr) throw std::bad_alloc();
-    if (huge) advise_huge(block, bytes);
-    const size_t count = bytes / sizeof(T);
-    T* chunk = static_cast<T*>(block);
-    for (size_t i = 0; i < count; ++i) new (&chunk[i]) T();
-    chunks_.push_back(std::unique_ptr<T, FreeChunk>(chunk, FreeChunk{count}));
-    chunk_bytes_ = bytes;
+    chunks_.push_back({static_cast<T*>(block), bytes / sizeof(T), bytes});
     used_ = 0;
   }
 
-  std::vector<std::unique_ptr<T, FreeChunk>> chunks_;
+  std::vector<Chunk> chunks_;
   std::vector<T*> free_;
-  size_t used_ = 0;         // records taken from the newest chunk
-  size_t chunk_bytes_ = 0;  // size of the newest chunk
+  size_t used_ = 0;  // records taken from the newest chunk
 };
 
 // ---- the position index ---------------------------------------------------------
@@ -230,21 +252,21 @@ class PositionIndex {
     const uint64_t key = uint64_t{static_cast<uint32_t>(x)} << 32 | static_cast<uint32_t>(y);
     return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> shift_);
   }
-  // The slots come zeroed from calloc: large tables then arrive as fresh
-  // zero pages instead of being cleared byte by byte.
+  // The slots come zeroed (see map_zeroed).
   struct FreeSlots {
-    void operator()(Slot* slots) const { std::free(slots); }
+    size_t count;
+    void operator()(Slot* slots) const { free_zeroed(slots, count * sizeof(Slot)); }
   };
   void grow() {
     const size_t old_size = size_;
-    std::unique_ptr<Slot[], FreeSlots> old(slots_.release());
+    std::unique_ptr<Slot[], FreeSlots> old(slots_.release(), FreeSlots{old_size});
     const size_t size = old_size == 0 ? 1024 : old_size * 2;
-    slots_.reset(static_cast<Slot*>(std::calloc(size, sizeof(Slot))));
+    slots_ = std::unique_ptr<Slot[], FreeSlots>(static_cast<Slot*>(map_zeroed(size * sizeof(Slot))),
+                                                FreeSlots{size});
     if (!slots_) {
-      slots_.swap(old);
+      slots_ = std::move(old);
       throw std::bad_alloc();
     }
-    advise_huge(slots_.get(), size * sizeof(Slot));
     size_ = size;
     mask_ = size - 1;
     shift_ = 64 - __builtin_ctzll(size);
@@ -257,7 +279,7 @@ class PositionIndex {
       ++count_;
     }
   }
-  std::unique_ptr<Slot[], FreeSlots> slots_;
+  std::unique_ptr<Slot[], FreeSlots> slots_{nullptr, FreeSlots{0}};
   size_t size_ = 0;
   size_t mask_ = 0;
   int shift_ = 63;
