@@ -745,44 +745,58 @@ void index_piece(const std::vector<FastVertex*>& vertices, int level) {
   }
 }
 
-// Joins the new region with every region of its level that shares an edge
-// with it, in list order, the union moving on to each next one.
-void merge_new(FastRegion* piece, const std::vector<std::pair<int, int>>& edges,
-               const std::vector<FastVertex*>& piece_vertices) {
-  struct Found {
-    FastRegion* region;
-    FastVertex* g;
-    FastVertex* o;
-    size_t edge;
-  };
-  static std::vector<Found> found;  // scratch, kept between pieces
-  found.clear();
-  const PositionIndex& index = g_fast->index[piece->level];
-  for (const FastVertex* v : piece_vertices) index.prefetch(v->v.x, v->v.y);
-  FastVertex* g = fv(piece->r.rings->first);
-  for (size_t i = 0; g != nullptr; ++i, g = g->v.next ? nx(g) : nullptr) {
-    FastVertex* w = succ(g);
-    g_fast->index[piece->level].each(w->v.x, w->v.y, [&](FastVertex* o) {
+// A corner of a piece on the grid, after conversion.
+struct Corner {
+  int x, y, code;
+  float value;
+};
+
+// A region that shares an edge with a new piece: the piece's first edge it
+// shares (from corner `edge` to the next), and the first vertex of the
+// region running that edge the other way.
+struct Found {
+  FastRegion* region;
+  size_t edge;
+  FastVertex* o;
+};
+
+// The regions of `level` that share an edge with the piece `corners`, each
+// once, in the order the literal engine meets them (it compares each
+// region's vertices with the piece's in turn; they are put in list order
+// afterwards). The piece's own vertices are not in the index yet.
+void find_neighbours(const Corner* corners, size_t count, int level, std::vector<Found>* found) {
+  found->clear();
+  const PositionIndex& index = g_fast->index[level];
+  for (size_t i = 0; i < count; ++i) index.prefetch(corners[i].x, corners[i].y);
+  for (size_t i = 0; i < count; ++i) {
+    const Corner& g = corners[i];
+    const Corner& w = corners[i + 1 == count ? 0 : i + 1];
+    index.each(w.x, w.y, [&](FastVertex* o) {
+      const FastVertex* after = succ(o);
+      if (after == o || after->v.x != g.x || after->v.y != g.y) return;
       FastRegion* b = o->ring->region;
-      if (b == piece || succ(o) == o || !same_at(succ(o), g)) return;
-      for (Found& f : found) {
+      for (Found& f : *found) {
         if (f.region != b) continue;
         if (f.edge == i && earlier(b, o, f.o)) f.o = o;
         return;
       }
-      found.push_back({b, g, o, i});
+      found->push_back({b, i, o});
     });
   }
+}
+
+// Joins the new region with every region of its level that shares an edge
+// with it (`found`), in list order, the union moving on to each next one.
+void merge_new(FastRegion* piece, const std::vector<std::pair<int, int>>& edges,
+               const std::vector<FastVertex*>& piece_vertices, std::vector<Found>& found) {
   const int level = piece->level;
-  if (found.empty()) {
-    index_piece(piece_vertices, level);
-    return;
-  }
   std::sort(found.begin(), found.end(),
             [](const Found& a, const Found& b) { return a.region->seq < b.region->seq; });
   static std::vector<Pair> queue, waiting;  // scratch, kept between pieces
   queue.clear();
-  for (const Found& f : found) queue.push_back(make_pair_for(piece, f.region, f.g, f.o));
+  for (const Found& f : found) {
+    queue.push_back(make_pair_for(piece, f.region, piece_vertices[f.edge], f.o));
+  }
 
   const std::vector<std::pair<int, int>>* shared = g_fast->finished ? nullptr : &edges;
   FastRegion* merging = piece;
@@ -807,6 +821,72 @@ void merge_new(FastRegion* piece, const std::vector<std::pair<int, int>>& edges,
   }
 }
 
+FastVertex* new_vertex(const Corner& c, FastRing* ring) {
+  FastVertex* v = g_fast->vertices.take();
+  v->v.x = c.x;
+  v->v.y = c.y;
+  v->v.code = c.code;
+  v->v.value = c.value;
+  v->ring = ring;
+  v->next_at = v;  // not indexed
+  return v;
+}
+
+// The commonest piece: a triangle with one neighbouring region, whose ring
+// `q` lies on is at least as long as the triangle. merge_pair would splice
+// the triangle into that ring at the shared edge, free the triangle's vertex
+// at the edge's start and q, and drop the triangle's region and ring records;
+// here the two vertices that stay go straight into the ring, with the same
+// labels, spike removal and index entries, and the triangle never gets
+// records of its own.
+void merge_triangle(const Corner* corners, size_t edge, FastVertex* q, const Region& box) {
+  FastRing* ring = q->ring;
+  FastRegion* region = ring->region;
+  const int count = ring->r.vertex_count;
+  close_ring(ring);
+  FastVertex* q_next = nx(q);
+  FastVertex* q_prev = pv(q);
+  FastVertex* a = new_vertex(corners[(edge + 1) % 3], ring);  // where q lies
+  FastVertex* b = new_vertex(corners[(edge + 2) % 3], ring);
+  q_prev->v.next = &a->v;
+  a->v.previous = &q_prev->v;
+  a->v.next = &b->v;
+  b->v.previous = &a->v;
+  b->v.next = &q_next->v;
+  q_next->v.previous = &b->v;
+  FastVertex* start = fv(ring->r.first) == q ? q_next : fv(ring->r.first);
+  place_block(q_prev, 2, q_next);
+  g_fast->index[level_of(ring)].replace(q, a);
+  free_vertex(q);
+  ring->r.vertex_count = count + 1;
+  ring->r.first = nullptr;  // the run below keeps the count
+  note_spike(q_prev);
+  note_spike(pv(q_prev));
+  note_spike(b);
+  note_spike(a);
+  FastVertex* first = fast_remove_spikes(ring, start, nullptr, nullptr);
+  open_ring(ring, first, ring->r.vertex_count);
+
+  Region& s = region->r;
+  if (box.min_x < s.min_x) s.min_x = box.min_x;
+  if (box.min_y < s.min_y) s.min_y = box.min_y;
+  if (box.max_x > s.max_x) s.max_x = box.max_x;
+  if (box.max_y > s.max_y) s.max_y = box.max_y;
+  if (box.low_value < s.low_value) {
+    s.low_value = box.low_value;
+    s.low_x = box.low_x;
+    s.low_y = box.low_y;
+    s.low_code = box.low_code;
+  }
+  if (box.high_value > s.high_value) {
+    s.high_value = box.high_value;
+    s.high_x = box.high_x;
+    s.high_y = box.high_y;
+    s.high_code = box.high_code;
+  }
+  if (b->ring != nullptr && !indexed(b)) g_fast->index[level_of(ring)].insert(b);
+}
+
 int add_piece(int level, int n, const float* x, const float* y, const int* codes,
               const float* values) {
   RegionStore& store = g_region_store;
@@ -815,10 +895,6 @@ int add_piece(int level, int n, const float* x, const float* y, const int* codes
   clear_selected_records(store);
   ensure_index();
 
-  struct Corner {
-    int x, y, code;
-    float value;
-  };
   // A banded piece has at most five corners: those stay on the stack.
   Corner small[8];
   static std::vector<Corner> large;  // scratch for longer pieces, kept between pieces
@@ -881,6 +957,18 @@ int add_piece(int level, int n, const float* x, const float* y, const int* codes
   }
   if (count_kept < 3 || sum == 0.0) return 0;
   if (sum < 0.0) std::reverse(corners, corners + count_kept);
+  const size_t count = static_cast<size_t>(count_kept);
+
+  static std::vector<Found> found;  // scratch, kept between pieces
+  found.clear();
+  const bool merge = (store.flags & kStoreMergeOnAdd) != 0;
+  if (merge) {
+    find_neighbours(corners, count, level, &found);
+    if (found.size() == 1 && count == 3 && found[0].o->ring->r.vertex_count >= 3) {
+      merge_triangle(corners, found[0].edge, found[0].o, box);
+      return 0;
+    }
+  }
 
   FastRegion* region = g_fast->regions.take();
   region->r = box;
@@ -891,7 +979,6 @@ int add_piece(int level, int n, const float* x, const float* y, const int* codes
   FastRing* ring = g_fast->rings.take();
   ring->region = region;
   region->r.rings = &ring->r;
-  const size_t count = static_cast<size_t>(count_kept);
   const uint64_t step = UINT64_MAX / (count + 1);
   FastVertex* previous = nullptr;
   static std::vector<std::pair<int, int>> edges;  // scratch, kept between pieces
@@ -899,21 +986,15 @@ int add_piece(int level, int n, const float* x, const float* y, const int* codes
   edges.clear();
   piece_vertices.clear();
   for (size_t i = 0; i < count; ++i) {
-    FastVertex* v = g_fast->vertices.take();
-    v->v.x = corners[i].x;
-    v->v.y = corners[i].y;
-    v->v.code = corners[i].code;
-    v->v.value = corners[i].value;
+    FastVertex* v = new_vertex(corners[i], ring);  // indexed after the piece's first merge
     v->v.previous = previous ? &previous->v : nullptr;
     v->label = step * (i + 1);
-    v->ring = ring;
     if (previous) {
       previous->v.next = &v->v;
     } else {
       ring->r.first = &v->v;
     }
     previous = v;
-    v->next_at = v;  // waits for the piece's first merge
     piece_vertices.push_back(v);
     edges.emplace_back(v->v.x, v->v.y);
   }
@@ -938,10 +1019,10 @@ int add_piece(int level, int n, const float* x, const float* y, const int* codes
   }
   g_fast->tails[level] = region;
 
-  if (store.flags & kStoreMergeOnAdd) {
-    merge_new(region, edges, piece_vertices);
-  } else {
+  if (found.empty()) {
     index_piece(piece_vertices, level);
+  } else {
+    merge_new(region, edges, piece_vertices, found);
   }
   return 0;
 }
