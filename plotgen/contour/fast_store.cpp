@@ -832,38 +832,59 @@ FastVertex* new_vertex(const Corner& c, FastRing* ring) {
   return v;
 }
 
-// The commonest piece: a triangle with one neighbouring region, whose ring
-// `q` lies on is at least as long as the triangle. merge_pair would splice
-// the triangle into that ring at the shared edge, free the triangle's vertex
-// at the edge's start and q, and drop the triangle's region and ring records;
-// here the two vertices that stay go straight into the ring, with the same
-// labels, spike removal and index entries, and the triangle never gets
-// records of its own.
-void merge_triangle(const Corner* corners, size_t edge, FastVertex* q, const Region& box) {
+// The commonest piece: one neighbouring region, on whose ring (the one `q`
+// lies on) the piece has at most as many vertices as the ring. merge_pair
+// would splice the piece into that ring at the shared edge (from corner
+// `edge`), free the piece's vertex at the edge's start and q, and drop the
+// piece's region and ring records. Here the other vertices go straight into
+// the ring, with the same labels, spike candidates, spike removal and index
+// entries, and the piece never gets records of its own.
+void merge_single(const Corner* corners, size_t count, size_t edge, FastVertex* q,
+                  const Region& box) {
   FastRing* ring = q->ring;
   FastRegion* region = ring->region;
-  const int count = ring->r.vertex_count;
+  const int level = level_of(ring);
+  const int ring_count = ring->r.vertex_count;
   close_ring(ring);
   FastVertex* q_next = nx(q);
   FastVertex* q_prev = pv(q);
-  FastVertex* a = new_vertex(corners[(edge + 1) % 3], ring);  // where q lies
-  FastVertex* b = new_vertex(corners[(edge + 2) % 3], ring);
-  q_prev->v.next = &a->v;
-  a->v.previous = &q_prev->v;
-  a->v.next = &b->v;
-  b->v.previous = &a->v;
-  b->v.next = &q_next->v;
-  q_next->v.previous = &b->v;
+  // made[i]: the vertex of corner i, none for the edge's start.
+  FastVertex* small[8];
+  static std::vector<FastVertex*> large;  // scratch for longer pieces, kept between pieces
+  FastVertex** made = small;
+  if (count > 8) {
+    large.resize(count);
+    made = large.data();
+  }
+  made[edge] = nullptr;
+  FastVertex* previous = q_prev;
+  for (size_t j = 1; j < count; ++j) {
+    const size_t i = (edge + j) % count;
+    FastVertex* v = new_vertex(corners[i], ring);
+    made[i] = v;
+    previous->v.next = &v->v;
+    v->v.previous = &previous->v;
+    previous = v;
+  }
+  previous->v.next = &q_next->v;
+  q_next->v.previous = &previous->v;
+  FastVertex* first_made = made[(edge + 1) % count];  // where q lies
+  FastVertex* last_made = previous;
   FastVertex* start = fv(ring->r.first) == q ? q_next : fv(ring->r.first);
-  place_block(q_prev, 2, q_next);
-  g_fast->index[level_of(ring)].replace(q, a);
+  place_block(q_prev, count - 1, q_next);
+  g_fast->index[level].replace(q, first_made);
   free_vertex(q);
-  ring->r.vertex_count = count + 1;
+  ring->r.vertex_count = ring_count + static_cast<int>(count) - 2;
   ring->r.first = nullptr;  // the run below keeps the count
+  // Away from the two joins a vertex starts a spike in the joined ring just
+  // when it did in the piece; near them the four vertices are looked at anew.
+  if (count > 3) {
+    for (FastVertex* v = first_made; v != last_made; v = nx(v)) note_spike(v);
+  }
   note_spike(q_prev);
   note_spike(pv(q_prev));
-  note_spike(b);
-  note_spike(a);
+  note_spike(last_made);
+  note_spike(pv(last_made));
   FastVertex* first = fast_remove_spikes(ring, start, nullptr, nullptr);
   open_ring(ring, first, ring->r.vertex_count);
 
@@ -884,7 +905,10 @@ void merge_triangle(const Corner* corners, size_t edge, FastVertex* q, const Reg
     s.high_y = box.high_y;
     s.high_code = box.high_code;
   }
-  if (b->ring != nullptr && !indexed(b)) g_fast->index[level_of(ring)].insert(b);
+  for (size_t i = 0; i < count; ++i) {
+    FastVertex* v = made[i];
+    if (v != nullptr && v->ring != nullptr && !indexed(v)) g_fast->index[level].insert(v);
+  }
 }
 
 int add_piece(int level, int n, const float* x, const float* y, const int* codes,
@@ -964,8 +988,8 @@ int add_piece(int level, int n, const float* x, const float* y, const int* codes
   const bool merge = (store.flags & kStoreMergeOnAdd) != 0;
   if (merge) {
     find_neighbours(corners, count, level, &found);
-    if (found.size() == 1 && count == 3 && found[0].o->ring->r.vertex_count >= 3) {
-      merge_triangle(corners, found[0].edge, found[0].o, box);
+    if (found.size() == 1 && found[0].o->ring->r.vertex_count >= count_kept) {
+      merge_single(corners, count, found[0].edge, found[0].o, box);
       return 0;
     }
   }
