@@ -495,7 +495,32 @@ char* text_read_line(TextReader* reader, char* buf, int size) {
   return buf;
 }
 
-int text_scan_int(TextReader* reader, int* value) { return scan_integer(reader, 10, value); }
+int text_scan_int(TextReader* reader, int* value) {
+  // The blanks and a short decimal read in place, as text_scan_floats reads
+  // its numbers; anything else from the same place takes the general path.
+  if (!reader->buffer.empty()) {
+    const char* const base = reader->buffer.data();
+    const char* const limit = base + reader->end;
+    const char* p = base + reader->pos;
+    if (*p == ' ') ++p;
+    while (is_space(static_cast<unsigned char>(*p))) ++p;  // the NUL at limit stops it
+    if (p < limit && (limit - p >= static_cast<ptrdiff_t>(kLookahead) || reader->exhausted)) {
+      const bool negative = *p == '-';
+      const char* const digits = p + (negative || *p == '+');
+      const char* q = digits;
+      long magnitude = 0;
+      for (unsigned d; (d = digit_value(*q)) <= 9 && q - digits < 10; ++q) {
+        magnitude = magnitude * 10 + static_cast<long>(d);
+      }
+      if (q > digits && q - digits <= 9) {
+        *value = static_cast<int>(negative ? -magnitude : magnitude);
+        reader->pos = static_cast<size_t>(q - base);
+        return 1;
+      }
+    }
+  }
+  return scan_integer(reader, 10, value);
+}
 
 int text_scan_int_any(TextReader* reader, int* value) { return scan_integer(reader, 0, value); }
 

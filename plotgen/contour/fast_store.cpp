@@ -872,8 +872,9 @@ void merge_single(const Corner* corners, size_t count, size_t edge, FastVertex* 
   FastVertex* last_made = previous;
   FastVertex* start = fv(ring->r.first) == q ? q_next : fv(ring->r.first);
   place_block(q_prev, count - 1, q_next);
-  g_fast->index[level].replace(q, first_made);
-  free_vertex(q);
+  // q leaves the ring now; its index entry waits for the spike removal, which
+  // often drops the vertex that would take it over.
+  q->ring = nullptr;
   ring->r.vertex_count = ring_count + static_cast<int>(count) - 2;
   ring->r.first = nullptr;  // the run below keeps the count
   // Away from the two joins a vertex starts a spike in the joined ring just
@@ -887,6 +888,12 @@ void merge_single(const Corner* corners, size_t count, size_t edge, FastVertex* 
   note_spike(pv(last_made));
   FastVertex* first = fast_remove_spikes(ring, start, nullptr, nullptr);
   open_ring(ring, first, ring->r.vertex_count);
+  if (first_made->ring != nullptr) {
+    g_fast->index[level].replace(q, first_made);
+  } else {
+    g_fast->index[level].erase(q);
+  }
+  g_fast->vertices.give(q);
 
   Region& s = region->r;
   if (box.min_x < s.min_x) s.min_x = box.min_x;
