@@ -53,6 +53,7 @@ void reset(FastRing* t) {
   t->region = nullptr;
   t->last = nullptr;
   t->x_low = t->x_high = t->y_low = t->y_high = 0;
+  t->box_state = FastRing::kBoxUnknown;
 }
 
 // The pools' chunks and the index tables are large blocks. They come
@@ -1185,7 +1186,19 @@ FastVertex* first_doubled(FastRing* ring, FastVertex** partner) {
 // list's end (kept up to date: a region can gain thousands of rings).
 void split_at(FastRegion* region, Ring** link, Ring*** tail, FastVertex* v, FastVertex* u) {
   FastRing* ring = v->ring;
-  if (ring->by_x.empty()) sort_coordinates(ring, v);
+  // The cut frees v and u, whose positions other vertices keep: the box of
+  // both parts together is the ring's.
+  if (ring->by_x.empty() && ring->box_state == FastRing::kBoxUnknown) {
+    FastVertex* x = v;
+    ring->box_x0 = ring->box_x1 = x->v.x;
+    ring->box_y0 = ring->box_y1 = x->v.y;
+    for (x = nx(x); x != v; x = nx(x)) {
+      ring->box_x0 = std::min(ring->box_x0, x->v.x), ring->box_x1 = std::max(ring->box_x1, x->v.x);
+      ring->box_y0 = std::min(ring->box_y0, x->v.y), ring->box_y1 = std::max(ring->box_y1, x->v.y);
+    }
+    ring->box_state = FastRing::kBoxKnown;
+  }
+  if (ring->by_x.empty() && ring->box_state == FastRing::kBoxStale) sort_coordinates(ring, v);
   FastVertex* w = nx(v);
   FastVertex* before_v = pv(v);
   FastVertex* after_u = nx(u);
@@ -1229,9 +1242,22 @@ void split_at(FastRegion* region, Ring** link, Ring*** tail, FastVertex* v, Fast
   FastVertex* small_to = part1_smaller ? before_v : before_u;
   adopt(small_from, small_to, small);
   const int small_count = part1_smaller ? count_a : count_b;
-  // The larger part's box from the sorted coordinates of the old ring.
+  // The larger part's box: the ring's when the smaller part holds none of
+  // its sides, else from the sorted coordinates of the ring (sorted once).
+  const int sx0 = part1_smaller ? ax0 : bx0, sx1 = part1_smaller ? ax1 : bx1;
+  const int sy0 = part1_smaller ? ay0 : by0, sy1 = part1_smaller ? ay1 : by1;
   int lx0, lx1, ly0, ly1;
-  live_box(ring, &lx0, &lx1, &ly0, &ly1);
+  if (ring->by_x.empty() && sx0 > ring->box_x0 && sx1 < ring->box_x1 && sy0 > ring->box_y0 &&
+      sy1 < ring->box_y1) {
+    lx0 = ring->box_x0, lx1 = ring->box_x1, ly0 = ring->box_y0, ly1 = ring->box_y1;
+  } else {
+    if (ring->by_x.empty()) sort_coordinates(ring, part1_smaller ? w : after_u);
+    live_box(ring, &lx0, &lx1, &ly0, &ly1);
+  }
+  ring->box_x0 = lx0, ring->box_x1 = lx1, ring->box_y0 = ly0, ring->box_y1 = ly1;
+  ring->box_state = FastRing::kBoxKnown;
+  small->box_x0 = sx0, small->box_x1 = sx1, small->box_y0 = sy0, small->box_y1 = sy1;
+  small->box_state = FastRing::kBoxKnown;
   const double area1 = part1_smaller ? area_of(ax0, ax1, ay0, ay1) : area_of(lx0, lx1, ly0, ly1);
   const double area2 = part1_smaller ? area_of(lx0, lx1, ly0, ly1) : area_of(bx0, bx1, by0, by1);
 
@@ -1275,10 +1301,15 @@ void split_at(FastRegion* region, Ring** link, Ring*** tail, FastVertex* v, Fast
   *before_other = &other->r;
   *tail = &other->r.next;
 
+  // A spike removed may have held a side of its ring's box.
+  const int keep_count = keep->r.vertex_count;
+  const int other_count = other->r.vertex_count;
   FastVertex* first = fast_remove_spikes(keep, keep_first, link_changed, nullptr);
   open_ring(keep, first, keep->r.vertex_count);
+  if (keep->r.vertex_count != keep_count) keep->box_state = FastRing::kBoxStale;
   first = fast_remove_spikes(other, other_first, link_changed, nullptr);
   open_ring(other, first, other->r.vertex_count);
+  if (other->r.vertex_count != other_count) other->box_state = FastRing::kBoxStale;
   if (other->r.first != nullptr) {
     ++region->r.ring_count;
     return;
@@ -1309,6 +1340,7 @@ void split_region(FastRegion* region) {
   for (Ring* ring = region->r.rings; ring; ring = ring->next) {
     std::vector<std::pair<int, FastVertex*>>().swap(fr(ring)->by_x);
     std::vector<std::pair<int, FastVertex*>>().swap(fr(ring)->by_y);
+    fr(ring)->box_state = FastRing::kBoxUnknown;  // pieces added later may grow it
   }
 }
 
@@ -1458,6 +1490,7 @@ bool simplify_ring(FastRing* ring, double tolerance) {
     for (const Entry& entry : entries) order.emplace_hint(order.end(), entry);
   }
   auto resignify = [&](FastVertex* x, float value) {
+    if (value == x->v.significance) return;  // its entry stands (collinear runs stay at 0)
     if (removable(x->v.significance)) order.erase(Entry{x->v.significance, x->label, x});
     x->v.significance = value;
     if (removable(value)) order.emplace(value, x->label, x);

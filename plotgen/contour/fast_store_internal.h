@@ -41,6 +41,10 @@ struct FastRing {
   std::map<uint64_t, FastVertex*> doubled;  // finishing: may start an edge run twice
   std::vector<std::pair<int, FastVertex*>> by_x, by_y;  // finishing: coordinates, sorted
   size_t x_low = 0, x_high = 0, y_low = 0, y_high = 0;  // live ends of by_x / by_y
+  // Finishing: the box of the ring's vertices, while no cut has dropped a
+  // vertex that may have held one of its sides.
+  enum BoxState { kBoxUnknown, kBoxKnown, kBoxStale } box_state = kBoxUnknown;
+  int box_x0 = 0, box_x1 = 0, box_y0 = 0, box_y1 = 0;
 };
 
 struct FastRegion {

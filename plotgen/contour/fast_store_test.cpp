@@ -265,6 +265,37 @@ TEST(FastStore, SameRegionsAlongAStripThatKeepsSplittingOneGap) {
   }
 }
 
+// Which part of a cut ring keeps its place turns on the boxes of both parts.
+// The first polygon's smaller part (the far triangle behind a slit) holds
+// three sides of the ring's box alone, so the larger part's box is not the
+// ring's. In the second, a spike holds the ring's right side until the first
+// cut's spike removal drops it; the second cut's smaller part then lies
+// inside the old box but not inside the true one, and its box is larger
+// than the true box of the rest.
+TEST(FastStore, SameRingOrderWhenACutPartHoldsSidesOfTheBox) {
+  const std::vector<std::vector<float>> polygons = {
+      {0, 0, 0.25f, 0, 0.5f, 0, 0.75f, 0, 1, 0, 1, 0.5f, 1, 1, 0.5f, 1, 0, 1, 0, 0.5f,
+       -2, 0.5f, -10, 5, -10, -5, -2, 0.5f, 0, 0.5f},
+      {0, 0, 0.25f, 0, 0.5f, 0, 0.5f, 0.3f, 0.6f, 0.3f, 0.6f, 0.6f, 0.3f, 0.6f, 0.3f, 0.3f,
+       0.5f, 0.3f, 0.5f, 0, 0.75f, 0, 1, 0, 1, 0.25f, 1, 0.5f, 5, 0.5f, 1, 0.5f, 1, 0.75f,
+       2, 0.75f, 2, 0.2f, 4, 0.2f, 4, 0.8f, 2, 0.8f, 2, 0.75f, 1, 0.75f, 1, 1, 0.75f, 1,
+       0.5f, 1, 0.25f, 1, 0, 1, 0, 0.75f, 0, 0.5f, 0, 0.25f},
+  };
+  for (size_t i = 0; i < polygons.size(); ++i) {
+    std::vector<float> x, y;
+    for (size_t k = 0; k < polygons[i].size(); k += 2) {
+      x.push_back(polygons[i][k]);
+      y.push_back(polygons[i][k + 1]);
+    }
+    const auto feed = [&] {
+      region_store_add(0, static_cast<int>(x.size()), x.data(), y.data(), nullptr, nullptr);
+    };
+    for (bool together : {false, true}) {
+      ASSERT_EQ(compare(feed, together), "") << "polygon " << i;
+    }
+  }
+}
+
 // Polygons of any shape on a small lattice, as kind 1 sends them:
 // self-touching, self-crossing, with spikes, repeated corners and overlaps.
 TEST(FastStore, SameRegionsForPolygonsOfAnyShape) {
