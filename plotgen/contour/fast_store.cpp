@@ -149,6 +149,67 @@ class Pool {
   size_t used_ = 0;  // records taken from the newest chunk
 };
 
+// ---- nodes of the simplification order -----------------------------------------
+
+// Simplifying a long ring inserts and erases hundreds of thousands of tree
+// nodes; they come from a free list instead of malloc, and their chunks are
+// kept for the next ring and the next plot.
+struct NodeChunks {
+  void* free = nullptr;  // a node's first bytes link to the next free one
+  std::vector<std::unique_ptr<char[]>> chunks;
+  size_t used = 0;  // bytes taken from the newest chunk
+};
+
+template <class T>
+struct NodeAllocator {
+  using value_type = T;
+  static constexpr size_t kChunkBytes = size_t{64} << 10;
+  static_assert(sizeof(T) >= sizeof(void*) && sizeof(T) <= kChunkBytes, "node size");
+
+  NodeAllocator() = default;
+  template <class U>
+  explicit NodeAllocator(const NodeAllocator<U>&) {}
+
+  static NodeChunks& pool() {
+    static NodeChunks chunks;  // one per node type
+    return chunks;
+  }
+  T* allocate(size_t n) {
+    if (n != 1) return static_cast<T*>(::operator new(n * sizeof(T)));
+    NodeChunks& p = pool();
+    if (p.free != nullptr) {
+      void* node = p.free;
+      std::memcpy(&p.free, node, sizeof(void*));
+      return static_cast<T*>(node);
+    }
+    constexpr size_t size = (sizeof(T) + alignof(T) - 1) / alignof(T) * alignof(T);
+    if (p.chunks.empty() || p.used + size > kChunkBytes) {
+      p.chunks.emplace_back(new char[kChunkBytes]);
+      p.used = 0;
+    }
+    void* node = p.chunks.back().get() + p.used;
+    p.used += size;
+    return static_cast<T*>(node);
+  }
+  void deallocate(T* node, size_t n) {
+    if (n != 1) {
+      ::operator delete(node);
+      return;
+    }
+    NodeChunks& p = pool();
+    std::memcpy(static_cast<void*>(node), &p.free, sizeof(void*));
+    p.free = node;
+  }
+};
+template <class T, class U>
+bool operator==(const NodeAllocator<T>&, const NodeAllocator<U>&) {
+  return true;
+}
+template <class T, class U>
+bool operator!=(const NodeAllocator<T>&, const NodeAllocator<U>&) {
+  return false;
+}
+
 // ---- the position index ---------------------------------------------------------
 
 // Open addressing, linear probing, deletion by shifting back. A slot holds
@@ -1476,7 +1537,7 @@ bool simplify_ring(FastRing* ring, double tolerance) {
   // just those.
   const auto removable = [tolerance](float significance) { return !(significance > tolerance); };
   using Entry = std::tuple<float, uint64_t, FastVertex*>;  // significance, label
-  std::set<Entry> order;
+  std::set<Entry, std::less<Entry>, NodeAllocator<Entry>> order;
   {
     // Built from sorted entries, each placed at the end without a search.
     static std::vector<Entry> entries;  // scratch, kept between rings
