@@ -213,8 +213,10 @@ bool operator!=(const NodeAllocator<T>&, const NodeAllocator<U>&) {
 // ---- the position index ---------------------------------------------------------
 
 // Open addressing, linear probing, deletion by shifting back. A slot holds
-// one position and the chain of vertices there (through next_at), so a
-// lookup stops at its position instead of running to the next empty slot.
+// one position and one of the vertices there; all the vertices at a position
+// form a circle through next_at, so a lookup stops at its position instead of
+// running to the next empty slot, and from a vertex in hand the others at its
+// position are reached without a lookup at all.
 class PositionIndex {
  public:
   void insert(FastVertex* v) {
@@ -223,24 +225,29 @@ class PositionIndex {
     size_t i = home(x, y);
     for (; slots_[i].head != nullptr; i = (i + 1) & mask_) {
       if (slots_[i].x == x && slots_[i].y == y) {
-        v->next_at = slots_[i].head;
-        slots_[i].head = v;
+        FastVertex* head = slots_[i].head;
+        v->next_at = head->next_at;
+        head->next_at = v;
         return;
       }
     }
     slots_[i] = {x, y, v};
-    v->next_at = nullptr;
+    v->next_at = v;
     ++count_;
   }
   void erase(FastVertex* v) {
-    size_t i = 0;
-    FastVertex** link = link_to(v, &i);
-    if (link == nullptr) return;
-    *link = v->next_at;
-    v->next_at = v;  // no longer indexed
-    if (slots_[i].head != nullptr) return;
+    size_t i = find(v->v.x, v->v.y);
+    if (i == kNone || v->next_at == nullptr) return;
+    if (v->next_at != v) {
+      unlink(v)->next_at = v->next_at;
+      if (slots_[i].head == v) slots_[i].head = v->next_at;
+      v->next_at = nullptr;
+      return;
+    }
+    v->next_at = nullptr;  // the last one there: the slot goes
     --count_;
     size_t j = i;
+    slots_[i].head = nullptr;
     for (;;) {
       j = (j + 1) & mask_;
       if (slots_[j].head == nullptr) return;
@@ -255,12 +262,16 @@ class PositionIndex {
   }
   // `to` takes the place of `from`, at the same position, in the index.
   void replace(FastVertex* from, FastVertex* to) {
-    size_t i = 0;
-    FastVertex** link = link_to(from, &i);
-    if (link == nullptr) return;
-    to->next_at = from->next_at;
-    *link = to;
-    from->next_at = from;  // no longer indexed
+    const size_t i = find(from->v.x, from->v.y);
+    if (i == kNone || from->next_at == nullptr) return;
+    if (from->next_at == from) {
+      to->next_at = to;
+    } else {
+      unlink(from)->next_at = to;
+      to->next_at = from->next_at;
+    }
+    if (slots_[i].head == from) slots_[i].head = to;
+    from->next_at = nullptr;
   }
   // Asks for the cache line where the vertices at (x, y) would be: a piece
   // looks up, inserts and erases a few positions, each line a likely miss,
@@ -279,7 +290,17 @@ class PositionIndex {
   void each(int x, int y, Fn fn) const {
     const size_t i = find(x, y);
     if (i == kNone) return;
-    for (FastVertex* v = slots_[i].head; v != nullptr; v = v->next_at) fn(v);
+    round(slots_[i].head, fn);
+  }
+  // Every vertex at the position of `v`, which is in the index.
+  template <class Fn>
+  static void round(FastVertex* v, Fn fn) {
+    FastVertex* u = v;
+    do {
+      FastVertex* next = u->next_at;
+      fn(u);
+      u = next;
+    } while (u != v);
   }
 
  private:
@@ -295,18 +316,11 @@ class PositionIndex {
     }
     return kNone;
   }
-  // The link in v's chain that points at v, with v's slot; none when v is
-  // not in the index.
-  FastVertex** link_to(const FastVertex* v, size_t* slot) {
-    const size_t i = find(v->v.x, v->v.y);
-    if (i == kNone) return nullptr;
-    FastVertex** link = &slots_[i].head;
-    while (*link != v) {
-      if (*link == nullptr) return nullptr;
-      link = &(*link)->next_at;
-    }
-    *slot = i;
-    return link;
+  // The vertex before v in its circle (v shares its position with others).
+  static FastVertex* unlink(const FastVertex* v) {
+    FastVertex* before = v->next_at;
+    while (before->next_at != v) before = before->next_at;
+    return before;
   }
   // Fibonacci hashing of the position as one 64-bit number: the top bits of
   // the product, which every bit of x and y reaches.
@@ -367,7 +381,18 @@ struct FastState {
 };
 FastState* g_fast = nullptr;
 
-bool indexed(const FastVertex* v) { return !g_fast->index_dropped && v->next_at != v; }
+bool indexed(const FastVertex* v) { return !g_fast->index_dropped && v->next_at != nullptr; }
+
+// Every vertex of `level` at the position of `w`: round w's circle when w is
+// in the index, else through a lookup.
+template <class Fn>
+void each_at(int level, FastVertex* w, Fn fn) {
+  if (indexed(w)) {
+    PositionIndex::round(w, fn);
+  } else {
+    g_fast->index[level].each(w->v.x, w->v.y, fn);
+  }
+}
 FastVertex* fv(RingVertex* v) { return reinterpret_cast<FastVertex*>(v); }
 FastRing* fr(Ring* r) { return reinterpret_cast<FastRing*>(r); }
 FastRegion* fg(Region* r) { return reinterpret_cast<FastRegion*>(r); }
@@ -625,7 +650,7 @@ FastVertex* reverse_in(const FastRegion* b, FastVertex* g) {
   FastVertex* w = succ(g);
   FastVertex* found = nullptr;
   if (w == g) return nullptr;  // one vertex: no edge
-  g_fast->index[b->level].each(w->v.x, w->v.y, [&](FastVertex* o) {
+  each_at(b->level, w, [&](FastVertex* o) {
     if (o->ring->region != b || succ(o) == o || !same_at(succ(o), g)) return;
     if (found == nullptr || earlier(b, o, found)) found = o;
   });
@@ -890,7 +915,7 @@ FastVertex* new_vertex(const Corner& c, FastRing* ring) {
   v->v.code = c.code;
   v->v.value = c.value;
   v->ring = ring;
-  v->next_at = v;  // not indexed
+  v->next_at = nullptr;  // not indexed
   return v;
 }
 
@@ -1170,7 +1195,7 @@ FastVertex* doubled_partner(FastVertex* v) {
   FastVertex* w = nx(v);
   FastVertex* before = pv(v);
   FastVertex* best = nullptr;
-  g_fast->index[level_of(v->ring)].each(w->v.x, w->v.y, [&](FastVertex* u) {
+  each_at(level_of(v->ring), w, [&](FastVertex* u) {
     if (u->ring != v->ring || u == w || u == before || u == v || !same_at(nx(u), v)) return;
     if (best == nullptr || offset(w, u) < offset(w, best)) best = u;
   });
@@ -1185,7 +1210,7 @@ void link_changed(FastVertex* node, void*) {
   FastVertex* w = nx(node);
   note_doubled(node);
   note_doubled(w);
-  g_fast->index[level_of(node->ring)].each(w->v.x, w->v.y, [&](FastVertex* u) {
+  each_at(level_of(node->ring), w, [&](FastVertex* u) {
     if (u->ring == node->ring && u->v.next != nullptr && same_at(nx(u), node)) note_doubled(u);
   });
 }

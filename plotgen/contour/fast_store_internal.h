@@ -30,7 +30,7 @@ struct FastVertex {
   RingVertex v;    // first member: the common read-out code sees only this
   uint64_t label;  // order along the ring, one wrap
   FastRing* ring;  // owner; none once freed
-  FastVertex* next_at;  // next vertex at this position in the index; itself while not indexed
+  FastVertex* next_at;  // next vertex at this position in the index, round a circle; none while not indexed
 };
 
 struct FastRing {
