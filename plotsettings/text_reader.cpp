@@ -31,6 +31,7 @@ namespace {
 size_t g_block_size = size_t{1} << 20;  // bytes read at a time; tests make it tiny
 
 constexpr size_t kLookahead = 64;  // a short number lies whole in this many bytes
+constexpr size_t kPadding = 8;     // bytes after a block: its NUL and room to load past it
 
 }  // namespace
 
@@ -61,9 +62,10 @@ bool refill(TextReader* r) {
   size_t block = g_block_size;
   const size_t memory_left = r->memory.size() - r->memory_pos;
   if (r->file == nullptr && memory_left < block) block = memory_left;
-  // One byte more than a block: the NUL after the last byte read stops every
-  // digit loop of the fast number paths without a bounds check per byte.
-  if (r->buffer.size() < left + block + 1) r->buffer.resize(left + block + 1);
+  // A few bytes more than a block: the NUL after the last byte read stops
+  // every digit loop of the fast number paths without a bounds check per
+  // byte, and a group of four digits may be loaded at once up to it.
+  if (r->buffer.size() < left + block + kPadding) r->buffer.resize(left + block + kPadding);
   size_t got = 0;
   if (r->file != nullptr) {
     got = std::fread(r->buffer.data() + left, 1, block, r->file);
@@ -283,6 +285,18 @@ inline __attribute__((always_inline)) const char* parse_float_at(const char* p, 
   unsigned stop = static_cast<unsigned char>(*p);
   if (stop == '.') {
     const char* const fraction_start = ++p;
+    // The first four digits of a fraction in one step, the usual fraction
+    // whole. The group is taken only when all four bytes are digits, so no
+    // byte past the NUL that ends the buffered bytes is ever taken.
+    uint32_t group;
+    std::memcpy(&group, p, sizeof group);
+    if (((group & 0xF0F0F0F0u) | ((group + 0x06060606u) & 0xF0F0F0F0u) >> 4) == 0x33333333u) {
+      uint32_t d = group - 0x30303030u;           // digits, the first in the lowest byte
+      d = ((d * 10) + (d >> 8)) & 0x00FF00FFu;    // two two-digit numbers
+      d = ((d * 100) + (d >> 16)) & 0xFFFFu;      // one four-digit number
+      mantissa = mantissa * 10000 + d;
+      p += 4;
+    }
     for (unsigned d; (d = digit_value(*p)) <= 9; ++p) mantissa = mantissa * 10 + d;
     scale = -static_cast<int>(p - fraction_start);
     digits -= scale;

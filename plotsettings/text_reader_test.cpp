@@ -428,4 +428,34 @@ TEST(TextReader, ShortDecimalsAsStrtof) {
   expect_read_as_strtof(text, numbers);
 }
 
+// A fraction's first digits may be taken four at a time: every byte that
+// can end them (those next to the digits in the code page among them, and
+// the end of the text) must stop them just where the C library stops.
+TEST(TextReader, FractionDigitsEndWhereTheCLibraryEndsThem) {
+  const std::string enders[] = {"/", ":", ";", "<", "=", ">", "?", " ", "\n", ".", "e", "E",
+                                "e+1", "x", "\xAE", "\xF9", "\xFA", "\xFF", "", "5"};
+  for (size_t length = 0; length <= 6; ++length) {
+    for (const std::string& ender : enders) {
+      const std::string digits = std::string("918273").substr(0, length);
+      for (const std::string& tail : {std::string("61 7.0625"), std::string()}) {
+        const std::string text = "-2." + digits + ender + tail;
+        for (size_t block : {size_t{1}, size_t{5}, size_t{0}}) {
+          text_reader_set_block_size(block);
+          auto mine = reader(text);
+          StdioReader ref(text);
+          std::mt19937 rng(1);
+          for (int call = 0; call < 3; ++call) {
+            ASSERT_EQ(compare_call(2, mine.get(), ref, rng), "")
+                << "input \"" << text << "\" block " << block << " call " << call;
+          }
+          std::string ref_rest;
+          for (int c = std::fgetc(ref.file); c != EOF; c = std::fgetc(ref.file)) ref_rest += char(c);
+          ASSERT_EQ(rest(mine.get()), ref_rest) << "input \"" << text << "\" block " << block;
+        }
+      }
+    }
+  }
+  text_reader_set_block_size(0);
+}
+
 }  // namespace
