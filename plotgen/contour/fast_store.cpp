@@ -539,6 +539,7 @@ FastVertex* fast_remove_spikes(FastRing* ring, FastVertex* start,
                                void (*changed)(FastVertex*, void*), void* context) {
   if (start == nullptr) return nullptr;
   std::vector<FastVertex*>& list = ring->spiky;
+  if (list.empty()) return start;  // most joins leave no spike
   FastVertex* reference = start;
   FastVertex* cursor = start;
   bool first_round = true;
