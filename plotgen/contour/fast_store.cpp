@@ -378,6 +378,10 @@ struct FastState {
   // back after splitting (a large share of a fragmented plot's memory), and
   // a piece added later has it built again.
   bool index_dropped = false;
+  // While finishing, vertices are freed but no vertex is made: a freed one
+  // may stay in the index (whoever looks there checks the ring a vertex is
+  // on), and the index is dropped when finishing ends.
+  bool index_frozen = false;
 };
 FastState* g_fast = nullptr;
 
@@ -446,7 +450,7 @@ void drop_index() {
 }
 
 void free_vertex(FastVertex* v) {
-  if (indexed(v)) g_fast->index[level_of(v->ring)].erase(v);
+  if (indexed(v) && !g_fast->index_frozen) g_fast->index[level_of(v->ring)].erase(v);
   v->ring = nullptr;
   g_fast->vertices.give(v);
 }
@@ -1644,6 +1648,8 @@ int finish_store(int flags) {
   if (!store.initialised) return kStoreNotInitialised;
   clear_selected_records(store);
   ensure_index();
+  g_fast->index_frozen = true;
+  const double tolerance = store.grid_scale * 0.001;
   if (flags & kFinishSplit) {
     for (int level = 0; level < store.level_count; ++level) {
       for (Region* region = store.levels[level]; region; region = region->next) {
@@ -1662,12 +1668,16 @@ int finish_store(int flags) {
           open_ring(f, first, ring->vertex_count);
         }
         split_region(fg(region));
+        // Splitting is done region by region and simplifying touches one
+        // ring at a time, so a region is simplified as soon as it is split,
+        // while its vertices are still in the cache.
+        if (flags & kFinishSimplify) simplify_region(fg(region), tolerance);
       }
     }
   }
   drop_index();
-  if (flags & kFinishSimplify) {
-    const double tolerance = store.grid_scale * 0.001;
+  g_fast->index_frozen = false;
+  if ((flags & kFinishSimplify) && !(flags & kFinishSplit)) {
     for (int level = 0; level < store.level_count; ++level) {
       for (Region* region = store.levels[level]; region; region = region->next) {
         simplify_region(fg(region), tolerance);
@@ -1682,6 +1692,9 @@ int fast_finish(int flags) {
   try {
     return finish_store(flags);
   } catch (const std::bad_alloc&) {
+    // Freed vertices may still be in the index: it is built again when needed.
+    drop_index();
+    g_fast->index_frozen = false;
     return kStoreNoMemory;
   }
 }
