@@ -65,7 +65,7 @@ constexpr size_t kHugePage = size_t{2} << 20;
 
 // A zero-filled block of `bytes`, aligned to a huge page when it spans one;
 // nullptr when memory runs out. Free with free_zeroed(block, bytes).
-void* map_zeroed(size_t bytes) {
+void* map_zeroed(size_t bytes, bool huge = true) {
   if (bytes < kHugePage) return std::calloc(bytes, 1);
   // Map a huge page more and trim both ends to the alignment.
   const size_t span = bytes + kHugePage;
@@ -77,7 +77,9 @@ void* map_zeroed(size_t bytes) {
   const uintptr_t end = start + bytes;
   if (at + span > end) munmap(reinterpret_cast<void*>(end), at + span - end);
 #ifdef MADV_HUGEPAGE
-  madvise(reinterpret_cast<void*>(start), bytes & ~(kHugePage - 1), MADV_HUGEPAGE);
+  if (huge) madvise(reinterpret_cast<void*>(start), bytes & ~(kHugePage - 1), MADV_HUGEPAGE);
+#else
+  (void)huge;
 #endif
   return reinterpret_cast<void*>(start);
 }
@@ -210,28 +212,106 @@ bool operator!=(const NodeAllocator<T>&, const NodeAllocator<U>&) {
   return false;
 }
 
+// ---- vertices ------------------------------------------------------------------
+
+constexpr uint64_t kHashMultiplier = 0x9E3779B97F4A7C15ull;  // 2^64 / golden ratio, odd
+uint64_t g_hash_multiplier = kHashMultiplier;                 // tests make it collide
+
+// Vertices come from chunks of one huge page each, aligned to it, so that
+// every vertex has a 32-bit number (its chunk's place in the list and its
+// place in the chunk): the position index keeps numbers, half the size of
+// pointers. The first record of a chunk holds the chunk's place and is never
+// handed out, so no vertex has the number 0. The first chunk is not asked for
+// in a huge page: a small plot touches only the pages it uses.
+class VertexPool {
+ public:
+  static constexpr uint32_t kPerChunk = static_cast<uint32_t>(kHugePage / sizeof(FastVertex));
+  static_assert(sizeof(FastVertex) * kPerChunk == kHugePage, "whole records per chunk");
+  static_assert((kPerChunk & (kPerChunk - 1)) == 0, "a power of two");
+  static constexpr size_t kMaxChunks = (size_t{1} << 32) / kPerChunk;
+
+  VertexPool() = default;
+  VertexPool(const VertexPool&) = delete;
+  VertexPool& operator=(const VertexPool&) = delete;
+  ~VertexPool() {
+    for (FastVertex* chunk : chunks_) free_zeroed(chunk, kHugePage);
+  }
+
+  FastVertex* take() {
+    if (!free_.empty()) {
+      FastVertex* v = free_.back();
+      free_.pop_back();
+      *v = FastVertex();
+      return v;
+    }
+    if (chunks_.empty() || used_ == kPerChunk) add_chunk();
+    return new (&chunks_.back()[used_++]) FastVertex();
+  }
+  void give(FastVertex* v) { free_.push_back(v); }
+  uint32_t number(const FastVertex* v) const {
+    const uintptr_t at = reinterpret_cast<uintptr_t>(v);
+    const uintptr_t base = at & ~(kHugePage - 1);
+    uint32_t chunk;
+    std::memcpy(&chunk, reinterpret_cast<const void*>(base), sizeof chunk);
+    return chunk * kPerChunk + static_cast<uint32_t>((at - base) / sizeof(FastVertex));
+  }
+  FastVertex* vertex(uint32_t number) const {
+    return chunks_[number / kPerChunk] + number % kPerChunk;
+  }
+
+ private:
+  void add_chunk() {
+    if (chunks_.size() == kMaxChunks) throw std::bad_alloc();
+    chunks_.reserve(chunks_.size() + 1);
+    void* block = map_zeroed(kHugePage, !chunks_.empty());
+    if (block == nullptr) throw std::bad_alloc();
+    if ((reinterpret_cast<uintptr_t>(block) & (kHugePage - 1)) != 0) {
+      free_zeroed(block, kHugePage);
+      throw std::bad_alloc();
+    }
+    const uint32_t place = static_cast<uint32_t>(chunks_.size());
+    std::memcpy(block, &place, sizeof place);
+    chunks_.push_back(static_cast<FastVertex*>(block));
+    used_ = 1;
+  }
+
+  std::vector<FastVertex*> chunks_;
+  std::vector<FastVertex*> free_;
+  uint32_t used_ = 0;  // records taken from the newest chunk, its first counted
+};
+
 // ---- the position index ---------------------------------------------------------
 
 // Open addressing, linear probing, deletion by shifting back. A slot holds
-// one position and one of the vertices there; all the vertices at a position
-// form a circle through next_at, so a lookup stops at its position instead of
-// running to the next empty slot, and from a vertex in hand the others at its
-// position are reached without a lookup at all.
+// one position and the number of one of the vertices there; all the vertices
+// at a position form a circle through next_at, so a lookup stops at its
+// position instead of running to the next empty slot, and from a vertex in
+// hand the others at its position are reached without a lookup at all.
+//
+// A slot is eight bytes: the top 32 bits of the position's hash and the
+// vertex number. The hash bits find a slot's home at every table size (up to
+// 2^32 slots), so growing never reads a vertex; a lookup reads the vertex
+// only where the hash bits agree, to compare the position itself.
 class PositionIndex {
  public:
+  explicit PositionIndex(const VertexPool* pool = nullptr) : pool_(pool) {}
+
   void insert(FastVertex* v) {
     if ((count_ + 1) * 2 > size_) grow();
     const int x = v->v.x, y = v->v.y;
-    size_t i = home(x, y);
-    for (; slots_[i].head != nullptr; i = (i + 1) & mask_) {
-      if (slots_[i].x == x && slots_[i].y == y) {
-        FastVertex* head = slots_[i].head;
+    const uint64_t h = hash(x, y);
+    const uint32_t tag = static_cast<uint32_t>(h >> 32);
+    size_t i = static_cast<size_t>(h >> shift_);
+    for (; slots_[i].number != 0; i = (i + 1) & mask_) {
+      if (slots_[i].tag != tag) continue;
+      FastVertex* head = pool_->vertex(slots_[i].number);
+      if (head->v.x == x && head->v.y == y) {
         v->next_at = head->next_at;
         head->next_at = v;
         return;
       }
     }
-    slots_[i] = {x, y, v};
+    slots_[i] = {tag, pool_->number(v)};
     v->next_at = v;
     ++count_;
   }
@@ -240,23 +320,23 @@ class PositionIndex {
     if (i == kNone || v->next_at == nullptr) return;
     if (v->next_at != v) {
       unlink(v)->next_at = v->next_at;
-      if (slots_[i].head == v) slots_[i].head = v->next_at;
+      if (slots_[i].number == pool_->number(v)) slots_[i].number = pool_->number(v->next_at);
       v->next_at = nullptr;
       return;
     }
     v->next_at = nullptr;  // the last one there: the slot goes
     --count_;
     size_t j = i;
-    slots_[i].head = nullptr;
+    slots_[i].number = 0;
     for (;;) {
       j = (j + 1) & mask_;
-      if (slots_[j].head == nullptr) return;
-      const size_t h = home(slots_[j].x, slots_[j].y);
+      if (slots_[j].number == 0) return;
+      const size_t h = home_of(slots_[j].tag);
       // Move slot j back to i unless its home lies cyclically in (i, j].
       const bool stays = i <= j ? (i < h && h <= j) : (i < h || h <= j);
       if (stays) continue;
       slots_[i] = slots_[j];
-      slots_[j].head = nullptr;
+      slots_[j].number = 0;
       i = j;
     }
   }
@@ -270,7 +350,7 @@ class PositionIndex {
       unlink(from)->next_at = to;
       to->next_at = from->next_at;
     }
-    if (slots_[i].head == from) slots_[i].head = to;
+    if (slots_[i].number == pool_->number(from)) slots_[i].number = pool_->number(to);
     from->next_at = nullptr;
   }
   // Asks for the cache line where the vertices at (x, y) would be: a piece
@@ -278,7 +358,7 @@ class PositionIndex {
   // and asked for together the misses overlap.
   void prefetch(int x, int y) const {
     if (size_ == 0) return;
-    const Slot* slot = &slots_[home(x, y)];
+    const Slot* slot = &slots_[static_cast<size_t>(hash(x, y) >> shift_)];
 #if defined(__x86_64__)
     // GCC drops __builtin_prefetch here; the instruction itself stays.
     asm volatile("prefetcht0 %0" : : "m"(*reinterpret_cast<const char*>(slot)));
@@ -290,7 +370,7 @@ class PositionIndex {
   void each(int x, int y, Fn fn) const {
     const size_t i = find(x, y);
     if (i == kNone) return;
-    round(slots_[i].head, fn);
+    round(pool_->vertex(slots_[i].number), fn);
   }
   // Every vertex at the position of `v`, which is in the index.
   template <class Fn>
@@ -305,14 +385,18 @@ class PositionIndex {
 
  private:
   struct Slot {
-    int x, y;
-    FastVertex* head;  // none: the slot is empty
+    uint32_t tag;     // top 32 bits of the position's hash
+    uint32_t number;  // a vertex there; 0: the slot is empty
   };
   static constexpr size_t kNone = ~size_t{0};
   size_t find(int x, int y) const {
     if (size_ == 0) return kNone;
-    for (size_t i = home(x, y); slots_[i].head != nullptr; i = (i + 1) & mask_) {
-      if (slots_[i].x == x && slots_[i].y == y) return i;
+    const uint64_t h = hash(x, y);
+    const uint32_t tag = static_cast<uint32_t>(h >> 32);
+    for (size_t i = static_cast<size_t>(h >> shift_); slots_[i].number != 0; i = (i + 1) & mask_) {
+      if (slots_[i].tag != tag) continue;
+      const FastVertex* v = pool_->vertex(slots_[i].number);
+      if (v->v.x == x && v->v.y == y) return i;
     }
     return kNone;
   }
@@ -323,11 +407,12 @@ class PositionIndex {
     return before;
   }
   // Fibonacci hashing of the position as one 64-bit number: the top bits of
-  // the product, which every bit of x and y reaches.
-  size_t home(int x, int y) const {
+  // the product, which every bit of x and y reaches, pick the home slot.
+  static uint64_t hash(int x, int y) {
     const uint64_t key = uint64_t{static_cast<uint32_t>(x)} << 32 | static_cast<uint32_t>(y);
-    return static_cast<size_t>((key * 0x9E3779B97F4A7C15ull) >> shift_);
+    return key * g_hash_multiplier;
   }
+  size_t home_of(uint32_t tag) const { return static_cast<size_t>(tag >> (shift_ - 32)); }
   // The slots come zeroed (see map_zeroed).
   struct FreeSlots {
     size_t count;
@@ -335,6 +420,7 @@ class PositionIndex {
   };
   void grow() {
     const size_t old_size = size_;
+    if (old_size >= (size_t{1} << 32)) throw std::bad_alloc();  // the tags hold 32 bits
     std::unique_ptr<Slot[], FreeSlots> old(slots_.release(), FreeSlots{old_size});
     const size_t size = old_size == 0 ? 1024 : old_size * 2;
     slots_ = std::unique_ptr<Slot[], FreeSlots>(static_cast<Slot*>(map_zeroed(size * sizeof(Slot))),
@@ -348,13 +434,14 @@ class PositionIndex {
     shift_ = 64 - __builtin_ctzll(size);
     count_ = 0;
     for (size_t i = 0; i < old_size; ++i) {
-      if (old[i].head == nullptr) continue;
-      size_t j = home(old[i].x, old[i].y);
-      while (slots_[j].head != nullptr) j = (j + 1) & mask_;
+      if (old[i].number == 0) continue;
+      size_t j = home_of(old[i].tag);
+      while (slots_[j].number != 0) j = (j + 1) & mask_;
       slots_[j] = old[i];
       ++count_;
     }
   }
+  const VertexPool* pool_;
   std::unique_ptr<Slot[], FreeSlots> slots_{nullptr, FreeSlots{0}};
   size_t size_ = 0;
   size_t mask_ = 0;
@@ -366,7 +453,7 @@ class PositionIndex {
 
 // The fast engine's side of the one region store (see g_region_store).
 struct FastState {
-  Pool<FastVertex> vertices;
+  VertexPool vertices;
   Pool<FastRing> rings;
   Pool<FastRegion> regions;
   std::vector<PositionIndex> index;     // per level
@@ -445,7 +532,7 @@ void ensure_index() {
 }
 
 void drop_index() {
-  for (PositionIndex& index : g_fast->index) index = PositionIndex();
+  for (PositionIndex& index : g_fast->index) index = PositionIndex(&g_fast->vertices);
   g_fast->index_dropped = true;
 }
 
@@ -1161,7 +1248,8 @@ int fast_init(int level_count, int flags, double grid_scale) {
     delete state;
     return kStoreNoMemory;
   }
-  state->index.resize(static_cast<size_t>(level_count));
+  state->index.reserve(static_cast<size_t>(level_count));
+  for (int level = 0; level < level_count; ++level) state->index.emplace_back(&state->vertices);
   state->tails.assign(static_cast<size_t>(level_count), nullptr);
   if (std::isfinite(grid_scale)) {
     int exponent = 0;
@@ -1700,5 +1788,9 @@ int fast_finish(int flags) {
 }
 
 }  // namespace
+
+void fast_store_set_hash_multiplier(uint64_t multiplier) {
+  g_hash_multiplier = multiplier == 0 ? kHashMultiplier : multiplier;
+}
 
 const ContourEngine kFastEngine = {"fast", fast_init, fast_add, fast_finish, fast_release};

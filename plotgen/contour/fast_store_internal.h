@@ -53,3 +53,7 @@ struct FastRegion {
   uint64_t seq = 0;              // insertion number: a level's list is in this order
   int level = 0;
 };
+
+/// For tests: the multiplier of the position hash (0 restores the normal
+/// one). A poor one makes positions share hash bits and long probe runs.
+void fast_store_set_hash_multiplier(uint64_t multiplier);

@@ -19,6 +19,7 @@
 
 #include "banding.h"
 #include "contour_engine.h"
+#include "fast_store_internal.h"
 #include "region_store.h"
 #include "region_store_internal.h"
 
@@ -183,6 +184,29 @@ TEST(FastStore, SameRegionsAsTheLiteralEngineOnBandedMeshes) {
     }
   }
   RecordProperty("meshes", meshes);
+}
+
+// The position index compares hash bits first and positions only where they
+// agree. With a multiplier of 1 the hash bits kept in a slot are x itself and
+// a column of positions shares one home; with 2^32 + 1 every position whose
+// x + y is the same does. Slots then keep agreeing on their bits without
+// holding the position looked for, and runs of full slots are long.
+TEST(FastStore, SameRegionsWhenPositionsShareHashBits) {
+  for (uint64_t multiplier : {uint64_t{1}, (uint64_t{1} << 32) + 1}) {
+    fast_store_set_hash_multiplier(multiplier);
+    for (Field field : {Field::kSmooth, Field::kIslands, Field::kRandom}) {
+      for (int seed = 1; seed <= 3; ++seed) {
+        std::vector<float> limits;
+        const std::vector<Triangle> triangles =
+            mesh(field, static_cast<unsigned>(seed), 10 + seed, &limits);
+        const std::string difference =
+            compare([&] { band_all(triangles, limits); }, seed % 2 == 0);
+        EXPECT_EQ(difference, "") << "multiplier " << multiplier << " field "
+                                  << static_cast<int>(field) << " seed " << seed;
+      }
+    }
+  }
+  fast_store_set_hash_multiplier(0);
 }
 
 TEST(FastStore, SameRegionsWithDuplicatedOverlappingAndDegenerateTriangles) {
