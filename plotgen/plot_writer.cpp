@@ -26,9 +26,68 @@ void plot_print(const char* format, ...) {
   va_end(args);
 }
 
-void open_group() { plot_print("-opengroup\n"); }
+namespace {
 
-void close_group() { plot_print("-closegroup\n"); }
+// "00" to "99": two digits per division.
+constexpr char kDigitPairs[] =
+    "0001020304050607080910111213141516171819202122232425262728293031323334353637383940414243444546474849"
+    "5051525354555657585960616263646566676869707172737475767778798081828384858687888990919293949596979899";
+
+// The decimal digits of `magnitude`, written ending just before `end`; the first.
+char* digits_before(char* end, uint64_t magnitude) {
+  while (magnitude >= 100) {
+    const unsigned pair = static_cast<unsigned>(magnitude % 100) * 2;
+    magnitude /= 100;
+    end -= 2;
+    std::memcpy(end, &kDigitPairs[pair], 2);
+  }
+  if (magnitude >= 10) {
+    end -= 2;
+    std::memcpy(end, &kDigitPairs[magnitude * 2], 2);
+  } else {
+    *--end = static_cast<char>('0' + magnitude);
+  }
+  return end;
+}
+
+char* put_uint(char* out, uint64_t magnitude) {
+  char digits[20];
+  char* const end = digits + sizeof digits;
+  const char* first = digits_before(end, magnitude);
+  const size_t n = static_cast<size_t>(end - first);
+  std::memcpy(out, first, n);
+  return out + n;
+}
+
+char* put_int(char* out, int value) {
+  if (value < 0) *out++ = '-';
+  return put_uint(out, value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value));
+}
+
+// A text known at compile time, copied in one piece.
+template <size_t N>
+char* put_text(char* out, const char (&text)[N]) {
+  std::memcpy(out, text, N - 1);
+  return out + N - 1;
+}
+
+// The bytes from `line` to `end`, as they stand. One writer, one thread: the
+// stream's lock is not needed for every piece of a large plot.
+void plot_write(const char* line, const char* end) {
+  if (g_writer.out != nullptr) fwrite_unlocked(line, 1, static_cast<size_t>(end - line), g_writer.out);
+}
+
+}  // namespace
+
+void open_group() {
+  static const char kText[] = "-opengroup\n";
+  plot_write(kText, kText + sizeof kText - 1);
+}
+
+void close_group() {
+  static const char kText[] = "-closegroup\n";
+  plot_write(kText, kText + sizeof kText - 1);
+}
 
 void set_layer(int layer) { plot_print("-setlayer %d\n", layer); }
 
@@ -38,11 +97,26 @@ void set_coorsys(int system) { plot_print("-setcoorsys %d\n", system); }
 
 void start_area(int filling, int hole_count) {
   open_group();
-  plot_print("-area / %d %d\n", hole_count, filling);
+  char line[48];  // "-area / %d %d\n"
+  char* p = put_text(line, "-area / ");
+  p = put_int(p, hole_count);
+  *p++ = ' ';
+  p = put_int(p, filling);
+  *p++ = '\n';
+  plot_write(line, p);
 }
 
 void start_ring(int point_count) {
-  plot_print("%5d ", point_count);
+  char line[24];  // "%5d ": right-aligned in five places
+  char number[16];
+  const char* const number_end = put_int(number, point_count);
+  const size_t length = static_cast<size_t>(number_end - number);
+  char* p = line;
+  for (size_t i = length; i < 5; ++i) *p++ = ' ';
+  std::memcpy(p, number, length);
+  p += length;
+  *p++ = ' ';
+  plot_write(line, p);
   g_writer.ring_state = 0;
 }
 
@@ -55,48 +129,18 @@ void start_ring(int point_count) {
 // as printf does, gives exactly the digits of "%f". Anything else (NaN,
 // infinities, huge values, doubles that are no float) goes through printf.
 
-namespace {
-
-char* put_int(char* out, int value) {
-  char digits[12];
-  int n = 0;
-  unsigned magnitude = value < 0 ? 0u - static_cast<unsigned>(value) : static_cast<unsigned>(value);
-  do {
-    digits[n++] = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude != 0);
-  if (value < 0) *out++ = '-';
-  while (n > 0) *out++ = digits[--n];
-  return out;
-}
-
-char* put_text(char* out, const char* text) {
-  while (*text) *out++ = *text++;
-  return out;
-}
-
-}  // namespace
-
 char* format_fixed6(char* out, double value) {
   if (!(std::fabs(value) < 1e12) || static_cast<double>(static_cast<float>(value)) != value) {
     return out + std::sprintf(out, "%f", value);
   }
   const uint64_t scaled = static_cast<uint64_t>(std::nearbyint(std::fabs(value) * 1e6));
   if (std::signbit(value)) *out++ = '-';
-  uint64_t whole = scaled / 1000000;
-  uint64_t fraction = scaled % 1000000;
-  char digits[20];
-  int n = 0;
-  do {
-    digits[n++] = static_cast<char>('0' + whole % 10);
-    whole /= 10;
-  } while (whole != 0);
-  while (n > 0) *out++ = digits[--n];
+  out = put_uint(out, scaled / 1000000);
+  const unsigned fraction = static_cast<unsigned>(scaled % 1000000);
   *out++ = '.';
-  for (int i = 5; i >= 0; --i) {
-    out[i] = static_cast<char>('0' + fraction % 10);
-    fraction /= 10;
-  }
+  std::memcpy(out, &kDigitPairs[(fraction / 10000) * 2], 2);
+  std::memcpy(out + 2, &kDigitPairs[(fraction / 100 % 100) * 2], 2);
+  std::memcpy(out + 4, &kDigitPairs[(fraction % 100) * 2], 2);
   return out + 6;
 }
 
@@ -120,11 +164,17 @@ void ring_point(double x, double y) {
   *p++ = ' ';
   p = format_fixed6(p, y);
   p = put_text(p, " )");
-  if (g_writer.out != nullptr) std::fwrite(line, 1, static_cast<size_t>(p - line), g_writer.out);
+  plot_write(line, p);
   g_writer.next_point++;
 }
 
-void end_ring() { plot_print(" #%d 7 0 1 0 )\n", g_writer.ring_first); }
+void end_ring() {
+  char line[40];  // " #%d 7 0 1 0 )\n"
+  char* p = put_text(line, " #");
+  p = put_int(p, g_writer.ring_first);
+  p = put_text(p, " 7 0 1 0 )\n");
+  plot_write(line, p);
+}
 
 // ---- labelled contour lines ----
 
