@@ -44,13 +44,13 @@ TEST_F(PlotWriterTest, AreaAndRingStatementsAsPrintfWritesThem) {
   for (int n : {0, 7, 12, 999, 10000, 99999, 100000, 1234567, -1, -42, -9999, -10000,
                 std::numeric_limits<int>::max(), std::numeric_limits<int>::min()}) {
     clear();
-    start_area(n, -n / 3);
+    start_area(n, n / -3);
     start_ring(n);
     g_writer.ring_first = n;
     end_ring();
     char expected[200];
     std::snprintf(expected, sizeof expected, "-opengroup\n-area / %d %d\n%5d  #%d 7 0 1 0 )\n",
-                  -n / 3, n, n, n);
+                  n / -3, n, n, n);
     EXPECT_EQ(written(), expected) << n;
   }
 }
