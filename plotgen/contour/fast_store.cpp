@@ -808,6 +808,27 @@ void adopt(FastVertex* from, FastVertex* to, FastRing* ring) {
   }
 }
 
+// The box and extremes of a region that takes in `a` (a region or a piece);
+// an extreme changes only for a strictly lower or higher value.
+void widen_box(Region* s, const Region& a) {
+  if (a.min_x < s->min_x) s->min_x = a.min_x;
+  if (a.min_y < s->min_y) s->min_y = a.min_y;
+  if (a.max_x > s->max_x) s->max_x = a.max_x;
+  if (a.max_y > s->max_y) s->max_y = a.max_y;
+  if (a.low_value < s->low_value) {
+    s->low_value = a.low_value;
+    s->low_x = a.low_x;
+    s->low_y = a.low_y;
+    s->low_code = a.low_code;
+  }
+  if (a.high_value > s->high_value) {
+    s->high_value = a.high_value;
+    s->high_x = a.high_x;
+    s->high_y = a.high_y;
+    s->high_code = a.high_code;
+  }
+}
+
 // Splices the absorbed ring into the surviving one at the shared edge, with
 // the literal result; the larger of the two physical rings lives on.
 void merge_pair(const Pair& pair) {
@@ -874,24 +895,8 @@ void merge_pair(const Pair& pair) {
   FastVertex* first = fast_remove_spikes(kept, start, nullptr, nullptr);
   open_ring(kept, first, kept->r.vertex_count);
 
+  widen_box(&surviving->r, absorbed->r);
   Region& s = surviving->r;
-  const Region& a = absorbed->r;
-  if (a.min_x < s.min_x) s.min_x = a.min_x;
-  if (a.min_y < s.min_y) s.min_y = a.min_y;
-  if (a.max_x > s.max_x) s.max_x = a.max_x;
-  if (a.max_y > s.max_y) s.max_y = a.max_y;
-  if (a.low_value < s.low_value) {
-    s.low_value = a.low_value;
-    s.low_x = a.low_x;
-    s.low_y = a.low_y;
-    s.low_code = a.low_code;
-  }
-  if (a.high_value > s.high_value) {
-    s.high_value = a.high_value;
-    s.high_x = a.high_x;
-    s.high_y = a.high_y;
-    s.high_code = a.high_code;
-  }
 
   // The absorbed region's other rings follow, in their order.
   Ring** tail = &s.rings;
@@ -1074,23 +1079,7 @@ void merge_single(const Corner* corners, size_t count, size_t edge, FastVertex* 
   }
   g_fast->vertices.give(q);
 
-  Region& s = region->r;
-  if (box.min_x < s.min_x) s.min_x = box.min_x;
-  if (box.min_y < s.min_y) s.min_y = box.min_y;
-  if (box.max_x > s.max_x) s.max_x = box.max_x;
-  if (box.max_y > s.max_y) s.max_y = box.max_y;
-  if (box.low_value < s.low_value) {
-    s.low_value = box.low_value;
-    s.low_x = box.low_x;
-    s.low_y = box.low_y;
-    s.low_code = box.low_code;
-  }
-  if (box.high_value > s.high_value) {
-    s.high_value = box.high_value;
-    s.high_x = box.high_x;
-    s.high_y = box.high_y;
-    s.high_code = box.high_code;
-  }
+  widen_box(&region->r, box);
   for (size_t i = 0; i < count; ++i) {
     FastVertex* v = made[i];
     if (v != nullptr && v->ring != nullptr && !indexed(v)) g_fast->index[level].insert(v);
