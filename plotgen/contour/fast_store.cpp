@@ -557,6 +557,13 @@ void note_spike(FastVertex* v) {
   if (spiky(v)) v->ring->spiky.push_back(v);
 }
 
+// Two links of a circular ring changed, after `a` and after `b`: the
+// vertices whose successor's successor changed are those and the ones
+// before them.
+void note_spikes_at_joins(FastVertex* a, FastVertex* b) {
+  for (FastVertex* v : {a, pv(a), b, pv(b)}) note_spike(v);
+}
+
 // ---- labels ----------------------------------------------------------------------
 
 // Gives the k vertices that follow `before` in its circular ring (up to
@@ -887,10 +894,7 @@ void merge_pair(const Pair& pair) {
   free_vertex(q);
   kept->r.vertex_count = count_s + count_p - 2;
   kept->r.first = nullptr;  // the run below keeps the count
-  note_spike(q_prev);
-  note_spike(pv(q_prev));
-  note_spike(p_prev);
-  note_spike(pv(p_prev));
+  note_spikes_at_joins(q_prev, p_prev);
 
   FastVertex* first = fast_remove_spikes(kept, start, nullptr, nullptr);
   open_ring(kept, first, kept->r.vertex_count);
@@ -1066,10 +1070,7 @@ void merge_single(const Corner* corners, size_t count, size_t edge, FastVertex* 
   if (count > 3) {
     for (FastVertex* v = first_made; v != last_made; v = nx(v)) note_spike(v);
   }
-  note_spike(q_prev);
-  note_spike(pv(q_prev));
-  note_spike(last_made);
-  note_spike(pv(last_made));
+  note_spikes_at_joins(q_prev, last_made);
   FastVertex* first = fast_remove_spikes(ring, start, nullptr, nullptr);
   open_ring(ring, first, ring->r.vertex_count);
   if (first_made->ring != nullptr) {
@@ -1456,7 +1457,7 @@ void split_at(FastRegion* region, Ring** link, Ring*** tail, FastVertex* v, Fast
     }
     if (s == small_to) break;
   }
-  for (FastVertex* s : {before_v, pv(before_v), before_u, pv(before_u)}) note_spike(s);
+  note_spikes_at_joins(before_v, before_u);
   link_changed(before_v, nullptr);
   link_changed(before_u, nullptr);
 
