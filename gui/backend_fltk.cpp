@@ -29,6 +29,7 @@
 
 #include "cp850.h"
 #include "gui_state.h"
+#include "typed_input.h"
 #include "window_layout.h"
 
 namespace vorkagui {
@@ -116,6 +117,7 @@ struct WindowState {
   int pending_serial = 0;         // sheet whose element reported a code
   int pending_code = 0;           // 0: nothing pending
   int char_width = 7;             // one character of the field font, pixels
+  std::vector<std::string> refusal;  // message for a refused input, shown once its event is handled
 };
 
 // The program's one window, like the one graphics mode it stands for.
@@ -441,8 +443,10 @@ class ElementButton : public FaceButton, public Refreshable {
 };
 
 // A number field: shows its variable in the field's format, writes every
-// complete number typed into the variable, and shows the format again when
-// the person leaves it or presses Enter. Up and Down step when it has steps.
+// number typed that the field accepts into the variable, and judges the
+// whole text when the person leaves the field or presses Enter: a text the
+// field refuses gives the variable back its value from before the typing,
+// with a message. Up and Down step when it has steps.
 class NumberField : public Fl_Input, public Refreshable {
  public:
   NumberField(SheetView* view, size_t index, const Box& b) : Fl_Input(b.x, b.y, b.w, b.h), view_(view), index_(index) {
@@ -458,7 +462,8 @@ class NumberField : public Fl_Input, public Refreshable {
     color(colour(_EDIT_BG_CI));
     textcolor(colour(_BLACK_CI));
     double shown = 0;
-    if (Fl::focus() == this && e.double_value != nullptr && parse_number(value(), &shown) &&
+    std::vector<std::string> refusal;
+    if (Fl::focus() == this && edited_ && e.double_value != nullptr && accept_number(e, value(), &shown, &refusal) &&
         shown == *e.double_value) {
       return;  // the person is typing this very value
     }
@@ -476,13 +481,31 @@ class NumberField : public Fl_Input, public Refreshable {
     Element& e = view_->element(index_);
     if (e.activity < 0 || !e.has_steps || e.double_value == nullptr) return;
     *e.double_value = step_number(*e.double_value, e.step, e.lower, e.upper, direction);
+    edited_ = false;
     show_variable();
+  }
+
+  // The person is done with the text: keep what the field accepts, else the
+  // value from before the typing, and say why (shown after this event).
+  void commit() {
+    Element& e = view_->element(index_);
+    if (!edited_ || e.double_value == nullptr) return;
+    edited_ = false;
+    double number = 0;
+    std::vector<std::string> refusal;
+    if (accept_number(e, value(), &number, &refusal)) {
+      *e.double_value = number;
+    } else {
+      *e.double_value = before_;
+      g_window.refusal = refusal;
+    }
   }
 
   int handle(int event) override {
     if (event == FL_KEYBOARD) {
       const int key = Fl::event_key();
       if (key == FL_Enter || key == FL_KP_Enter) {
+        commit();
         show_variable();
         position(0, size());
         return 1;
@@ -493,20 +516,34 @@ class NumberField : public Fl_Input, public Refreshable {
       }
     }
     const int handled = Fl_Input::handle(event);
-    if (event == FL_UNFOCUS) show_variable();
+    if (event == FL_UNFOCUS) {
+      commit();
+      show_variable();
+    }
     return handled;
   }
 
  private:
+  // While typing, the variable holds the text's value when the field
+  // accepts it and the value from before otherwise: a code reported before
+  // the text is judged never finds half a number ("4" of "4x44").
   static void typed(Fl_Widget*, void* data) {
     auto* self = static_cast<NumberField*>(data);
     Element& e = self->view_->element(self->index_);
+    if (e.double_value == nullptr) return;
+    if (!self->edited_) {
+      self->before_ = *e.double_value;
+      self->edited_ = true;
+    }
     double number = 0;
-    if (e.double_value != nullptr && parse_number(self->value(), &number)) *e.double_value = number;
+    std::vector<std::string> refusal;
+    *e.double_value = accept_number(e, self->value(), &number, &refusal) ? number : self->before_;
   }
 
   SheetView* view_;
   size_t index_;
+  bool edited_ = false;  // typed into since the text was last judged
+  double before_ = 0;    // the variable when the typing began
 };
 
 // The up and down buttons beside a number field.
@@ -637,8 +674,14 @@ class RowInput : public Fl_Input, public Refreshable {
     auto* self = static_cast<RowInput*>(data);
     Element& e = self->view_->element(self->index_);
     if (self->row_ >= static_cast<int>(e.entries.size())) return;
-    const std::string kept = fit_row(self->value(), e.width);
-    e.entries[static_cast<size_t>(self->row_)] = kept;
+    std::string kept = fit_row(self->value(), e.width);
+    std::vector<std::string> refusal;
+    if (accept_row(e, kept, &refusal)) {
+      e.entries[static_cast<size_t>(self->row_)] = kept;
+    } else {
+      kept = e.entries[static_cast<size_t>(self->row_)];
+      g_window.refusal = refusal;
+    }
     const std::string shown = cp850_to_utf8(kept);
     if (shown != self->value()) {
       const int cursor = std::min(self->position(), static_cast<int>(shown.size()));
@@ -1070,9 +1113,19 @@ void stop() {
   if (fl_display != nullptr) XSync(fl_display, False);
 }
 
+// The message of an input refused while an event was handled, shown now
+// that no handler is running.
+void show_refusal() {
+  if (g_window.refusal.empty()) return;
+  std::vector<std::string> lines;
+  lines.swap(g_window.refusal);
+  run_box(lines, false);
+}
+
 int edit(Sheet& sheet) {
   sync();
   for (;;) {
+    show_refusal();
     int code = 0;
     if (take_pending(sheet.serial, &code)) return code;
     if (g_window.window == nullptr || !g_window.window->shown()) {
@@ -1085,17 +1138,20 @@ int edit(Sheet& sheet) {
 int quick_check(Sheet& sheet, int) {
   sync();
   Fl::check();
+  show_refusal();
   int code = 0;
   return take_pending(sheet.serial, &code) ? code : -1;
 }
 
 int answer_yes(const std::vector<std::string>& question) {
   sync();
+  show_refusal();
   return run_box(question, true);
 }
 
 void show_message(const std::vector<std::string>& lines) {
   sync();
+  show_refusal();
   run_box(lines, false);
 }
 

@@ -45,6 +45,9 @@ struct Element {
   int capacity = 0;                // entries a list can hold
   bool has_steps = false;          // number field with step buttons
   double lower = 0, step = 0, upper = 0;
+  bool has_range = false;          // number field: typed values outside least..most are refused
+  double least = 0, most = 0;
+  std::string refused;             // column: characters a typed row may not hold (CP850)
   int table = -1;                  // column: element number of its table
   std::deque<std::string> entries; // list entries, column rows (CP850)
 };

@@ -7,12 +7,14 @@
 #include "script.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 
 #include "cp850.h"
+#include "typed_input.h"
 
 namespace vorkagui {
 namespace {
@@ -60,15 +62,6 @@ bool to_int(const std::string& word, int* value) {
   long v = std::strtol(word.c_str(), &end, 10);
   if (*end != '\0' || errno != 0 || v < -1000000000L || v > 1000000000L) return false;
   *value = static_cast<int>(v);
-  return true;
-}
-
-bool to_double(const std::string& word, double* value) {
-  if (word.empty()) return false;
-  char* end = nullptr;
-  double v = std::strtod(word.c_str(), &end);
-  if (*end != '\0') return false;
-  *value = v;
   return true;
 }
 
@@ -124,7 +117,9 @@ bool read_operands(Op op, const std::vector<std::string>& w, const std::vector<b
     case Op::kSwitch:
       return to_ref(w[1], &action->ref) && to_choice(w[2], "on", "off", &action->a);
     case Op::kField:
-      return to_ref(w[1], &action->ref) && to_double(w[2], &action->value);
+      // Judged when typed, by the field, as the window judges it.
+      action->text = w[2];
+      return to_ref(w[1], &action->ref);
     case Op::kList:
       return to_ref(w[1], &action->ref) && to_int(w[2], &action->a) && action->a >= 0;
     case Op::kRow:
@@ -200,6 +195,17 @@ Applied failed(const std::string& error) {
 
 Applied press_element(Sheet& sheet, int number);
 
+// Whether moving `sheet` by (dx, dy) keeps its corners and its displacement
+// within int: scripts may write any move, and the sums must not overflow.
+bool move_fits(const Sheet& sheet, int dx, int dy) {
+  const auto fits = [](int value, int by) {
+    const long long sum = static_cast<long long>(value) + by;
+    return sum >= INT_MIN && sum <= INT_MAX;
+  };
+  return fits(sheet.left, dx) && fits(sheet.right, dx) && fits(sheet.moved_x, dx) && fits(sheet.top, dy) &&
+         fits(sheet.bottom, dy) && fits(sheet.moved_y, dy);
+}
+
 Applied press_code(Sheet& sheet, int code) {
   bool inactive = false;
   for (size_t i = 0; i < sheet.elements.size(); ++i) {
@@ -267,6 +273,10 @@ Applied apply_action(const Action& action, Sheet& sheet) {
       return result;
     }
     case Op::kMove: {
+      if (!move_fits(sheet, action.a, action.b)) {
+        return failed("move " + std::to_string(action.a) + " " + std::to_string(action.b) + " takes sheet " +
+                      quoted_title(sheet) + " beyond the pixel range");
+      }
       sheet.left += action.a;
       sheet.right += action.a;
       sheet.top += action.b;
@@ -295,9 +305,13 @@ Applied apply_action(const Action& action, Sheet& sheet) {
     case Op::kSwitch:
       if (e->int_value != nullptr) *e->int_value = action.a;
       break;
-    case Op::kField:
-      if (e->double_value != nullptr) *e->double_value = action.value;
+    case Op::kField: {
+      double value = 0;
+      Applied result = used(*e);
+      if (!accept_number(*e, action.text, &value, &result.refusal)) return result;
+      if (e->double_value != nullptr) *e->double_value = value;
       break;
+    }
     case Op::kList:
       if (action.a >= static_cast<int>(e->entries.size())) {
         return failed(name + " has " + std::to_string(e->entries.size()) + " entries; no index " +
@@ -315,6 +329,8 @@ Applied apply_action(const Action& action, Sheet& sheet) {
         complain(name + ": text cut to its width of " + std::to_string(e->width) + " characters");
         text.resize(static_cast<size_t>(e->width));
       }
+      Applied result = used(*e);
+      if (!accept_row(*e, text, &result.refusal)) return result;
       e->entries[static_cast<size_t>(action.a)] = text;
       break;
     }

@@ -36,8 +36,7 @@ struct Action {
   Op op = Op::kPress;
   Ref ref;
   int a = 0, b = 0;  // code, on/off, index, row, dx/dy, yes/no, poll
-  double value = 0;  // number field
-  std::string text;  // table row, CP850
+  std::string text;  // number field: as typed (UTF-8); table row: CP850
 };
 
 struct ScriptLine {
@@ -55,10 +54,13 @@ struct Applied {
   bool ok = false;     // false: `error` says why nothing happened
   int code = 0;        // non-zero: the code the sheet reports
   std::string error;
+  std::vector<std::string> refusal;  // typed input refused: the message box's lines (CP850)
 };
 
 /// Applies a press, code, value or move action to `sheet`, updating the
-/// caller's variables as a person using the elements would.
+/// caller's variables as a person using the elements would. A typed number
+/// or row that the element refuses (typed_input.h) changes nothing and
+/// leaves the lines of its message in `refusal`; the backend shows them.
 Applied apply_action(const Action& action, Sheet& sheet);
 
 /// The lines of a script file; `errors` gets a message per line not

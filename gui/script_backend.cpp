@@ -5,7 +5,8 @@
 // Quick_Check_Prop_Sheet_ takes a "cancel before poll N" once poll N has
 // come (or a press); Answer_is_Yes_ takes an "answer" line. A line that does
 // not fit is reported with its line number. Messages and questions are
-// written to standard error, so a test sees what a person would have read.
+// written to standard error, so a test sees what a person would have read;
+// so is the message of a typed value that its element refused.
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -53,6 +54,7 @@ int edit(Sheet& sheet) {
       complain(where(*line) + ": " + applied.error + "; line skipped");
       continue;
     }
+    if (!applied.refusal.empty()) print_lines(applied.refusal);
     if (applied.code != 0) return applied.code;
   }
 }
@@ -76,6 +78,7 @@ int quick_check(Sheet& sheet, int poll) {
     complain(where(*line) + ": " + applied.error + "; line skipped");
     return -1;
   }
+  if (!applied.refusal.empty()) print_lines(applied.refusal);
   return applied.code != 0 ? applied.code : -1;
 }
 

@@ -79,6 +79,30 @@ TEST_F(ScriptTest, InactiveAndUnfittingLinesAreReportedAndSkipped) {
   }
 }
 
+// Moves add up in int: a move whose sums leave int is refused as a script
+// error and changes nothing; the moves before it stay.
+TEST_F(ScriptTest, AMoveBeyondIntIsRefused) {
+  use_script(
+      "move 1000000000 -1000000000\n"
+      "move 1000000000 -1000000000\n"
+      "move 1000000000 0\n"     // right and the displacement would overflow
+      "move 0 -1000000000\n"    // top and bottom would overflow
+      "press @10\n");
+  Page page;
+  page.build();
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(Edit_Prop_Sheet_(), 4);
+  const std::string err = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(page.dx, 2000000000);
+  EXPECT_EQ(page.dy, -2000000000);
+  EXPECT_EQ(vorkagui::g_gui.sheets.back().right, 300 + 2000000000);
+  EXPECT_EQ(vorkagui::g_gui.sheets.back().top, 20 - 2000000000);
+  for (const char* line : {"script line 3 (move 1000000000 0): move 1000000000 0 takes sheet \"KONTURENPLOTS\" beyond",
+                           "script line 4 (move 0 -1000000000): "}) {
+    EXPECT_NE(err.find(line), std::string::npos) << line << "\n" << err;
+  }
+}
+
 TEST_F(ScriptTest, BadLinesAreNamedWhenTheScriptIsRead) {
   use_script("press 3\nswitch 1 maybe\nrow 1 0 unquoted\n");
   testing::internal::CaptureStderr();

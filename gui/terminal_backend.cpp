@@ -110,6 +110,7 @@ int edit(Sheet& sheet) {
       std::fprintf(stderr, "%s\n", cp850_to_utf8(applied.error).c_str());
       continue;
     }
+    if (!applied.refusal.empty()) print_lines(applied.refusal);
     if (applied.code != 0) return applied.code;
   }
 }

@@ -422,6 +422,15 @@ void Add_SingleStep_to_Float_(int field, double lower, double step, double upper
   e->upper = upper;
 }
 
+void Set_Range_of_Float_(int field, double lower, double upper) {
+  Trace("Set_Range_of_Float_") << field << lower << upper;
+  Element* e = element_of("Set_Range_of_Float_", field, {Kind::kFloat});
+  if (e == nullptr) return;
+  e->has_range = true;
+  e->least = lower;
+  e->most = upper;
+}
+
 int Add_Stringlist_to_PS_(int x, int y, int activity, int code, int width, int rows, int capacity, int* selected) {
   Trace t("Add_Stringlist_to_PS_");
   t << x << y << activity << code << width << rows << capacity << selected;
@@ -496,6 +505,13 @@ const char* Get_Text_Column_of_Tabel_(int column, int row) {
     return t.result("");
   }
   return t.result(e->entries[static_cast<size_t>(row)].c_str());
+}
+
+void Refuse_Chars_in_Column_(int column, const char* chars) {
+  Trace("Refuse_Chars_in_Column_") << column << chars;
+  Element* e = element_of("Refuse_Chars_in_Column_", column, {Kind::kColumn});
+  if (e == nullptr) return;
+  e->refused = text_of(chars);
 }
 
 int Add_Help_to_PS_(int x, int y, int a, int b, int c, const char* key) {

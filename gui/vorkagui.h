@@ -106,6 +106,10 @@ void Reset_Button_Frame_(int element);
 int Add_Float_to_PS_(int x, int y, int width, const char* format, int activity, int a,
                      double* value);
 void Add_SingleStep_to_Float_(int field, double lower, double step, double upper);
+/* Our own addition: values typed into `field` outside lower..upper are
+ * refused with a message and the field keeps its value. Without it any
+ * finite number is taken. Step buttons keep their own limits. */
+void Set_Range_of_Float_(int field, double lower, double upper);
 int Add_Stringlist_to_PS_(int x, int y, int activity, int code, int width, int rows,
                           int capacity, int* selected);
 void Fill_Stringlist_of_PS_(int list, int a, const char* text);
@@ -114,6 +118,10 @@ int Add_Tabel_to_PS_(int a, int rows, int b);
 int Add_Text_Column_to_Tabel_(int x, int y, int a, int table, int width);
 void Fill_Text_Column_of_Tabel_(int column, const char* text);
 const char* Get_Text_Column_of_Tabel_(int column, int row);
+/* Our own addition: a typed row holding any of `chars` (CP850) is refused
+ * with a message and keeps its former text. Rows filled by the program are
+ * taken as they are. */
+void Refuse_Chars_in_Column_(int column, const char* chars);
 int Add_Help_to_PS_(int x, int y, int a, int b, int c, const char* key);
 int Add_Copy_Button_to_PS_(int x, int y, int activity, int code, int key);
 

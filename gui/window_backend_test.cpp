@@ -104,6 +104,35 @@ TEST_F(WindowTest, SwitchesChoicesAndFieldsChangeTheCallersVariables) {
   EXPECT_DOUBLE_EQ(stepped, 1000) << "steps stop at the upper limit";
 }
 
+// A text typed into a number field is judged whole when the person is done
+// with it (Enter): "4x44" is no number, not 4. A field with a range refuses
+// what lies outside it. Either way the variable keeps its value and a
+// message box says why; it closes with Enter.
+TEST_F(WindowTest, RefusedNumbersKeepTheFormerValue) {
+  struct Case {
+    const char* typed;
+    bool ranged;
+    double kept;
+  } const cases[] = {{"4x44", false, 7}, {"1e308", true, 7}, {"12", true, 12}};
+  for (const Case& c : cases) {
+    double value = 7;
+    Define_Prop_Sheet_(20, 20, 320, 220, 1, 1, "ZAHL", 3, 1);
+    const int field = Add_Float_to_PS_(40, 100, 6, "%6.2f", 1, 0, &value);
+    if (c.ranged) Set_Range_of_Float_(field, 1, 1e6);
+    Add_Single_Button_to_PS_(250, 180, 1, 2, 0, &_SYMBOLIC_OK_RASTER, 0);
+    Activate_Prop_Sheet_();
+    std::vector<std::vector<std::string>> steps = {click(60, 110), {"key", "ctrl+a", "type", c.typed},
+                                                   {"key", "Return", "sleep", "0.3"}};
+    if (c.kept != 12) steps.push_back({"key", "Return", "sleep", "0.1"});  // closes the message box
+    steps.push_back(click(260, 190));
+    auto person = act(steps);
+    EXPECT_EQ(Edit_Prop_Sheet_(), 2) << c.typed;
+    EXPECT_TRUE(person.get()) << c.typed;
+    EXPECT_DOUBLE_EQ(value, c.kept) << c.typed;
+    Undefine_Prop_Sheet_();
+  }
+}
+
 TEST_F(WindowTest, InactiveElementsIgnoreThePersonUntilActivated) {
   Define_Prop_Sheet_(20, 20, 320, 220, 1, 1, "AKTIVITAET", 4, 1);
   const int later = Add_Single_Button_to_PS_(40, 60, -1, 3, 0, &_SYMBOLIC_MORE_RASTER, 0);

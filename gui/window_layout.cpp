@@ -6,7 +6,6 @@
 #include "window_layout.h"
 
 #include <cctype>
-#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -103,22 +102,6 @@ std::string format_number(const std::string& format, double value) {
   std::vector<char> big(static_cast<size_t>(n) + 1);
   std::snprintf(big.data(), big.size(), checked, value);
   return big.data();
-}
-
-bool parse_number(const std::string& typed, double* value) {
-  std::string text = typed;
-  for (char& c : text) {
-    if (c == ',') c = '.';
-  }
-  const char* start = text.c_str();
-  char* end = nullptr;
-  errno = 0;
-  const double parsed = std::strtod(start, &end);
-  if (end == start || errno == ERANGE || !std::isfinite(parsed)) return false;
-  while (*end == ' ' || *end == '\t') ++end;
-  if (*end != '\0') return false;
-  *value = parsed;
-  return true;
 }
 
 double step_number(double value, double step, double lower, double upper, int direction) {

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "gui_state.h"
+#include "typed_input.h"  // parse_number, shared with the other backends
 
 namespace vorkagui {
 
@@ -39,9 +40,6 @@ Box busy_box(int x, int y);
 /// conversion (flags, width, precision and one of f e E g G; "%%" allowed
 /// around it) is replaced by "%g", so no format can read what was not passed.
 std::string format_number(const std::string& format, double value);
-/// Reads what the person typed (UTF-8; a decimal comma counts as a point,
-/// blanks around it are allowed). False when it is not a whole number.
-bool parse_number(const std::string& typed, double* value);
 /// One press of a step button: `direction` +1 or -1, kept within the limits.
 double step_number(double value, double step, double lower, double upper, int direction);
 
