@@ -17,7 +17,7 @@ void company_names_page() {
   enum { kCopy, kLines, kHelp, kCancel, kOk };
   page.add({
       copy_button(152, 116, 0, 5101),
-      text_table(16, 45, 3, kCompanyLineMax),
+      text_table(16, 45, 3, kCompanyLineMax, kUnstorableChars),
       help(287, 117, "PPS:FIRMNAME"),
       cancel_button(29, 116, 3),
       ok_button(409, 116, 4),

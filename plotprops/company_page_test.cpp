@@ -32,6 +32,7 @@ TEST_F(CompanyPage, BuiltInLinesAreShownAndWrittenBackUnchanged) {
                 "Add_Copy_Button_to_PS_(241, 364, 1, 0, 5101) -> 0",
                 "Add_Tabel_to_PS_(0, 3, 0) -> 1",
                 "Add_Text_Column_to_Tabel_(105, 293, 1, 1, 52) -> 2",
+                "Refuse_Chars_in_Column_(2, \"«»\")",
                 "Add_Help_to_PS_(376, 365, 1, 0, 0, \"PPS:FIRMNAME\") -> 3",
                 "Add_Single_Button_to_PS_(118, 364, 1, 3, 0, _SYMBOLIC_BREAK_RASTER, 0) -> 4",
                 "Add_Single_Button_to_PS_(498, 364, 1, 4, 0, _SYMBOLIC_OK_RASTER, 0) -> 5",

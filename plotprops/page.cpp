@@ -11,6 +11,27 @@ Drawing framed_area(int left, int top, int right, int bottom) {
   return Drawing{DrawingKind::kArea, left, top, right, bottom, nullptr, 0};
 }
 
+// Wide enough for every value the built-in settings, the example settings
+// and the standard sheet sizes use; narrow enough that no plot divides by
+// zero, prints nan or runs off every sheet. The step limits of the fields
+// stay as the pages have them: they are for stepping, these for typing.
+const FieldRange kFieldRanges[5] = {
+    {FieldKind::kScale, 1, 1e6},          // N of 1:N
+    {FieldKind::kSheetSize, 10, 500},     // cm; the standard sizes reach 121.9, a plotter roll a few metres
+    {FieldKind::kFontSize, 0.5, 20},      // mm on paper; built-in 2.5 to 3.5
+    {FieldKind::kDecimals, 0, 9},         // the one-character field; the plots print up to 58
+    {FieldKind::kReinforcement, 0, 1000}, // cm²/m of base reinforcement
+};
+
+const FieldRange& field_range(FieldKind kind) {
+  for (const FieldRange& range : kFieldRanges) {
+    if (range.kind == kind) return range;
+  }
+  return kFieldRanges[0];  // every kind has its row; not reached
+}
+
+const char kUnstorableChars[] = "\xAE\xAF";  // « »
+
 int activity(bool active) { return active ? 1 : -1; }
 
 namespace {
@@ -63,10 +84,11 @@ PageItem choice_button(int x, int y, int value, VorkaRaster* picture, int* group
   return i;
 }
 
-PageItem number_field(int x, int y, int width, const char* format, double* value, int active) {
+PageItem number_field(int x, int y, int width, const char* format, FieldKind kind, double* value, int active) {
   PageItem i = item(ItemKind::kNumber, x, y);
   i.width = width;
   i.text = format;
+  i.field = kind;
   i.double_value = value;
   i.activity = active;
   return i;
@@ -91,10 +113,11 @@ PageItem string_list(int x, int y, int code, int width, int rows, int capacity, 
   return i;
 }
 
-PageItem text_table(int x, int y, int rows, int width) {
+PageItem text_table(int x, int y, int rows, int width, const char* refused) {
   PageItem i = item(ItemKind::kTextTable, x, y);
   i.rows = rows;
   i.width = width;
+  i.text = refused;
   return i;
 }
 
@@ -164,6 +187,7 @@ void Page::add(const std::vector<PageItem>& items) {
       case ItemKind::kTextTable: {
         const int table = Add_Tabel_to_PS_(0, i.rows, 0);
         element = Add_Text_Column_to_Tabel_(x, y, 1, table, i.width);
+        if (i.text != nullptr) Refuse_Chars_in_Column_(element, i.text);
         break;
       }
       case ItemKind::kHelp:
@@ -174,6 +198,10 @@ void Page::add(const std::vector<PageItem>& items) {
         break;
     }
     if (i.has_steps) Add_SingleStep_to_Float_(element, i.lower, i.step, i.upper);
+    if (i.kind == ItemKind::kNumber) {
+      const FieldRange& range = field_range(i.field);
+      Set_Range_of_Float_(element, range.lower, range.upper);
+    }
     elements_.push_back(element);
   }
 }

@@ -34,6 +34,23 @@ Drawing label(int x, int y, const char* text, int style = 0);
 Drawing line(int x1, int y1, int x2, int y2);
 Drawing framed_area(int left, int top, int right, int bottom);
 
+/// What a number field holds; each kind has one range of values that a
+/// person may type (kFieldRanges), the same on every page and backend.
+enum class FieldKind { kScale, kSheetSize, kFontSize, kDecimals, kReinforcement };
+
+struct FieldRange {
+  FieldKind kind;
+  double lower, upper;
+};
+
+/// The ranges, one row per kind.
+extern const FieldRange kFieldRanges[5];
+const FieldRange& field_range(FieldKind kind);
+
+/// Characters the settings file cannot hold in a text: they delimit its
+/// strings, so a company line holding one would be cut on reading (CP850).
+extern const char kUnstorableChars[];
+
 enum class ItemKind { kButton, kSwitch, kChoice, kNumber, kSteps, kList, kTextTable, kHelp, kCopy };
 
 /// An element a person can use, as a row of a page's table.
@@ -46,7 +63,8 @@ struct PageItem {
   int* int_value = nullptr;           // switch, choice group, list selection
   double* double_value = nullptr;     // number field
   int value = 0;                      // choice value; copy key
-  const char* text = nullptr;         // number format; help key
+  const char* text = nullptr;         // number format; help key; characters a table row refuses
+  FieldKind field = FieldKind::kScale;  // number field: its range
   int width = 0;                      // characters
   int rows = 0;                       // list rows shown; table rows
   int capacity = 0;                   // list entries
@@ -67,13 +85,15 @@ PageItem cancel_button(int x, int y, int code);
 PageItem more_button(int x, int y, int code, int active = 1);
 PageItem switch_button(int x, int y, int code, int* value);
 PageItem choice_button(int x, int y, int value, VorkaRaster* picture, int* group);
-PageItem number_field(int x, int y, int width, const char* format, double* value, int active = 1);
+PageItem number_field(int x, int y, int width, const char* format, FieldKind kind, double* value,
+                      int active = 1);
 /// Step buttons for the number field at `field` (its index in the table).
 PageItem steps_on(int field, double lower, double step, double upper);
 PageItem string_list(int x, int y, int code, int width, int rows, int capacity, int* selected,
                      std::vector<const char*> entries, int active = 1);
 /// A table of `rows` rows with one text column; its element is the column.
-PageItem text_table(int x, int y, int rows, int width);
+/// Typed rows holding one of `refused` (CP850) are refused.
+PageItem text_table(int x, int y, int rows, int width, const char* refused);
 PageItem help(int x, int y, const char* key);
 PageItem copy_button(int x, int y, int code, int key);
 

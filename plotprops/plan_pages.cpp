@@ -97,10 +97,10 @@ int plan_properties_page(PlotSizeGroup* group) {
   });
   enum { kHeight, kWidth, kScale, kFont, kAutoScale, kCopy, kAutoSize, kOk, kHelp, kCancel, kMore };
   page.add({
-      number_field(70, 87, 5, "%5.1f", &height, activity(auto_size == 0)).with_steps(21, 1, 150),
-      number_field(212, 87, 5, "%5.1f", &width, activity(auto_size == 0)).with_steps(21, 1, 150),
-      number_field(212, 143, 5, "%5.0f", &scale, activity(auto_scale == 0)).with_steps(1, 50, 1000),
-      number_field(204, 179, 6, "%6.2f", &font).with_steps(1, 0.5, 10),
+      number_field(70, 87, 5, "%5.1f", FieldKind::kSheetSize, &height, activity(auto_size == 0)).with_steps(21, 1, 150),
+      number_field(212, 87, 5, "%5.1f", FieldKind::kSheetSize, &width, activity(auto_size == 0)).with_steps(21, 1, 150),
+      number_field(212, 143, 5, "%5.0f", FieldKind::kScale, &scale, activity(auto_scale == 0)).with_steps(1, 50, 1000),
+      number_field(204, 179, 6, "%6.2f", FieldKind::kFontSize, &font).with_steps(1, 0.5, 10),
       switch_button(23, 145, 8, &auto_scale),
       copy_button(111, 218, 1, 5103),
       switch_button(23, 65, 10, &auto_size),

@@ -30,6 +30,15 @@ int with_bit(int flags, int bit, int on) { return on != 0 ? flags | bit : flags 
 
 int bit(int flags, int mask) { return (flags & mask) != 0 ? 1 : 0; }
 
+// The number of decimals in a field, truncated towards zero. The field
+// refuses typed values outside its range; this only keeps the conversion
+// defined (a double beyond int is undefined behaviour), falling back to the
+// section's value.
+int truncated_decimals(double value, int former) {
+  if (!(value > -2147483649.0 && value < 2147483648.0)) return former;
+  return static_cast<int>(value);
+}
+
 }  // namespace
 
 void system_plots_page() {
@@ -41,7 +50,7 @@ void system_plots_page() {
       label(21, 68, "Ma\xE1stab"),
   });
   page.add({
-      number_field(116, 55, 5, "%5.0f", &scale).with_steps(1, 50, 1000),
+      number_field(116, 55, 5, "%5.0f", FieldKind::kScale, &scale).with_steps(1, 50, 1000),
       ok_button(167, 104, 1),
       help(93, 105, "PPS:SYSPLO"),
       cancel_button(17, 104, 3),
@@ -67,7 +76,7 @@ void number_plots_page() {
   });
   page.add({
       more_button(194, 43, 1),
-      number_field(194, 74, 1, "%1.0f", &decimals).with_steps(0, 1, 9),
+      number_field(194, 74, 1, "%1.0f", FieldKind::kDecimals, &decimals).with_steps(0, 1, 9),
       help(112, 113, "PPS:NUMPLO"),
       cancel_button(15, 112, 3),
       ok_button(207, 112, 4),
@@ -78,7 +87,7 @@ void number_plots_page() {
   });
   if (code != 4) return;
   store_group(group, &section.group, &section.scale);
-  section.decimals = static_cast<int>(decimals);
+  section.decimals = truncated_decimals(decimals, section.decimals);
 }
 
 void contour_plots_page() {
@@ -140,11 +149,11 @@ void erfas_plots_page() {
       more_button(208, 42, 1),
       switch_button(25, 193, 0, &difference),
       copy_button(76, 228, 2, 5102),
-      number_field(194, 73, 1, "%1.0f", &decimals),
-      number_field(82, 138, 6, "%6.2f", &top1),
-      number_field(155, 138, 6, "%6.2f", &top2),
-      number_field(82, 166, 6, "%6.2f", &bottom1),
-      number_field(155, 166, 6, "%6.2f", &bottom2),
+      number_field(194, 73, 1, "%1.0f", FieldKind::kDecimals, &decimals),
+      number_field(82, 138, 6, "%6.2f", FieldKind::kReinforcement, &top1),
+      number_field(155, 138, 6, "%6.2f", FieldKind::kReinforcement, &top2),
+      number_field(82, 166, 6, "%6.2f", FieldKind::kReinforcement, &bottom1),
+      number_field(155, 166, 6, "%6.2f", FieldKind::kReinforcement, &bottom2),
       steps_on(kDecimals, 0, 1, 9),
       help(148, 229, "PPS:ERFAS"),
       cancel_button(15, 228, 4),
@@ -162,5 +171,5 @@ void erfas_plots_page() {
   section.bottom_dir1 = static_cast<float>(bottom1);
   section.top_dir2 = static_cast<float>(top2);
   section.top_dir1 = static_cast<float>(top1);
-  section.decimals = static_cast<int>(decimals);
+  section.decimals = truncated_decimals(decimals, section.decimals);
 }
