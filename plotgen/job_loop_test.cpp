@@ -2,9 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
+#include <cstdio>
 #include <string>
 
+#include "contour_engine.h"
+#include "plot_settings.h"
+#include "region_store.h"
+#include "region_store_internal.h"
+#include "test_support.h"
+
 namespace {
+
+using testing_support::file_exists;
+using testing_support::TempDir;
 
 struct Frame {
   int rc;
@@ -94,5 +106,106 @@ TEST(RecordFrame, UnreadableCountFails) {
   Frame f = read_frame("\xAET\xAF\xAE\xAF x");
   EXPECT_EQ(f.rc, 1);
 }
+
+// ---- a contour plot without memory ----------------------------------------
+
+// A kind-2 job over a 3 m × 3 m slab of 10 × 10 squares, with a bump and a
+// dip (regions with islands, so finishing has rings to split), then a small
+// number plot.
+std::string contour_then_number_plot(const std::string& contour, const std::string& numbers) {
+  std::string job = "#JOB\n2 " + contour + "\n\xAET\xAF \xAE\xAF 0\n1.0 0 0 3 3\n1\n"
+                    "10 -9 -7 -5 -3 -1 1 3 5 7 9\n";
+  auto value = [](double x, double y) {
+    return 10.0 * std::exp(-((x - 1) * (x - 1) + (y - 1) * (y - 1))) -
+           10.0 * std::exp(-((x - 2) * (x - 2) + (y - 2) * (y - 2)));
+  };
+  char line[200];
+  for (int i = 0; i < 10; ++i) {
+    for (int j = 0; j < 10; ++j) {
+      const double x0 = 0.3 * i, x1 = 0.3 * (i + 1), y0 = 0.3 * j, y1 = 0.3 * (j + 1);
+      std::snprintf(line, sizeof line, "3 %.4f %.4f %.4f %.4f %.4f %.4f %.4f %.4f %.4f\n", x0, y0,
+                    value(x0, y0), x1, y0, value(x1, y0), x1, y1, value(x1, y1));
+      job += line;
+      std::snprintf(line, sizeof line, "3 %.4f %.4f %.4f %.4f %.4f %.4f %.4f %.4f %.4f\n", x0, y0,
+                    value(x0, y0), x1, y1, value(x1, y1), x0, y1, value(x0, y1));
+      job += line;
+    }
+  }
+  job += "0\n";
+  for (int k = 0; k < 12; ++k) job += "\xAEtext\xAF\n";
+  return job + "#JOB\n5 " + numbers + "\n\xAET\xAF \xAE\xAF 0\n0 0 0 4 3\n0 1\n"
+               "\xAEmx\xAF \xAEkNm/m\xAF 0 10.00\n3 1 1 6.12\n0\n";
+}
+
+class ContourWithoutMemory : public ::testing::TestWithParam<const ContourEngine*> {
+ protected:
+  void SetUp() override {
+    g_settings = default_plot_settings();
+    use_contour_engine(GetParam());
+  }
+  void TearDown() override {
+    region_store_limit_allocations(-1);
+    use_contour_engine(nullptr);
+  }
+  // Runs the job with `allowed` allocations of the region store; returns
+  // standard output and how many allocations the store made.
+  std::string run(long allowed, long* used = nullptr) {
+    std::remove(contour_.c_str());
+    std::remove(numbers_.c_str());
+    const std::string text = contour_then_number_plot(contour_, numbers_);
+    TextReaderPtr job(text_reader_open_memory(text.data(), text.size()));
+    region_store_limit_allocations(allowed);
+    testing::internal::CaptureStdout();
+    run_job_loop(job.get());
+    const std::string out = testing::internal::GetCapturedStdout();
+    const long left = region_store_limit_allocations(-1);
+    if (used != nullptr) *used = allowed - left;
+    return out;
+  }
+
+  TempDir dir_;
+  const std::string contour_ = dir_.file("kontur.plt");
+  const std::string numbers_ = dir_.file("zahlen.plt");
+};
+
+TEST_P(ContourWithoutMemory, FailsWithTheMessageLeavesNoFileAndTheNextJobIsMade) {
+  // Scratch space the engine keeps between plots grows on the first runs
+  // only: the count of the third run is the one every later run makes.
+  constexpr long kCounting = LONG_MAX / 2;
+  long total = 0;
+  for (int i = 0; i < 3; ++i) run(kCounting, &total);
+  ASSERT_GT(total, 1);
+  EXPECT_EQ(run(total), "");
+  EXPECT_TRUE(file_exists(contour_));
+
+  const struct {
+    long allowed;
+    const char* message;  // "" for any of the store's
+  } cases[] = {
+      {0, "Speichermangel: Conturenplots -> Bereichsspeicher\n"},
+      {total / 3, ""},
+      {total / 2, ""},
+      {total - 1, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.allowed);
+    const std::string out = run(c.allowed);
+    if (*c.message != '\0') {
+      EXPECT_EQ(out, c.message);
+    } else {
+      EXPECT_EQ(out.rfind("Speichermangel: Conturenplots -> ", 0), 0u) << out;
+      EXPECT_EQ(out.find('\n'), out.size() - 1) << out;
+    }
+    EXPECT_FALSE(file_exists(contour_));
+    EXPECT_TRUE(file_exists(numbers_));
+    EXPECT_EQ(g_region_store.initialised, 0);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Engine, ContourWithoutMemory,
+                         ::testing::Values(&kLiteralEngine, &kFastEngine),
+                         [](const ::testing::TestParamInfo<const ContourEngine*>& engine) {
+                           return std::string(engine.param->name);
+                         });
 
 }  // namespace

@@ -10,9 +10,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <ostream>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "test_support.h"
 
@@ -21,6 +24,18 @@ namespace {
 using namespace testing_support;
 
 constexpr off_t kGigabyte = 1L << 30;
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kAddressSanitizer = true;
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
+#else
+constexpr bool kAddressSanitizer = false;
+#endif
 // Far below the sizes read, far above what plotgen needs (also under the
 // sanitizers).
 constexpr long kMemoryBoundKb = 100 * 1024;
@@ -131,6 +146,59 @@ TEST_F(ResourceRun, AHundredThousandJobsNeedTheMemoryOfOne) {
   EXPECT_EQ(r.exit_code, 0) << r.err;
   EXPECT_LT(r.max_rss_kb, kMemoryBoundKb);
   EXPECT_FALSE(file_exists(dir_.file("x.plt")));
+}
+
+// A contour plot whose regions need more memory than there is: a random
+// field (a value drawn at every node, so every triangle falls into several
+// bands and the regions fragment into pieces of a few triangles each) over
+// kRandomNodes² nodes, under an address-space limit that plotgen's own
+// start-up and a small plot fit in easily. The plot must fail with its
+// message, not come out with regions missing, and the next job be made.
+constexpr int kRandomNodes = 300;                  // 179 402 triangles
+constexpr long kAddressSpaceBytes = 160L << 20;    // the random plot needs about 250 MB
+
+std::string random_field_job(const std::string& name) {
+  std::string job = "#JOB\n2 " + name + "\n\xAET\xAF \xAE\xAF 0\n1.0 0 0 30 30\n1\n"
+                    "10 -9 -7 -5 -3 -1 1 3 5 7 9\n";
+  std::mt19937 random(1);
+  std::uniform_real_distribution<float> draw(-11.0f, 11.0f);
+  std::vector<float> z(static_cast<size_t>(kRandomNodes) * kRandomNodes);
+  for (float& value : z) value = draw(random);
+  auto at = [&](int i, int j) { return z[static_cast<size_t>(i) * kRandomNodes + j]; };
+  char line[200];
+  for (int i = 0; i + 1 < kRandomNodes; ++i) {
+    for (int j = 0; j + 1 < kRandomNodes; ++j) {
+      const float x0 = 0.1f * i, x1 = 0.1f * (i + 1), y0 = 0.1f * j, y1 = 0.1f * (j + 1);
+      std::snprintf(line, sizeof line, "3 %.1f %.1f %.3f %.1f %.1f %.3f %.1f %.1f %.3f\n", x0, y0,
+                    at(i, j), x1, y0, at(i + 1, j), x1, y1, at(i + 1, j + 1));
+      job += line;
+      std::snprintf(line, sizeof line, "3 %.1f %.1f %.3f %.1f %.1f %.3f %.1f %.1f %.3f\n", x0, y0,
+                    at(i, j), x1, y1, at(i + 1, j + 1), x0, y1, at(i, j + 1));
+      job += line;
+    }
+  }
+  job += "0\n";
+  for (int k = 0; k < 12; ++k) job += "\xAEtext\xAF\n";
+  return job;
+}
+
+TEST_F(ResourceRun, AContourPlotWithoutMemoryFailsAndTheNextJobIsMade) {
+  if (kAddressSanitizer) {
+    GTEST_SKIP() << "AddressSanitizer reserves terabytes of address space: no address-space limit "
+                  "can be set for this run";
+  }
+  write_file(dir_.file("MAKEPLOT.JOB"), random_field_job("big.plt") + small_job("after.plt"));
+  EnvChanges env = {{"TEMP", dir_.path()},           {"HOME", std::nullopt},
+                    {"DRAM", dir_.path()},           {"VORKAGUI_TRACE", std::nullopt},
+                    {"VORKAGUI_SCRIPT", std::nullopt}, {"VORKAGUI_BACKEND", std::nullopt},
+                    {"Q5_CONTOUR_ENGINE", std::nullopt}};
+  const RunResult r = run_program(ADDRESS_SPACE_LIMIT_EXE,
+                                  {std::to_string(kAddressSpaceBytes), PLOTGEN_EXE}, env,
+                                  dir_.path(), "", 120);
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_NE(r.out.find("Speichermangel: Conturenplots -> "), std::string::npos) << r.out;
+  EXPECT_FALSE(file_exists(dir_.file("big.plt")));
+  EXPECT_TRUE(file_exists(dir_.file("after.plt"))) << r.out;
 }
 
 }  // namespace

@@ -140,7 +140,8 @@ int conplo_band_triangle(float x[3], float y[3], float value[3], int n, const fl
     Corner b = crossing(side_edge, limits[i]);
     piece.append(a);
     piece.append(b);
-    banding.add(piece, i);
+    // Without memory the plot fails: the rest of the triangle need not be cut.
+    if (banding.add(piece, i) == kStoreNoMemory) return kStoreNoMemory;
     ++i;
 
     piece.count = 0;

@@ -10,5 +10,7 @@
 /// Bands one triangle: x, y and value of its three corners (reordered in
 /// place by value), the number of limits n ≥ 1 and the limits, expected
 /// ascending. Returns the result of the last region_store_add call, or
-/// kStoreOutOfRange when n < 1 or the corner values are not numbers.
+/// kStoreOutOfRange when n < 1 or the corner values are not numbers. When the
+/// store runs out of memory the banding stops there and returns
+/// kStoreNoMemory; other rejected pieces are just missing.
 int conplo_band_triangle(float x[3], float y[3], float value[3], int n, const float* limits);

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <string>
 
 #include "banding.h"
@@ -43,6 +44,16 @@ constexpr int kCodeDrawOutline = 999;
 // Messages of the reading go to standard output, one line each, for a person
 // to read: the CP850 text is shown in UTF-8.
 void say(const char* message) { std::fputs(cp850_to_utf8(message).c_str(), stdout); }
+
+// The region store ran out of memory doing `what`: the plot fails. The
+// regions are given up at once, so that the rest of the run has the memory
+// back. The message is plain ASCII and printed without building a string,
+// since memory is short.
+int out_of_memory(const char* what) {
+  region_store_release();
+  std::printf("Speichermangel: Conturenplots -> %s\n", what);
+  return 1;
+}
 
 // Symbol size of the outline's point marks, in structure units.
 float outline_symbol_size() {
@@ -146,7 +157,10 @@ int read_piece(TextReader* job, int n) {
     x[i] = pair[0];
     y[i] = pair[1];
   }
-  region_store_add(level, n, x, y, nullptr, nullptr);  // a rejected piece is just missing
+  // A piece the store rejects as degenerate or out of range is just missing.
+  if (region_store_add(level, n, x, y, nullptr, nullptr) == kStoreNoMemory) {
+    return out_of_memory("Polygon");
+  }
   return 0;
 }
 
@@ -161,7 +175,9 @@ int read_triangle(TextReader* job, int limit_count, const float* limits) {
   float x[3] = {corners[0], corners[3], corners[6]};
   float y[3] = {corners[1], corners[4], corners[7]};
   float value[3] = {corners[2], corners[5], corners[8]};
-  conplo_band_triangle(x, y, value, limit_count, limits);
+  if (conplo_band_triangle(x, y, value, limit_count, limits) == kStoreNoMemory) {
+    return out_of_memory("Dreieck");
+  }
   return 0;
 }
 
@@ -383,18 +399,28 @@ int conplo_read_triangles(TextReader* job) {
   }
 }
 
-int conplo_plot(int kind, TextReader* job, const char* title, const char* text_block,
-                const char (*title_lines)[kTitleBlockLineMax + 1], int line_count) {
+namespace {
+
+// The plot's steps; conplo_plot adds the one answer to memory that runs out
+// outside the store.
+int make_plot(int kind, TextReader* job, const char* title, const char* text_block,
+              const char (*title_lines)[kTitleBlockLineMax + 1], int line_count) {
   Sheet sheet = {};
   if (conplo_read_scale(job, &sheet) != 0) return 1;
   const ConploSection& conplo = g_settings.conplo;
   conplo_header(sheet.x_offset, sheet.y_offset, sheet.width, sheet.height, conplo.scale,
                 conplo.density, title);
 
-  region_store_init(kConploLevels, kStoreMergeOnAdd, kGridUnits);
-  const int result = (kind == 1) ? conplo_read_regions(job) : conplo_read_triangles(job);
+  int result = 1;
+  if (region_store_init(kConploLevels, kStoreMergeOnAdd, kGridUnits) == kStoreNoMemory) {
+    out_of_memory("Bereichsspeicher");
+  } else {
+    result = (kind == 1) ? conplo_read_regions(job) : conplo_read_triangles(job);
+  }
+  if (result == 0 && region_store_finish(kFinishSplit | kFinishSimplify) == kStoreNoMemory) {
+    result = out_of_memory("Bereiche fertigstellen");
+  }
   if (result == 0) {
-    region_store_finish(kFinishSplit | kFinishSimplify);
     const bool borders_only = (conplo.flags & kConploBordersOnly) != 0;
     if (!borders_only && write_regions() != 0) {
       region_store_release();
@@ -419,4 +445,18 @@ int conplo_plot(int kind, TextReader* job, const char* title, const char* text_b
   write_text_block(2.0f, 1.0f, text_block);
   write_end();
   return result;
+}
+
+}  // namespace
+
+int conplo_plot(int kind, TextReader* job, const char* title, const char* text_block,
+                const char (*title_lines)[kTitleBlockLineMax + 1], int line_count) {
+  // Reading out rings, runs and texts, and the stored outline lines, take
+  // memory outside the store; running out there fails the plot here, in one
+  // place, instead of ending the run.
+  try {
+    return make_plot(kind, job, title, text_block, title_lines, line_count);
+  } catch (const std::bad_alloc&) {
+    return out_of_memory("Plan");
+  }
 }

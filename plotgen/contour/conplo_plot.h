@@ -16,7 +16,8 @@
 /// The driver of job kinds 1 and 2: reads the data block and writes the whole
 /// plot. Returns 0 when the plot file was written to its end, 1 when the
 /// scale line or style index is unreadable (nothing written), the records are
-/// faulty or the user cancelled (the caller then deletes the file).
+/// faulty, memory ran out ("Speichermangel: Conturenplots -> ..." on standard
+/// output) or the user cancelled (the caller then deletes the file).
 int conplo_plot(int kind, TextReader* job, const char* title, const char* text_block,
                 const char (*title_lines)[kTitleBlockLineMax + 1], int line_count);
 
@@ -33,8 +34,9 @@ void conplo_header(double x_offset, double y_offset, double width, double height
                    int density, const char* title);
 
 /// Kind 1: level pieces as polygons, until code 0. The region store must be
-/// initialised. Returns 0 on code 0, 1 on a fault or a cancel (the store is
-/// then released).
+/// initialised. Returns 0 on code 0, 1 on a fault, a cancel or when the
+/// store runs out of memory (after a cancel or without memory the store is
+/// already released).
 int conplo_read_regions(TextReader* job);
 
 /// Kind 2: the limits, then triangles with corner values, until code 0.

@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "contour_engine.h"
 #include "plot_settings.h"
 #include "region_store.h"
+#include "region_store_internal.h"
 #include "run_state.h"
 #include "writer_capture_test.h"
 
@@ -363,6 +365,52 @@ TEST_F(ConploDriver, AFaultFinishesThePlotWithoutRegionsAndFails) {
   EXPECT_NE(o.plot.find(" \xAEPos. 1\xAF\n"), std::string::npos);      // title block
   EXPECT_EQ(o.plot.substr(o.plot.size() - 6), "*EOI\n\n");
   EXPECT_EQ(region_store_select_level(0), kStoreNotInitialised);       // store released
+}
+
+TEST_F(ConploDriver, NoMemoryInTheStoreFailsThePlotWithItsMessage) {
+  std::string texts;
+  for (int j = 0; j < 12; ++j) texts += "\xAEText\xAF ";
+  // Eight unit squares round a gap: finishing splits the gap off as a hole,
+  // which takes the last allocation of the (literal) store.
+  std::string ring_round_a_gap = "1.0 0 0 3 3\n1\n";
+  for (int i = 0; i < 9; ++i) {
+    const int x = i % 3, y = i / 3;
+    if (i == 4) continue;
+    ring_round_a_gap += "4 0  " + std::to_string(x) + " " + std::to_string(y) + " " +
+                        std::to_string(x + 1) + " " + std::to_string(y) + " " +
+                        std::to_string(x + 1) + " " + std::to_string(y + 1) + " " +
+                        std::to_string(x) + " " + std::to_string(y + 1) + "\n";
+  }
+  ring_round_a_gap += "0\n" + texts;
+  const std::string triangle = "1.0 0 0 1 1\n1\n1 0.5\n3  0 0 0  1 0 1  0 1 1\n0\n" + texts;
+  use_contour_engine(&kLiteralEngine);
+  region_store_limit_allocations(1 << 30);
+  ASSERT_EQ(plot(1, ring_round_a_gap).result, 0);
+  const long all = (1 << 30) - region_store_limit_allocations(-1);
+  const struct {
+    int kind;
+    const std::string& data;
+    long allowed;
+    const char* message;
+  } cases[] = {
+      {1, ring_round_a_gap, 0, "Speichermangel: Conturenplots -> Bereichsspeicher\n"},
+      {1, ring_round_a_gap, 1, "Speichermangel: Conturenplots -> Polygon\n"},
+      {2, triangle, 1, "Speichermangel: Conturenplots -> Dreieck\n"},
+      {1, ring_round_a_gap, all - 1, "Speichermangel: Conturenplots -> Bereiche fertigstellen\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    clear();
+    region_store_limit_allocations(c.allowed);
+    const Outcome o = plot(c.kind, c.data);
+    region_store_limit_allocations(-1);
+    EXPECT_EQ(o.result, 1);
+    EXPECT_EQ(o.message, c.message);
+    EXPECT_EQ(o.plot.find("-setlayer 1\n"), std::string::npos);  // no regions, no outline
+    EXPECT_EQ(o.plot.substr(o.plot.size() - 6), "*EOI\n\n");     // finished as after a fault
+    EXPECT_EQ(region_store_select_level(0), kStoreNotInitialised);     // store released
+  }
+  use_contour_engine(nullptr);
 }
 
 TEST_F(ConploDriver, UnreadableScaleLineWritesNothing) {

@@ -66,6 +66,7 @@ constexpr size_t kHugePage = size_t{2} << 20;
 // A zero-filled block of `bytes`, aligned to a huge page when it spans one;
 // nullptr when memory runs out. Free with free_zeroed(block, bytes).
 void* map_zeroed(size_t bytes, bool huge = true) {
+  if (!store_may_allocate()) return nullptr;
   if (bytes < kHugePage) return std::calloc(bytes, 1);
   // Map a huge page more and trim both ends to the alignment.
   const size_t span = bytes + kHugePage;
@@ -146,8 +147,8 @@ class Pool {
     used_ = 0;
   }
 
-  std::vector<Chunk> chunks_;
-  std::vector<T*> free_;
+  StoreVector<Chunk> chunks_;
+  StoreVector<T*> free_;
   size_t used_ = 0;  // records taken from the newest chunk
 };
 
@@ -158,7 +159,7 @@ class Pool {
 // kept for the next ring and the next plot.
 struct NodeChunks {
   void* free = nullptr;  // a node's first bytes link to the next free one
-  std::vector<std::unique_ptr<char[]>> chunks;
+  StoreVector<std::unique_ptr<char[]>> chunks;
   size_t used = 0;  // bytes taken from the newest chunk
 };
 
@@ -177,7 +178,7 @@ struct NodeAllocator {
     return chunks;
   }
   T* allocate(size_t n) {
-    if (n != 1) return static_cast<T*>(::operator new(n * sizeof(T)));
+    if (n != 1) return StoreAllocator<T>().allocate(n);
     NodeChunks& p = pool();
     if (p.free != nullptr) {
       void* node = p.free;
@@ -186,6 +187,10 @@ struct NodeAllocator {
     }
     constexpr size_t size = (sizeof(T) + alignof(T) - 1) / alignof(T) * alignof(T);
     if (p.chunks.empty() || p.used + size > kChunkBytes) {
+      // Room in the list first: a chunk made before it would be lost if
+      // growing the list ran out of memory.
+      if (p.chunks.size() == p.chunks.capacity()) p.chunks.reserve(2 * p.chunks.size() + 1);
+      if (!store_may_allocate()) throw std::bad_alloc();
       p.chunks.emplace_back(new char[kChunkBytes]);
       p.used = 0;
     }
@@ -195,7 +200,7 @@ struct NodeAllocator {
   }
   void deallocate(T* node, size_t n) {
     if (n != 1) {
-      ::operator delete(node);
+      StoreAllocator<T>().deallocate(node, n);
       return;
     }
     NodeChunks& p = pool();
@@ -275,8 +280,8 @@ class VertexPool {
     used_ = 1;
   }
 
-  std::vector<FastVertex*> chunks_;
-  std::vector<FastVertex*> free_;
+  StoreVector<FastVertex*> chunks_;
+  StoreVector<FastVertex*> free_;
   uint32_t used_ = 0;  // records taken from the newest chunk, its first counted
 };
 
@@ -456,8 +461,8 @@ struct FastState {
   VertexPool vertices;
   Pool<FastRing> rings;
   Pool<FastRegion> regions;
-  std::vector<PositionIndex> index;     // per level
-  std::vector<FastRegion*> tails;       // per level: last region of the list
+  StoreVector<PositionIndex> index;     // per level
+  StoreVector<FastRegion*> tails;       // per level: last region of the list
   uint64_t next_seq = 0;
   bool finished = false;                // finish ran: regions may have holes
   bool scale_fits_double = false;       // grid scale of ≤ 29 significant bits
@@ -469,6 +474,8 @@ struct FastState {
   // may stay in the index (whoever looks there checks the ring a vertex is
   // on), and the index is dropped when finishing ends.
   bool index_frozen = false;
+  // Memory ran out in the middle of an operation (see give_up).
+  bool failed = false;
 };
 FastState* g_fast = nullptr;
 
@@ -636,7 +643,7 @@ void place_block(FastVertex* before, size_t k, FastVertex* after) {
 FastVertex* fast_remove_spikes(FastRing* ring, FastVertex* start,
                                void (*changed)(FastVertex*, void*), void* context) {
   if (start == nullptr) return nullptr;
-  std::vector<FastVertex*>& list = ring->spiky;
+  StoreVector<FastVertex*>& list = ring->spiky;
   if (list.empty()) return start;  // most joins leave no spike
   FastVertex* reference = start;
   FastVertex* cursor = start;
@@ -759,7 +766,7 @@ FastVertex* reverse_in(const FastRegion* b, FastVertex* g) {
 // The first shared edge of `a` and `b`, walking `a` and then `b` in order.
 // `edges` are the grid edges that can be shared (those of the piece being
 // merged); with none given every vertex of `a` is tried.
-bool find_shared(FastRegion* a, FastRegion* b, const std::vector<std::pair<int, int>>* edges,
+bool find_shared(FastRegion* a, FastRegion* b, const StoreVector<std::pair<int, int>>* edges,
                  Pair* pair) {
   FastVertex* best_g = nullptr;
   FastVertex* best_o = nullptr;
@@ -927,7 +934,7 @@ void merge_pair(const Pair& pair) {
 // A new piece's vertices enter the position index only once its first merge
 // is done: the search for its neighbours looks only at other regions, and
 // most of its vertices on a shared edge are freed by that merge.
-void index_piece(const std::vector<FastVertex*>& vertices, int level) {
+void index_piece(const StoreVector<FastVertex*>& vertices, int level) {
   for (FastVertex* v : vertices) {
     if (v->ring != nullptr && !indexed(v)) g_fast->index[level].insert(v);
   }
@@ -952,7 +959,7 @@ struct Found {
 // once, in the order the literal engine meets them (it compares each
 // region's vertices with the piece's in turn; they are put in list order
 // afterwards). The piece's own vertices are not in the index yet.
-void find_neighbours(const Corner* corners, size_t count, int level, std::vector<Found>* found) {
+void find_neighbours(const Corner* corners, size_t count, int level, StoreVector<Found>* found) {
   found->clear();
   const PositionIndex& index = g_fast->index[level];
   for (size_t i = 0; i < count; ++i) index.prefetch(corners[i].x, corners[i].y);
@@ -975,18 +982,18 @@ void find_neighbours(const Corner* corners, size_t count, int level, std::vector
 
 // Joins the new region with every region of its level that shares an edge
 // with it (`found`), in list order, the union moving on to each next one.
-void merge_new(FastRegion* piece, const std::vector<std::pair<int, int>>& edges,
-               const std::vector<FastVertex*>& piece_vertices, std::vector<Found>& found) {
+void merge_new(FastRegion* piece, const StoreVector<std::pair<int, int>>& edges,
+               const StoreVector<FastVertex*>& piece_vertices, StoreVector<Found>& found) {
   const int level = piece->level;
   std::sort(found.begin(), found.end(),
             [](const Found& a, const Found& b) { return a.region->seq < b.region->seq; });
-  static std::vector<Pair> queue, waiting;  // scratch, kept between pieces
+  static StoreVector<Pair> queue, waiting;  // scratch, kept between pieces
   queue.clear();
   for (const Found& f : found) {
     queue.push_back(make_pair_for(piece, f.region, piece_vertices[f.edge], f.o));
   }
 
-  const std::vector<std::pair<int, int>>* shared = g_fast->finished ? nullptr : &edges;
+  const StoreVector<std::pair<int, int>>* shared = g_fast->finished ? nullptr : &edges;
   FastRegion* merging = piece;
   bool piece_indexed = false;
   while (!queue.empty()) {
@@ -1038,7 +1045,7 @@ void merge_single(const Corner* corners, size_t count, size_t edge, FastVertex* 
   FastVertex* q_prev = pv(q);
   // made[i]: the vertex of corner i, none for the edge's start.
   FastVertex* small[8];
-  static std::vector<FastVertex*> large;  // scratch for longer pieces, kept between pieces
+  static StoreVector<FastVertex*> large;  // scratch for longer pieces, kept between pieces
   FastVertex** made = small;
   if (count > 8) {
     large.resize(count);
@@ -1092,12 +1099,13 @@ int add_piece(int level, int n, const float* x, const float* y, const int* codes
   RegionStore& store = g_region_store;
   if (!store.initialised) return kStoreNotInitialised;
   if (n < 3 || level < 0 || level >= store.level_count || !x || !y) return kStoreOutOfRange;
+  if (g_fast->failed) return kStoreNoMemory;
   clear_selected_records(store);
   ensure_index();
 
   // A banded piece has at most five corners: those stay on the stack.
   Corner small[8];
-  static std::vector<Corner> large;  // scratch for longer pieces, kept between pieces
+  static StoreVector<Corner> large;  // scratch for longer pieces, kept between pieces
   Corner* corners = small;
   if (n > 8) {
     large.resize(static_cast<size_t>(n));
@@ -1159,7 +1167,7 @@ int add_piece(int level, int n, const float* x, const float* y, const int* codes
   if (sum < 0.0) std::reverse(corners, corners + count_kept);
   const size_t count = static_cast<size_t>(count_kept);
 
-  static std::vector<Found> found;  // scratch, kept between pieces
+  static StoreVector<Found> found;  // scratch, kept between pieces
   found.clear();
   const bool merge = (store.flags & kStoreMergeOnAdd) != 0;
   if (merge) {
@@ -1181,8 +1189,8 @@ int add_piece(int level, int n, const float* x, const float* y, const int* codes
   region->r.rings = &ring->r;
   const uint64_t step = UINT64_MAX / (count + 1);
   FastVertex* previous = nullptr;
-  static std::vector<std::pair<int, int>> edges;  // scratch, kept between pieces
-  static std::vector<FastVertex*> piece_vertices;
+  static StoreVector<std::pair<int, int>> edges;  // scratch, kept between pieces
+  static StoreVector<FastVertex*> piece_vertices;
   edges.clear();
   piece_vertices.clear();
   for (size_t i = 0; i < count; ++i) {
@@ -1231,16 +1239,22 @@ int fast_init(int level_count, int flags, double grid_scale) {
   RegionStore& store = g_region_store;
   if (store.initialised) return kStoreNotInitialised;
   if (level_count <= 0 || grid_scale == 0.0) return kStoreOutOfRange;
-  Region** levels = new (std::nothrow) Region*[level_count]();
-  FastState* state = new (std::nothrow) FastState;
+  Region** levels = store_may_allocate() ? new (std::nothrow) Region*[level_count]() : nullptr;
+  FastState* state = levels && store_may_allocate() ? new (std::nothrow) FastState : nullptr;
   if (!levels || !state) {
     delete[] levels;
     delete state;
     return kStoreNoMemory;
   }
-  state->index.reserve(static_cast<size_t>(level_count));
-  for (int level = 0; level < level_count; ++level) state->index.emplace_back(&state->vertices);
-  state->tails.assign(static_cast<size_t>(level_count), nullptr);
+  try {
+    state->index.reserve(static_cast<size_t>(level_count));
+    for (int level = 0; level < level_count; ++level) state->index.emplace_back(&state->vertices);
+    state->tails.assign(static_cast<size_t>(level_count), nullptr);
+  } catch (const std::bad_alloc&) {
+    delete[] levels;
+    delete state;
+    return kStoreNoMemory;
+  }
   if (std::isfinite(grid_scale)) {
     int exponent = 0;
     const double bits = std::ldexp(std::frexp(grid_scale, &exponent), 29);
@@ -1252,11 +1266,27 @@ int fast_init(int level_count, int flags, double grid_scale) {
   return 0;
 }
 
+// Memory ran out in the middle of adding or finishing: a ring may be half
+// spliced, half cut or still circular, and the index and the spike and
+// doubled-edge lists may miss vertices. Nothing the store holds can be read
+// out or built on, so the level lists are emptied (the records stay in the
+// pools, which release frees without walking any ring) and every later add
+// or finish fails at once.
+void give_up() {
+  RegionStore& store = g_region_store;
+  for (int level = 0; level < store.level_count; ++level) store.levels[level] = nullptr;
+  for (FastRegion*& tail : g_fast->tails) tail = nullptr;
+  clear_selected_records(store);
+  store.selected_level = -1;
+  g_fast->failed = true;
+}
+
 int fast_add(int level, int n, const float* x, const float* y, const int* codes,
              const float* values) {
   try {
     return add_piece(level, n, x, y, codes, values);
   } catch (const std::bad_alloc&) {
+    give_up();
     return kStoreNoMemory;
   }
 }
@@ -1507,8 +1537,8 @@ void split_region(FastRegion* region) {
   // The sorted coordinates serve only this region's cuts: a fragmented field
   // would otherwise hold two of them per vertex until the store is released.
   for (Ring* ring = region->r.rings; ring; ring = ring->next) {
-    std::vector<std::pair<int, FastVertex*>>().swap(fr(ring)->by_x);
-    std::vector<std::pair<int, FastVertex*>>().swap(fr(ring)->by_y);
+    decltype(FastRing::by_x)().swap(fr(ring)->by_x);
+    decltype(FastRing::by_y)().swap(fr(ring)->by_y);
     fr(ring)->box_state = FastRing::kBoxUnknown;  // pieces added later may grow it
   }
 }
@@ -1648,7 +1678,7 @@ bool simplify_ring(FastRing* ring, double tolerance) {
   std::set<Entry, std::less<Entry>, NodeAllocator<Entry>> order;
   {
     // Built from sorted entries, each placed at the end without a search.
-    static std::vector<Entry> entries;  // scratch, kept between rings
+    static StoreVector<Entry> entries;  // scratch, kept between rings
     entries.clear();
     FastVertex* x = v;
     do {
@@ -1724,6 +1754,7 @@ bool all_positions_distinct(const Ring* ring) {
 int finish_store(int flags) {
   RegionStore& store = g_region_store;
   if (!store.initialised) return kStoreNotInitialised;
+  if (g_fast->failed) return kStoreNoMemory;
   clear_selected_records(store);
   ensure_index();
   g_fast->index_frozen = true;
@@ -1770,9 +1801,7 @@ int fast_finish(int flags) {
   try {
     return finish_store(flags);
   } catch (const std::bad_alloc&) {
-    // Freed vertices may still be in the index: it is built again when needed.
-    drop_index();
-    g_fast->index_frozen = false;
+    give_up();
     return kStoreNoMemory;
   }
 }

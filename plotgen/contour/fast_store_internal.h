@@ -14,14 +14,49 @@
 //           spike to spike in the order a walk round the ring would meet them.
 //
 // Records come from pools and go back to them; release frees the pools.
+//
+// Every allocation of the engine, containers included, first asks
+// store_may_allocate (the allocation limit of the tests) and throws
+// std::bad_alloc when it may not; the engine's entry points turn that, like
+// memory that really ran out, into kStoreNoMemory.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <map>
+#include <memory>
+#include <new>
 #include <utility>
 #include <vector>
 
 #include "region_store.h"
+#include "region_store_internal.h"
+
+/// std::allocator behind the store's allocation limit.
+template <class T>
+struct StoreAllocator {
+  using value_type = T;
+  StoreAllocator() = default;
+  template <class U>
+  StoreAllocator(const StoreAllocator<U>&) {}
+  T* allocate(std::size_t n) {
+    if (!store_may_allocate()) throw std::bad_alloc();
+    return std::allocator<T>().allocate(n);
+  }
+  void deallocate(T* p, std::size_t n) { std::allocator<T>().deallocate(p, n); }
+};
+template <class T, class U>
+bool operator==(const StoreAllocator<T>&, const StoreAllocator<U>&) {
+  return true;
+}
+template <class T, class U>
+bool operator!=(const StoreAllocator<T>&, const StoreAllocator<U>&) {
+  return false;
+}
+
+template <class T>
+using StoreVector = std::vector<T, StoreAllocator<T>>;
 
 struct FastRing;
 struct FastRegion;
@@ -37,9 +72,11 @@ struct FastRing {
   Ring r;                          // first member
   FastRegion* region = nullptr;    // owner
   RingVertex* last = nullptr;      // last vertex while the ring is stored open
-  std::vector<FastVertex*> spiky;  // every vertex that may start a spike (stale ones too)
-  std::map<uint64_t, FastVertex*> doubled;  // finishing: may start an edge run twice
-  std::vector<std::pair<int, FastVertex*>> by_x, by_y;  // finishing: coordinates, sorted
+  StoreVector<FastVertex*> spiky;  // every vertex that may start a spike (stale ones too)
+  std::map<uint64_t, FastVertex*, std::less<uint64_t>,
+           StoreAllocator<std::pair<const uint64_t, FastVertex*>>>
+      doubled;  // finishing: may start an edge run twice
+  StoreVector<std::pair<int, FastVertex*>> by_x, by_y;  // finishing: coordinates, sorted
   size_t x_low = 0, x_high = 0, y_low = 0, y_high = 0;  // live ends of by_x / by_y
   // Finishing: the box of the ring's vertices, while no cut has dropped a
   // vertex that may have held one of its sides.

@@ -379,7 +379,11 @@ bool store_may_allocate() {
   return true;
 }
 
-void region_store_limit_allocations(long count) { g_allocations_left = count < 0 ? -1 : count; }
+long region_store_limit_allocations(long count) {
+  const long left = g_allocations_left;
+  g_allocations_left = count < 0 ? -1 : count;
+  return left;
+}
 
 void ring_make_circular(Ring* ring) {
   if (!ring->first) return;

@@ -45,9 +45,11 @@ RingVertex* remove_spikes(RingVertex* start);
 /// description of the first fault found.
 std::string region_store_check();
 
-/// For tests: after `count` more allocations every allocation fails, as if
-/// memory had run out; a negative count lifts the limit.
-void region_store_limit_allocations(long count);
+/// For tests: after `count` more allocations every allocation of the store
+/// (either engine) fails, as if memory had run out; a negative count lifts
+/// the limit. Returns what the limit it replaces had left (negative: none),
+/// so that a large limit counts the allocations of a run.
+long region_store_limit_allocations(long count);
 
 /// Forgets the selected region, ring and cursor: adding and finishing free
 /// the records they point to.

@@ -4,10 +4,14 @@
 // coordinates and the expected rings can be written down directly.
 #include "region_store.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <limits>
+#include <string>
 #include <vector>
 
+#include "banding.h"
 #include "contour_test_support.h"
 
 namespace {
@@ -535,6 +539,116 @@ TEST_F(StoreTest, PieceWithoutMemoryForItsPairStaysUnmerged) {
   EXPECT_EQ(region_count(0), 1);
   EXPECT_EQ(level_area(0), 8);
 }
+
+
+// Both engines, with every allocation of the store refused from the Nth on:
+// whatever N, some call says kStoreNoMemory, the store stays sound to read
+// and is released without a leak (the sanitizer build checks that).
+
+struct MeshTriangle {
+  float x[3], y[3], value[3];
+};
+
+// A slab of 24 × 24 squares, two triangles each, with a bump and a dip:
+// pieces merge into regions with long rings round islands, so finishing
+// has holes to split off and outlines to simplify.
+std::vector<MeshTriangle> bump_and_dip() {
+  auto value = [](float x, float y) {
+    return static_cast<float>(10.0 * std::exp(-((x - 1) * (x - 1) + (y - 1) * (y - 1))) -
+                              10.0 * std::exp(-((x - 2) * (x - 2) + (y - 2) * (y - 2))));
+  };
+  std::vector<MeshTriangle> mesh;
+  const float h = 0.125f;
+  for (int i = 0; i < 24; ++i) {
+    for (int j = 0; j < 24; ++j) {
+      const float x0 = h * i, x1 = h * (i + 1), y0 = h * j, y1 = h * (j + 1);
+      mesh.push_back({{x0, x1, x1}, {y0, y0, y1}, {value(x0, y0), value(x1, y0), value(x1, y1)}});
+      mesh.push_back({{x0, x1, x0}, {y0, y1, y1}, {value(x0, y0), value(x1, y1), value(x0, y1)}});
+    }
+  }
+  return mesh;
+}
+
+struct MemoryRun {
+  bool init_failed = false;       // region_store_init said kStoreNoMemory
+  bool adding_failed = false;     // some triangle did
+  bool finishing_failed = false;  // region_store_finish did
+  long used = 0;                  // allocations of the store
+};
+
+// The whole life of one plot's store with `allowed` allocations. After a
+// refusal it goes on adding and finishing, as a caller that does not look
+// at the results would.
+MemoryRun run_with_allocations(const std::vector<MeshTriangle>& mesh, long allowed) {
+  const float limits[] = {-9, -7, -5, -3, -1, 1, 3, 5, 7, 9};
+  MemoryRun run;
+  region_store_limit_allocations(allowed);
+  const int init = region_store_init(11, kStoreMergeOnAdd, 5000.0);
+  run.init_failed = init == kStoreNoMemory;
+  if (init == 0) {
+    for (MeshTriangle t : mesh) {
+      if (conplo_band_triangle(t.x, t.y, t.value, 10, limits) == kStoreNoMemory) {
+        run.adding_failed = true;
+      }
+    }
+    EXPECT_EQ(region_store_check(), "") << "after adding";
+    run.finishing_failed = region_store_finish(kFinishSplit | kFinishSimplify) == kStoreNoMemory;
+    EXPECT_EQ(region_store_check(), "") << "after finishing";
+  }
+  region_store_release();
+  EXPECT_EQ(g_region_store.initialised, 0);
+  run.used = allowed - region_store_limit_allocations(-1);
+  return run;
+}
+
+class StoreWithoutMemory : public ::testing::TestWithParam<const ContourEngine*> {
+ protected:
+  void SetUp() override {
+    region_store_release();
+    use_contour_engine(GetParam());
+  }
+  void TearDown() override {
+    region_store_limit_allocations(-1);
+    region_store_release();
+    use_contour_engine(nullptr);
+  }
+};
+
+TEST_P(StoreWithoutMemory, EveryRefusedAllocationIsReportedAndReleasable) {
+  const std::vector<MeshTriangle> mesh = bump_and_dip();
+  // Scratch space the fast engine keeps between plots grows on the first
+  // runs only: the count of the third run is the one every later run makes.
+  constexpr long kCounting = LONG_MAX / 2;
+  long total = 0;
+  for (int i = 0; i < 3; ++i) total = run_with_allocations(mesh, kCounting).used;
+  ASSERT_GT(total, 1);
+  const MemoryRun enough = run_with_allocations(mesh, total);
+  EXPECT_FALSE(enough.init_failed || enough.adding_failed || enough.finishing_failed);
+
+  // Every point for a few hundred allocations, else about 200 of them, and
+  // the last 30, where finishing makes its allocations.
+  std::vector<long> points;
+  const long step = std::max(1L, total / 200);
+  for (long allowed = 0; allowed < total; allowed += step) points.push_back(allowed);
+  for (long allowed = std::max(0L, total - 30); allowed < total; ++allowed) points.push_back(allowed);
+  bool adding = false, finishing = false;
+  for (long allowed : points) {
+    SCOPED_TRACE(allowed);
+    const MemoryRun run = run_with_allocations(mesh, allowed);
+    EXPECT_TRUE(run.init_failed || run.adding_failed || run.finishing_failed);
+    EXPECT_EQ(run.used, allowed);
+    adding = adding || run.adding_failed;
+    finishing = finishing || (run.finishing_failed && !run.adding_failed);
+  }
+  EXPECT_TRUE(adding);
+  EXPECT_TRUE(finishing);
+}
+
+INSTANTIATE_TEST_SUITE_P(Engine, StoreWithoutMemory,
+                         ::testing::Values(&kLiteralEngine, &kFastEngine),
+                         [](const ::testing::TestParamInfo<const ContourEngine*>& engine) {
+                           return std::string(engine.param->name);
+                         });
 
 }  // namespace
 
