@@ -103,6 +103,7 @@ TEST_F(ErfasPlotTest, PointsAreShownWhenTheirPrintedValueExceedsTheBase) {
     int flags;
     std::string record;
     std::string group;
+    float scale = 100;
   } cases[] = {
       {"zero against a zero base", 3, 0, 0, point("0.00", "0", 0), group(kQuietCross)},
       {"0.01 against a zero base", 3, 0, 0, point("0.00", "0.01", 0),
@@ -123,12 +124,20 @@ TEST_F(ErfasPlotTest, PointsAreShownWhenTheirPrintedValueExceedsTheBase) {
              "-line / ( / 0.995754 1.925754 ) ( / 0.855754 1.925754 ) 4 0 1 0\n"
              "-line / ( / 0.925754 1.995754 ) ( / 0.925754 1.855754 ) 4 0 1 0\n"
              "-setlayer 0\n")},
+      // H = 2 × 0.001 × 971 in single precision is one unit in the last place
+      // above the double product rounded once: the arm shows it.
+      {"arms of H formed in single precision", 3, 0, 0, point("0", "0.01", 0),
+       group("-line / ( / 3.718800 2.000000 ) ( / -0.359400 2.000000 ) 0 0 1 0\n"
+             "-line / ( / 1.000000 4.718801 ) ( / 1.000000 0.640600 ) 1 0 1 0\n" +
+             text2("0.01")),
+       971},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     clear();
     g_settings.erfas.top_dir1 = c.top1;
     g_settings.erfas.flags = c.flags;
+    g_settings.erfas.scale = c.scale;
     ASSERT_EQ(plot(c.kind, c.record), 0);
     const std::string entities = points();
     EXPECT_EQ(entities.substr(0, c.group.size()), c.group) << entities;
