@@ -140,8 +140,8 @@ void keep_maximum(ErfasMaximum* maximum, float value, float x, float y) {
 void compression_bars(const ErfasState& state, const ErfasPoint& p, float c1, float s1, float c2,
                       float s2) {
   const float m = p.a1 + 0.5 * p.da;
-  const float x = p.x - std::cos(m) * state.sizes.shift;
-  const float y = p.y - std::sin(m) * state.sizes.shift;
+  const float x = p.x - std::cos(static_cast<double>(m)) * state.sizes.shift;
+  const float y = p.y - std::sin(static_cast<double>(m)) * state.sizes.shift;
   const float bar = state.sizes.short_arm;
   set_layer(3);
   if (p.k & 1) arm_line(x, y, c1, s1, bar, bar, 4);

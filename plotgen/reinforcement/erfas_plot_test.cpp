@@ -131,6 +131,16 @@ TEST_F(ErfasPlotTest, PointsAreShownWhenTheirPrintedValueExceedsTheBase) {
              "-line / ( / 1.000000 4.718801 ) ( / 1.000000 0.640600 ) 1 0 1 0\n" +
              text2("0.01")),
        971},
+      // The shift of the bars takes the cosine and sine of the bisector in
+      // double: the float functions and a float product move them a digit.
+      {"compression bars shifted in double", 3, 0, 0, point("0", "0", 3),
+       group("-line / ( / 1.445200 2.000000 ) ( / 0.777400 2.000000 ) 0 0 1 0\n"
+             "-line / ( / 1.000000 2.445200 ) ( / 1.000000 1.777400 ) 1 0 1 0\n"
+             "-setlayer 3\n"
+             "-line / ( / 0.993249 1.881948 ) ( / 0.770649 1.881948 ) 4 0 1 0\n"
+             "-line / ( / 0.881949 1.993248 ) ( / 0.881949 1.770648 ) 4 0 1 0\n"
+             "-setlayer 0\n"),
+       159},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
