@@ -17,9 +17,21 @@ float sheet_margin_y() { return g_text_block_height + 1 + 2.0; }
 
 int read_scale_line(TextReader* job, const PlotSizeGroup* group, float* scale, Sheet* sheet) {
   float line[5];  // unused, x_min, y_min, x_max, y_max
-  if (text_scan_floats(job, line, 5) != 5) return 1;
+  if (text_scan_finite_floats(job, line, 5) != 5) return 1;
+  // Extents near the ends of the float range overflow the span or the
+  // offsets; such a sheet must neither reach the plot nor leave its scale
+  // to the later jobs of the run.
+  float fitted = *scale;
+  Sheet fitted_sheet;
   compute_sheet(line[1], line[2], line[3], line[4], kSheetMarginX, sheet_margin_y(), kSheetMinWidth,
-                kSheetMinHeight, group, scale, sheet);
+                kSheetMinHeight, group, &fitted, &fitted_sheet);
+  if (!std::isfinite(fitted) || !std::isfinite(fitted_sheet.x_offset) ||
+      !std::isfinite(fitted_sheet.y_offset) || !std::isfinite(fitted_sheet.width) ||
+      !std::isfinite(fitted_sheet.height)) {
+    return 1;
+  }
+  *scale = fitted;
+  *sheet = fitted_sheet;
   return 0;
 }
 
@@ -56,12 +68,13 @@ void compute_sheet(float x_min, float y_min, float x_max, float y_max, float mar
 
 int read_single_line(TextReader* job) {
   float v[5];
-  if (text_scan_floats(job, v, 5) < 5) {
+  const int read = text_scan_finite_floats(job, v, 5);
+  if (read != 5) {
     std::printf("Formatfehler: Draw_Single_Line -> Werte\n");
-    return 1;
+    return read == kScanNotFinite ? kSingleLineFaulty : kSingleLineShort;
   }
   store_line({v[0], v[1], v[2], v[3], v[4]});  // no memory: the line is dropped
-  return 0;
+  return kSingleLineStored;
 }
 
 // One text line at (x, y): "-text" with the room for the text and its

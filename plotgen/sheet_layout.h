@@ -40,13 +40,19 @@ void compute_sheet(float x_min, float y_min, float x_max, float y_max, float mar
 /// Reads the scale line every plot kind begins with ("%f%f%f%f%f": one
 /// unused number, then x_min, y_min, x_max, y_max) and fixes scale and sheet
 /// with the layout values above, for the given settings section's group and
-/// scale. Returns 0, or 1 when fewer than five numbers could be read.
+/// scale. Returns 0, or 1 when fewer than five numbers could be read, when
+/// one of them is not finite, or when the extents are so far apart that
+/// scale or sheet would not be finite; *scale is then left as it was.
 int read_scale_line(TextReader* job, const PlotSizeGroup* group, float* scale, Sheet* sheet);
 
+/// Results of read_single_line.
+constexpr int kSingleLineStored = 0;
+constexpr int kSingleLineShort = 1;   // fewer than five numbers: the record is skipped
+constexpr int kSingleLineFaulty = 2;  // a number is not finite: the plot fails
+
 /// Reads one single-line record (x1 y1 x2 y2 arc height) and stores it for
-/// write_stored_lines. Returns 0, or 1 after printing
-/// "Formatfehler: Draw_Single_Line -> Werte" when fewer than five numbers
-/// could be read (nothing is stored).
+/// write_stored_lines. When the record is short or faulty it prints
+/// "Formatfehler: Draw_Single_Line -> Werte" and stores nothing.
 int read_single_line(TextReader* job);
 
 /// Writes the title block upward from (*x, *y) in sheet cm: suffix,

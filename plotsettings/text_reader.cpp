@@ -15,6 +15,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cmath>
 #include <climits>
 #include <cstddef>
 #include <cstdint>
@@ -565,6 +566,18 @@ int text_scan_floats(TextReader* reader, float* values, int count) {
     if (rc != 1) return (i == 0 && rc == EOF) ? EOF : i;
   }
   return count;
+}
+
+int text_scan_finite_floats(TextReader* reader, float* values, int count) {
+  const int stored = text_scan_floats(reader, values, count);
+  for (int i = 0; i < stored; ++i) {
+    if (!std::isfinite(values[i])) return kScanNotFinite;
+  }
+  return stored;
+}
+
+int text_scan_finite_float(TextReader* reader, float* value) {
+  return text_scan_finite_floats(reader, value, 1);
 }
 
 int text_scan_char(TextReader* reader, int* c) {

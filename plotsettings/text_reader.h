@@ -48,6 +48,16 @@ int text_scan_float(TextReader* reader, float* value);
 /// "%f%f…" with `count` conversions: stops at the first that fails and
 /// returns the number stored, or EOF when the input ended before the first.
 int text_scan_floats(TextReader* reader, float* values, int count);
+/// What text_scan_finite_floats returns for a number it read that is not
+/// finite: "nan", "inf", or a value beyond float range, which the conversion
+/// turns into inf. No plot can use such a number, so the record holding it
+/// is faulty.
+constexpr int kScanNotFinite = -2;
+/// text_scan_floats for the numbers of a plot: reads the same way, and
+/// returns kScanNotFinite when one of the values stored is not finite.
+int text_scan_finite_floats(TextReader* reader, float* values, int count);
+/// " %f" into a float, as text_scan_finite_floats with one value.
+int text_scan_finite_float(TextReader* reader, float* value);
 /// " %c": skips white space, then reads one byte into *c.
 int text_scan_char(TextReader* reader, int* c);
 /// " %s" without overflow: skips white space and reads a whole token. At most

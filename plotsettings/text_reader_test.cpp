@@ -76,6 +76,35 @@ TEST(TextReader, FloatsStopAtTheFirstFailure) {
   EXPECT_EQ(text_scan_floats(empty.get(), values, 2), EOF);
 }
 
+TEST(TextReader, FiniteFloatsRefuseWhatAPlotCannotUse) {
+  struct Case {
+    const char* input;
+    int count;
+    int result;
+  } cases[] = {
+      {"1 2.5 -3e2", 3, 3},
+      {"1 nan 3", 3, kScanNotFinite},
+      {"1 2 -NAN", 3, kScanNotFinite},
+      {"inf 2 3", 3, kScanNotFinite},
+      {"1 -infinity 3", 3, kScanNotFinite},
+      {"1 2 1e39", 3, kScanNotFinite},   // beyond float range: inf
+      {"-1e39 x", 3, kScanNotFinite},    // the faulty number counts before the short row
+      {"1 1e-50 3", 3, 3},               // below float range is 0, a number
+      {"1 2 x", 3, 2},
+      {"  \n", 3, EOF},
+      {"nan", 1, kScanNotFinite},
+      {"3.4e38", 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.input);
+    float values[3] = {0, 0, 0};
+    auto r = reader(c.input);
+    EXPECT_EQ(c.count == 1 ? text_scan_finite_float(r.get(), values)
+                           : text_scan_finite_floats(r.get(), values, c.count),
+              c.result);
+  }
+}
+
 TEST(TextReader, TokenIsBoundedAndConsumedWhole) {
   std::string longname(300, 'n');
   auto r = reader("  " + longname + " next");

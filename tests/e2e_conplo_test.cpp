@@ -389,6 +389,41 @@ TEST(ContourPlot, ShortScaleLineLeavesAnEmptyFileThatIsDeleted) {
   EXPECT_FALSE(r.plot.has_value());
 }
 
+// Every number a plot uses must be finite: nan, inf and 1e39 (beyond float
+// range, read as inf) in the scale line or an outline line make the job
+// fail with the message of that read, and no file is left. Pieces, limits
+// and triangle corners that are not finite never reach the plot: the
+// region store refuses pieces whose corners do not fit its grid.
+TEST(ContourPlot, NumbersThatAreNotFiniteFailTheJob) {
+  const std::string kScale = "Formatfehler: Conturenplots -> Ma\xC3\x9Fstab ff\n";
+  const std::string kLine = "Formatfehler: Draw_Single_Line -> Werte\n";
+  struct Case {
+    const char* place;
+    int kind;
+    std::string data;
+    std::string message;
+  } cases[] = {
+      {"unused number of the scale line", 1, "@ 0 0 1 1\n1\n3 0  0 0  1 0  0 1\n0\n", kScale},
+      {"y_min", 2, "1.0 0 @ 1 1\n1\n1 5.0\n3  0 0 0  1 0 1  0 1 1\n0\n", kScale},
+      {"outline line of kind 1", 1, "1.0 0 0 1 1\n1\n2 0 0 @ 0 0\n3 0  0 0  1 0  0 1\n0\n", kLine},
+      {"outline line of kind 2", 2, "1.0 0 0 1 1\n1\n1 5.0\n2 0 0 1 0 @\n999\n0\n", kLine},
+  };
+  for (const Case& c : cases) {
+    for (const char* value : {"nan", "inf", "-inf", "1e39"}) {
+      SCOPED_TRACE(std::string(c.place) + " " + value);
+      std::string data = c.data;
+      data.replace(data.find('@'), 1, value);
+      const std::string good = "1.0 0 0 1 1\n1\n3 0  0 0  1 0  0 1\n0\n" + legend_texts();
+      const PlotRun r = run_plotgen(job(c.kind, data + legend_texts(), 1) + job(1, good, 2),
+                                    settings(1, kFilled));
+      EXPECT_EQ(r.run.exit_code, 0);
+      EXPECT_EQ(r.run.out, c.message);
+      EXPECT_FALSE(r.plot.has_value());
+      EXPECT_TRUE(r.plot2.has_value());
+    }
+  }
+}
+
 // ---- cancel ----------------------------------------------------------------
 
 // Kind 1: `n` unit squares of level 0 in a row (one region). Kind 2: `n`

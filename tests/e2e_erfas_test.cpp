@@ -8,7 +8,9 @@
 // the base box, title block and text block with company lines.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "test_support.h"
 
@@ -96,6 +98,71 @@ TEST_F(ErfasRun, KindsDifferInTheirBaseAndABadScaleLineLosesOnlyItsPlot) {
     ASSERT_GE(text.size(), 6u);
     EXPECT_EQ(text.substr(text.size() - 6), "*EOI\n\n");
   }
+}
+
+// Every number a plot uses must be finite: nan, inf and 1e39 (beyond float
+// range, read as inf) make the record faulty. Each case puts one of them in
+// place of the @ of its record; the job fails with its message and leaves no
+// file, and the run goes on with the next job.
+TEST_F(ErfasRun, NumbersThatAreNotFiniteFailTheJob) {
+  const std::string kScale = "Formatfehler: erf.as-plot -> Ma\xC3\x9Fstab ff\n";
+  const std::string kPoint = "Formatfehler: erf.as-plot -> Werte\n";
+  const std::string kLine = "Formatfehler: Draw_Single_Line -> Werte\n";
+  const std::string point = "3 1 1 0 1.5707963 1.26 0.06 0\n";
+  struct Case {
+    const char* place;
+    std::string scale_line;
+    std::string records;
+    std::string message;
+  } cases[] = {
+      {"unused number of the scale line", "@ 0 0 6 4\n", point, kScale},
+      {"x_min", "0 @ 0 6 4\n", point, kScale},
+      {"y_max", "0 0 0 6 @\n", point, kScale},
+      {"point x", "0 0 0 6 4\n", "3 @ 1 0 1.5707963 1.26 0.06 0\n", kPoint},
+      {"point y", "0 0 0 6 4\n", point + "3 1 @ 0 1.5707963 1.26 0.06 0\n", kPoint},
+      {"angle a1", "0 0 0 6 4\n", "3 1 1 @ 1.5707963 1.26 0.06 0\n", kPoint},
+      {"angle da", "0 0 0 6 4\n", "3 1 1 0 @ 1.26 0.06 0\n", kPoint},
+      {"as1", "0 0 0 6 4\n", "3 1 1 0 1.5707963 @ 0.06 0\n", kPoint},
+      {"as2", "0 0 0 6 4\n", "3 1 1 0 1.5707963 1.26 @ 0\n", kPoint},
+      {"outline line x1", "0 0 0 6 4\n", "2 @ 0 6 0 0\n" + point, kLine},
+      {"outline line arc height", "0 0 0 6 4\n", point + "2 0 0 6 0 @\n999\n", kLine},
+  };
+  const char* const values[] = {"nan", "inf", "-inf", "1e39"};
+  const int kinds[] = {3, 4, 13, 14};
+  std::string jobs;
+  std::string expected;
+  std::vector<std::string> names;
+  for (const Case& c : cases) {
+    for (int v = 0; v < 4; ++v) {
+      std::string scale_line = c.scale_line;
+      std::string records = c.records;
+      for (std::string* text : {&scale_line, &records}) {
+        const size_t at = text->find('@');
+        if (at != std::string::npos) text->replace(at, 1, values[v]);
+      }
+      names.push_back("bad" + std::to_string(names.size()) + ".plt");
+      jobs += job(kinds[v], names.back(), scale_line, records);
+      expected += c.message;
+    }
+  }
+  // Finite numbers whose results are not: a span beyond float range, and two
+  // angles adding up beyond it.
+  names.push_back("span.plt");
+  jobs += job(3, names.back(), "0 -3e38 0 3e38 4\n", point);
+  expected += kScale;
+  names.push_back("angles.plt");
+  jobs += job(13, names.back(), "0 0 0 6 4\n", "3 1 1 3e38 3e38 1.26 0.06 0\n");
+  expected += kPoint;
+
+  const RunResult r = run(jobs + job(3, "good.plt", "0 0 0 6 4\n", point), kDifferenceSettings);
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.out, expected);
+  for (size_t i = 0; i < names.size(); ++i) {
+    SCOPED_TRACE(i < 4 * std::size(cases) ? std::string(cases[i / 4].place) + " " + values[i % 4]
+                                          : names[i]);
+    EXPECT_FALSE(file_exists(dir_.file(names[i])));
+  }
+  EXPECT_TRUE(file_exists(dir_.file("good.plt")));
 }
 
 }  // namespace

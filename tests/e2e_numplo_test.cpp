@@ -87,4 +87,55 @@ TEST_F(NumploRun, WholeNumbersForTheWholeRunAndAnEarlyEndKeepsTheHeader) {
       << second;
 }
 
+// Every number a plot uses must be finite: nan, inf and 1e39 (beyond float
+// range, read as inf) make the record faulty. Each case puts one of them in
+// place of the @ of its data block; the job fails with its message and
+// leaves no file, and the run goes on with the next job.
+TEST_F(NumploRun, NumbersThatAreNotFiniteFailTheJob) {
+  const std::string kScale = "Formatfehler: Zahlenplot -> Ma\xC3\x9Fstab ff\n";
+  const std::string kRows = "Formatfehler: Zahlenplot -> Extremwerte\n";
+  const std::string kPoint = "Formatfehler: Zahlenplot -> Werte\n";
+  const std::string kLine = "Formatfehler: Draw_Single_Line -> Werte\n";
+  const std::string row = "\xAE" "a\xAF \xAEu\xAF -12 12\n";
+  const std::string scale = "0 0 0 6 4\n";
+  struct Case {
+    const char* place;
+    std::string data;  // scale line and data block
+    std::string message;
+  } cases[] = {
+      {"unused number of the scale line", "@ 0 0 6 4\n0 1\n" + row + "3 1 1 5\n", kScale},
+      {"x_max", "0 0 0 @ 4\n0 1\n" + row + "3 1 1 5\n", kScale},
+      {"row minimum", scale + "0 1\n\xAE" "a\xAF \xAEu\xAF @ 12\n3 1 1 5\n", kRows},
+      {"row maximum", scale + "0 2\n" + row + "\xAE" "b\xAF \xAEv\xAF -1 @\n3 1 1 5 1\n", kRows},
+      {"point x", scale + "0 1\n" + row + "3 @ 1 5\n", kPoint},
+      {"point y", scale + "0 1\n" + row + "3 1 1 5\n3 1 @ 5\n", kPoint},
+      {"angle", scale + "1000 1\n" + row + "3 1 1 @ 5\n", kPoint},
+      {"value of the second row", scale + "0 2\n" + row + row + "3 1 1 5 @\n", kPoint},
+      {"second value of a range", scale + "2 1\n" + row + "3 1 1 5 @\n", kPoint},
+      {"outline line", scale + "0 1\n" + row + "2 0 0 @ 0 0\n3 1 1 5\n", kLine},
+  };
+  const char* const values[] = {"nan", "inf", "-inf", "1e39"};
+  std::string jobs;
+  std::string expected;
+  int n = 0;
+  for (const Case& c : cases) {
+    for (const char* value : values) {
+      std::string data = c.data;
+      data.replace(data.find('@'), 1, value);
+      const std::string name = "bad" + std::to_string(n++) + ".plt";
+      jobs += "#JOB\n5 " + name + "\n\xAE" + name + "\xAF \xAE\xAF 0\n" + data + "0\n";
+      expected += c.message;
+    }
+  }
+  const RunResult r = run(jobs + job("good.plt", "0 1\n" + row + "3 1 1 5\n0\n"),
+                          "\n#NUMPLO\n2 50.0 4096\n50.0 50.0 50.0 3.0 0\n");
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.out, expected);
+  for (int i = 0; i < n; ++i) {
+    SCOPED_TRACE(std::string(cases[i / 4].place) + " " + values[i % 4]);
+    EXPECT_FALSE(file_exists(dir_.file("bad" + std::to_string(i) + ".plt")));
+  }
+  EXPECT_TRUE(file_exists(dir_.file("good.plt")));
+}
+
 }  // namespace

@@ -351,7 +351,9 @@ int conplo_read_regions(TextReader* job) {
     }
     if (code == kCodeEnd) return 0;
     if (code == kCodeSingleLine) {
-      read_single_line(job);  // a short record has its own message; reading goes on
+      // A short record has its own message and reading goes on; a number
+      // that is not finite fails the plot.
+      if (read_single_line(job) == kSingleLineFaulty) return 1;
     } else if (read_piece(job, code) != 0) {
       return 1;
     }
@@ -384,7 +386,7 @@ int conplo_read_triangles(TextReader* job) {
     }
     if (code == kCodeEnd) return 0;
     if (code == kCodeSingleLine) {
-      read_single_line(job);
+      if (read_single_line(job) == kSingleLineFaulty) return 1;
     } else if (code == kCodeTriangle) {
       if (read_triangle(job, limit_count, limits) != 0) return 1;
     } else if (code == kCodeDrawOutline) {

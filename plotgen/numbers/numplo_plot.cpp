@@ -34,7 +34,7 @@ struct NumploSizes {
 
 NumploSizes numplo_sizes(float m, float s) {
   NumploSizes sizes;
-  sizes.h = m * 0.001 * s;
+  sizes.h = m * 0.001f * s;  // single precision throughout: the arms show the last digit
   sizes.long_arm = 1.5 * sizes.h;
   sizes.short_arm = 0.5 * sizes.h;
   sizes.small_long = 0.25 * sizes.long_arm;
@@ -69,6 +69,10 @@ const TableLine kLayers[] = {
     {"1  \xAESystem\xAF 1 1 \xAESystemberandung\xAF\n", kNoValue},
     {"2  \xAEText\xAF 1 1 \xAE" "Beschriftung\xAF\n", kNoValue},
 };
+
+void print_message(const char* cp850_text) {
+  std::printf("%s", cp850_to_utf8(cp850_text).c_str());
+}
 
 void line(double x1, double y1, double x2, double y2) {
   plot_print("-line / ( / %f %f ) ( / %f %f ) 1 0 1 0\n", x1, y1, x2, y2);
@@ -109,23 +113,31 @@ void write_point(const NumploTable& table, const NumploSizes& sizes, const Numpl
   close_group();
 }
 
-// Reads records until the data block ends: an unknown code or a failed read.
-void read_records(TextReader* job, const NumploTable& table, const NumploSizes& sizes) {
+// Reads records until the data block ends: an unknown code or a failed
+// read. Returns 0, or 1 when a record holds a number that is not finite
+// (after its message): the plot fails.
+int read_records(TextReader* job, const NumploTable& table, const NumploSizes& sizes) {
   for (;;) {
     int code = 0;
-    if (text_scan_int(job, &code) != 1) return;
+    if (text_scan_int(job, &code) != 1) return 0;
     if (code == 3) {
       NumploPoint p;
-      if (numplo_read_point(job, table, &p) != 0) return;
+      const int read = numplo_read_point(job, table, &p);
+      if (read == kNumploNotFinite) {
+        print_message("Formatfehler: Zahlenplot -> Werte\n");
+        return 1;
+      }
+      if (read != kNumploRead) return 0;
       write_point(table, sizes, p);
     } else if (code == 2) {
-      read_single_line(job);  // a bad line has its own message and is skipped
+      // A short line has its own message and is skipped.
+      if (read_single_line(job) == kSingleLineFaulty) return 1;
     } else if (code == 999) {
       set_layer(1);
       write_stored_lines(3, sizes.h);
       set_layer(0);
     } else {
-      return;
+      return 0;
     }
   }
 }
@@ -185,7 +197,7 @@ int numplo_plot(int /*kind*/, TextReader* job, const char* title, const char* te
                 const char (*title_lines)[kTitleBlockLineMax + 1], int line_count) {
   Sheet sheet{};
   if (numplo_read_scale(job, &sheet) != 0) {
-    std::printf("%s", cp850_to_utf8("Formatfehler: Zahlenplot -> Ma\xE1stab ff\n").c_str());
+    print_message("Formatfehler: Zahlenplot -> Ma\xE1stab ff\n");
     return 1;
   }
   NumploSection& section = g_settings.numplo;
@@ -196,13 +208,18 @@ int numplo_plot(int /*kind*/, TextReader* job, const char* title, const char* te
   numplo_read_mode(job, &table);
   if (section.decimals <= 0) section.decimals = 0;  // later jobs of the run see 0 too
   table.decimals = numplo_decimals(section.decimals);
-  if (numplo_read_rows(job, &table) != 0) {
+  const int rows = numplo_read_rows(job, &table);
+  if (rows == kNumploNotFinite) {
+    print_message("Formatfehler: Zahlenplot -> Extremwerte\n");
+    return 1;
+  }
+  if (rows != kNumploRead) {
     write_end();  // the file keeps the header alone
     return 0;
   }
   const NumploSizes sizes = numplo_sizes(g_settings.numplo.group.font_size, scale);
   set_layer(0);
-  read_records(job, table, sizes);
+  if (read_records(job, table, sizes) != 0) return 1;
 
   set_layer(1);
   write_stored_lines(3, sizes.h);

@@ -118,6 +118,27 @@ TEST_F(NumploPlotTest, RangeModeWritesBothValuesInColumnsOfW) {
                   kSquare12));
 }
 
+TEST_F(NumploPlotTest, ArmsFollowHInSinglePrecision) {
+  // At these scales H = 2 × 0.001 × s in single precision is one unit in the
+  // last place above the double product rounded once; the long arm shows it.
+  struct Case {
+    float scale;
+    std::string cross;
+  } cases[] = {
+      {888, cross("1.000000", "2.000000", "-1.664000", "1.888000", "4.664001", "1.112000")},
+      {1002, cross("1.000000", "2.000000", "-2.006000", "2.002000", "5.006001", "0.998000")},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.scale);
+    clear();
+    g_settings.numplo.scale = c.scale;
+    ASSERT_EQ(plot("0 1\n" + kMxRow + "3 1 2 2.0\n"), 0);
+    const std::string entities = points();
+    const std::string expected = "-opengroup\n" + c.cross;
+    EXPECT_EQ(entities.substr(0, expected.size()), expected) << entities;
+  }
+}
+
 TEST_F(NumploPlotTest, NoDecimalsPrintWholeNumbersWithAPoint) {
   g_settings.numplo.decimals = -1;
   ASSERT_EQ(plot("2 1\n" + kMxRow + "3 1 2 12 -3\n"), 0);

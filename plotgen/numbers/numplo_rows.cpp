@@ -52,7 +52,9 @@ int numplo_read_rows(TextReader* job, NumploTable* table) {
     read_quoted(job, name);
     read_quoted(job, unit);
     float extremes[2] = {0.0f, 0.0f};
-    if (text_scan_floats(job, extremes, 2) != 2) return 1;
+    const int read = text_scan_finite_floats(job, extremes, 2);
+    if (read == kScanNotFinite) return kNumploNotFinite;
+    if (read != 2) return kNumploShort;
     if (i >= kNumploMaxRows) continue;
     NumploRow& row = table->rows[i];
     keep_cut(row.name, name);
@@ -65,7 +67,7 @@ int numplo_read_rows(TextReader* job, NumploTable* table) {
       if (length > table->width) table->width = length;
     }
   }
-  return 0;
+  return kNumploRead;
 }
 
 int numplo_decimals(int decimals) {
@@ -109,11 +111,17 @@ int numplo_character_budget(const NumploTable& table) {
 
 int numplo_read_point(TextReader* job, const NumploTable& table, NumploPoint* point) {
   float xy[2];
-  if (text_scan_floats(job, xy, 2) != 2) return 1;
+  const int read = text_scan_finite_floats(job, xy, 2);
+  if (read == kScanNotFinite) return kNumploNotFinite;
+  if (read != 2) return kNumploShort;
   point->x = xy[0];
   point->y = xy[1];
   point->angle = 0.0f;
-  if (table.mode.has_angle && text_scan_float(job, &point->angle) != 1) return 1;
+  if (table.mode.has_angle) {
+    const int angle = text_scan_finite_float(job, &point->angle);
+    if (angle == kScanNotFinite) return kNumploNotFinite;
+    if (angle != 1) return kNumploShort;
+  }
   float* groups[2] = {point->first, point->second};
   const int group_count = table.mode.rows_mode == kNumploRanges ? 2 : 1;
   for (int g = 0; g < 2; ++g) {
@@ -122,11 +130,12 @@ int numplo_read_point(TextReader* job, const NumploTable& table, NumploPoint* po
   for (int g = 0; g < group_count; ++g) {
     for (int i = 0; i < table.count; ++i) {
       float value = 0.0f;
-      text_scan_float(job, &value);  // a failed value stays 0; the next code read ends the block
+      // A failed value stays 0; the next code read ends the block.
+      if (text_scan_finite_float(job, &value) == kScanNotFinite) return kNumploNotFinite;
       if (i < kNumploMaxRows) groups[g][i] = value;
     }
   }
-  return 0;
+  return kNumploRead;
 }
 
 bool numplo_has_values(const NumploTable& table, const NumploPoint& point) {

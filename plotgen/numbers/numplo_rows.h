@@ -57,8 +57,14 @@ struct NumploTable {
 /// negative row count is 0. The table's decimals must be set before the rows
 /// are read.
 void numplo_read_mode(TextReader* job, NumploTable* table);
-/// Reads the n rows, keeps the first eight and widens W. Returns 0, or 1 when
-/// a row's minimum and maximum cannot be read.
+/// Results of numplo_read_rows and numplo_read_point.
+constexpr int kNumploRead = 0;
+constexpr int kNumploShort = 1;      // a number could not be read
+constexpr int kNumploNotFinite = 2;  // a number is not finite: the plot fails
+
+/// Reads the n rows, keeps the first eight and widens W. Returns kNumploRead,
+/// kNumploShort when a row's minimum and maximum cannot be read, or
+/// kNumploNotFinite.
 int numplo_read_rows(TextReader* job, NumploTable* table);
 
 /// Decimals for printing from the settings' N (N ≤ 0: 0; clamped).
@@ -78,9 +84,11 @@ struct NumploPoint {
   float second[kNumploMaxRows];   // second value (range mode only)
 };
 
-/// Reads one point record behind its code. Returns 0, or 1 when x and y or
-/// the angle cannot be read (the end of the data block). A value whose read
-/// fails is 0; all n values (2n in range mode) are read, eight of each kept.
+/// Reads one point record behind its code. Returns kNumploRead, kNumploShort
+/// when x and y or the angle cannot be read (the end of the data block), or
+/// kNumploNotFinite when any number of the record is not finite. A value
+/// whose read fails is 0; all n values (2n in range mode) are read, eight of
+/// each kept.
 int numplo_read_point(TextReader* job, const NumploTable& table, NumploPoint* point);
 /// One of the stored values is not zero.
 bool numplo_has_values(const NumploTable& table, const NumploPoint& point);

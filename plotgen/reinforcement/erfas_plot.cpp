@@ -39,7 +39,7 @@ struct ErfasSizes {
 
 ErfasSizes erfas_sizes(float m, float s) {
   ErfasSizes sizes;
-  sizes.h = m * 0.001 * s;
+  sizes.h = m * 0.001f * s;  // single precision throughout: the arms show the last digit
   sizes.long_arm = 1.4 * sizes.h;
   sizes.long_tail = 0.7 * sizes.h;
   sizes.short_arm = 0.35 * sizes.h;
@@ -140,8 +140,8 @@ void keep_maximum(ErfasMaximum* maximum, float value, float x, float y) {
 void compression_bars(const ErfasState& state, const ErfasPoint& p, float c1, float s1, float c2,
                       float s2) {
   const float m = p.a1 + 0.5 * p.da;
-  const float x = p.x - std::cos(m) * state.sizes.shift;
-  const float y = p.y - std::sin(m) * state.sizes.shift;
+  const float x = p.x - std::cos(static_cast<double>(m)) * state.sizes.shift;
+  const float y = p.y - std::sin(static_cast<double>(m)) * state.sizes.shift;
   const float bar = state.sizes.short_arm;
   set_layer(3);
   if (p.k & 1) arm_line(x, y, c1, s1, bar, bar, 4);
@@ -184,15 +184,23 @@ void draw_stored_lines(const ErfasState& state) {
   write_stored_lines(3, state.sizes.h);
 }
 
-// Reads records until the data block ends: an unknown code or any failed read.
-void read_records(TextReader* job, ErfasState* state) {
+// Reads records until the data block ends: an unknown code or any failed
+// read. Returns 0, or 1 when a record holds a number that is not finite
+// (after its message): the plot fails.
+int read_records(TextReader* job, ErfasState* state) {
   for (;;) {
     int code = 0;
-    if (text_scan_int(job, &code) != 1) return;
+    if (text_scan_int(job, &code) != 1) return 0;
     if (code == 3) {
       float f[6];
       ErfasPoint p;
-      if (text_scan_floats(job, f, 6) != 6 || text_scan_int(job, &p.k) != 1) return;
+      const int read = text_scan_finite_floats(job, f, 6);
+      // Two finite angles may still add up beyond float range.
+      if (read == kScanNotFinite || (read == 6 && !std::isfinite(f[2] + f[3]))) {
+        print_message("Formatfehler: erf.as-plot -> Werte\n");
+        return 1;
+      }
+      if (read != 6 || text_scan_int(job, &p.k) != 1) return 0;
       p.x = f[0];
       p.y = f[1];
       p.a1 = f[2];
@@ -201,12 +209,13 @@ void read_records(TextReader* job, ErfasState* state) {
       p.as2 = f[5];
       write_point(state, p);
     } else if (code == 2) {
-      read_single_line(job);  // a bad line has its own message and is skipped
+      // A short line has its own message and is skipped.
+      if (read_single_line(job) == kSingleLineFaulty) return 1;
     } else if (code == 999) {
       draw_stored_lines(*state);
       set_layer(0);
     } else {
-      return;
+      return 0;
     }
   }
 }
@@ -336,7 +345,7 @@ int erfas_plot(int kind, TextReader* job, const char* title, const char* text_bl
   state.base = erfas_base(kind, section, state.format.decimals);
   read_quoted(job, state.unit);
   set_layer(0);
-  read_records(job, &state);
+  if (read_records(job, &state) != 0) return 1;
   finish_sheet(&state, scale, sheet, text_block, title_lines, line_count);
   return 0;
 }

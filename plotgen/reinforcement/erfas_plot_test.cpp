@@ -103,6 +103,7 @@ TEST_F(ErfasPlotTest, PointsAreShownWhenTheirPrintedValueExceedsTheBase) {
     int flags;
     std::string record;
     std::string group;
+    float scale = 100;
   } cases[] = {
       {"zero against a zero base", 3, 0, 0, point("0.00", "0", 0), group(kQuietCross)},
       {"0.01 against a zero base", 3, 0, 0, point("0.00", "0.01", 0),
@@ -123,12 +124,30 @@ TEST_F(ErfasPlotTest, PointsAreShownWhenTheirPrintedValueExceedsTheBase) {
              "-line / ( / 0.995754 1.925754 ) ( / 0.855754 1.925754 ) 4 0 1 0\n"
              "-line / ( / 0.925754 1.995754 ) ( / 0.925754 1.855754 ) 4 0 1 0\n"
              "-setlayer 0\n")},
+      // H = 2 × 0.001 × 971 in single precision is one unit in the last place
+      // above the double product rounded once: the arm shows it.
+      {"arms of H formed in single precision", 3, 0, 0, point("0", "0.01", 0),
+       group("-line / ( / 3.718800 2.000000 ) ( / -0.359400 2.000000 ) 0 0 1 0\n"
+             "-line / ( / 1.000000 4.718801 ) ( / 1.000000 0.640600 ) 1 0 1 0\n" +
+             text2("0.01")),
+       971},
+      // The shift of the bars takes the cosine and sine of the bisector in
+      // double: the float functions and a float product move them a digit.
+      {"compression bars shifted in double", 3, 0, 0, point("0", "0", 3),
+       group("-line / ( / 1.445200 2.000000 ) ( / 0.777400 2.000000 ) 0 0 1 0\n"
+             "-line / ( / 1.000000 2.445200 ) ( / 1.000000 1.777400 ) 1 0 1 0\n"
+             "-setlayer 3\n"
+             "-line / ( / 0.993249 1.881948 ) ( / 0.770649 1.881948 ) 4 0 1 0\n"
+             "-line / ( / 0.881949 1.993248 ) ( / 0.881949 1.770648 ) 4 0 1 0\n"
+             "-setlayer 0\n"),
+       159},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     clear();
     g_settings.erfas.top_dir1 = c.top1;
     g_settings.erfas.flags = c.flags;
+    g_settings.erfas.scale = c.scale;
     ASSERT_EQ(plot(c.kind, c.record), 0);
     const std::string entities = points();
     EXPECT_EQ(entities.substr(0, c.group.size()), c.group) << entities;
