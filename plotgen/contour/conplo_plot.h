@@ -16,7 +16,7 @@
 /// The driver of job kinds 1 and 2: reads the data block and writes the whole
 /// plot. Returns 0 when the plot file was written to its end, 1 when the
 /// scale line or style index is unreadable (nothing written), the records are
-/// faulty or the user cancelled (the caller then deletes the file).
+/// faulty or the user cancelled (the caller then does not keep the file).
 int conplo_plot(int kind, TextReader* job, const char* title, const char* text_block,
                 const char (*title_lines)[kTitleBlockLineMax + 1], int line_count);
 
