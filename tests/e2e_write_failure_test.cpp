@@ -12,6 +12,8 @@
 // are written; no device is ever named.
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include <filesystem>
 #include <ostream>
 #include <set>
@@ -124,6 +126,28 @@ TEST_F(PlotRunUnderLimit, EveryCutKeepsAnOlderPlotOfTheName) {
     const RunResult r = run(job, cut);
     EXPECT_EQ(read_file(dir_.file("plot.plt")), older) << "cut at " << cut << " of " << size;
     EXPECT_EQ(files_in_dir(), 3u) << "temporary file left behind, cut at " << cut;
+  }
+}
+
+// A run killed while it writes (here by SIGXFSZ at the file size limit,
+// which nothing catches) cannot clean up, but it never touches the name: the
+// older plot stays, and only its hidden temporary is left beside it.
+TEST_F(PlotRunUnderLimit, KilledRunLeavesTheOlderPlot) {
+  write_file(dir_.file("PLOTPROP.PPS"), read_file(std::string(EXAMPLES_DIR) + "/basic/PLOTPROP.PPS").value_or(""));
+  write_file(dir_.file("MAKEPLOT.JOB"), example_job(13, 13, "plot.plt"));
+  const std::string older = "vorka-Linara (1.0)A\nolder\n";
+  write_file(dir_.file("plot.plt"), older);
+  EnvChanges env = {{"TEMP", dir_.path()}, {"HOME", std::nullopt}, {"DRAM", dir_.path()},
+                    {"VORKAGUI_TRACE", std::nullopt}, {"VORKAGUI_SCRIPT", std::nullopt},
+                    {"VORKAGUI_BACKEND", std::nullopt}};
+  // ulimit -f counts blocks of 512 bytes: the plot (over 1000 bytes) is cut.
+  const RunResult r = run_program("/bin/sh", {"-c", "ulimit -f 1 && exec \"$0\"", PLOTGEN_EXE}, env, dir_.path());
+  EXPECT_EQ(r.exit_code, 128 + SIGXFSZ) << r.out << r.err;
+  EXPECT_EQ(read_file(dir_.file("plot.plt")), older);
+  for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) {
+    const std::string name = entry.path().filename().string();
+    if (name == "MAKEPLOT.JOB" || name == "PLOTPROP.PPS" || name == "plot.plt") continue;
+    EXPECT_EQ(name.rfind(".plot.plt.", 0), 0u) << name;
   }
 }
 
