@@ -4,8 +4,8 @@
 // Each reader looks only for its own keywords (#TITLE, #ERFAS ... and #JOB),
 // so one text is a settings file and a job file at once, and a seed is simply
 // the two files one after the other. Every global the run keeps (settings,
-// writer, run values) starts afresh for each input, and every plot goes to
-// one scratch file: the names in the input never reach the file system.
+// writer, run values) starts afresh for each input, and every plot goes to a
+// sink in memory: the names in the input never reach the file system.
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -22,11 +22,30 @@
 
 namespace {
 
-FILE* open_scratch_plot(const char*) { return std::fopen(fuzz_scratch_file("plot.plt").c_str(), "w"); }
+// Every plot goes into a sink that takes the bytes and keeps none: the run
+// touches no file, and the writer's checks of its stream still hold.
+ssize_t sink_write(void*, const char*, size_t size) { return static_cast<ssize_t>(size); }
 
-void remove_scratch_plot(const char*) { std::remove(fuzz_scratch_file("plot.plt").c_str()); }
+int open_sink(const char*, AsideFile* file) {
+  const cookie_io_functions_t sink = {nullptr, sink_write, nullptr, nullptr};
+  file->out = fopencookie(nullptr, "w", sink);
+  return file->out != nullptr ? kAsideOpened : kAsideNoTemp;
+}
 
-const PlotFiles kScratchPlotFiles = {open_scratch_plot, remove_scratch_plot};
+int close_sink(AsideFile* file) {
+  const bool ok = std::fclose(file->out) == 0;
+  file->out = nullptr;
+  return ok ? 0 : 1;
+}
+
+int keep_sink(AsideFile*) { return 0; }
+
+void discard_sink(AsideFile* file) {
+  if (file->out != nullptr) std::fclose(file->out);
+  file->out = nullptr;
+}
+
+const PlotFiles kSinkPlotFiles = {open_sink, close_sink, keep_sink, discard_sink};
 
 }  // namespace
 
@@ -60,6 +79,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   TextReaderPtr job(text_reader_open_memory(text, size));
   if (!job) std::abort();
-  run_job_loop(job.get(), kScratchPlotFiles);
+  run_job_loop(job.get(), kSinkPlotFiles);
   return 0;
 }

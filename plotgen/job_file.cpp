@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "file_places.h"
 #include "vorkagui.h"
 
 namespace {
@@ -14,7 +15,12 @@ TextReader* open_in(const char* variable, const char* tail) {
   const char* dir = std::getenv(variable);
   if (dir == nullptr) return nullptr;
   std::string path = std::string(dir) + tail;
-  return text_reader_open(path.c_str());
+  // A FIFO or device of that name is passed over like a missing file, but
+  // named: the program would otherwise wait on it or read it forever.
+  bool not_a_file = false;
+  TextReader* file = text_reader_open(path.c_str(), &not_a_file);
+  if (not_a_file) say_not_a_file(path.c_str());
+  return file;
 }
 
 }  // namespace

@@ -2,12 +2,12 @@
 //
 // Each #JOB record names a plot kind and an output file; the frame (title,
 // text block, title-block lines) is read here and the data block by the
-// driver of the kind. A failed plot leaves no file behind. The search for the
+// driver of the kind. Each plot is written aside and put in place under its
+// name only when it was made whole: a failed plot leaves no file behind and
+// an older plot of the same name as it was. The search for the
 // next record always continues where the previous driver stopped reading, so
 // a driver that stops early has the rest of its block skipped line by line.
 #include "job_loop.h"
-
-#include <sys/stat.h>
 
 #include <cstdio>
 #include <cstring>
@@ -91,30 +91,21 @@ bool make_plot(TextReader* job, JobFrame* frame) {
                 frame->line_count) == 0;
 }
 
-// Closes the plot file; a stream error or a failing close makes the job fail,
-// so a truncated plot is never kept.
-bool close_plot_file(const char* name) {
-  bool write_error = std::ferror(g_writer.out) != 0;
-  if (std::fclose(g_writer.out) != 0) write_error = true;
-  g_writer.out = nullptr;
-  if (write_error) std::printf("Schreibfehler: %s\n", cp850_to_utf8(name).c_str());
-  return !write_error;
+void say_write_error(const char* name) {
+  std::printf("Schreibfehler: %s\n", cp850_to_utf8(name).c_str());
 }
 
-// Deletes the file of a failed plot. Only a regular file (or a link to
-// one's place) is removed: a job file naming a device or a folder must not
-// make the run destroy it.
-void remove_failed_plot(const char* name) {
-  struct stat st;
-  if (lstat(name, &st) != 0) return;
-  if (S_ISREG(st.st_mode) || S_ISLNK(st.st_mode)) std::remove(name);
+// Closes the plot file; a write error makes the job fail, so a truncated
+// plot is never kept.
+bool close_plot_file(const PlotFiles& files, AsideFile* plot, const char* name) {
+  if (files.close(plot) == 0) return true;
+  say_write_error(name);
+  return false;
 }
-
-FILE* open_plot_file(const char* name) { return std::fopen(name, "w"); }
 
 }  // namespace
 
-const PlotFiles kPlotFilesByName = {open_plot_file, remove_failed_plot};
+const PlotFiles kPlotFilesByName = {aside_open, aside_close, aside_put_in_place, aside_discard};
 
 void run_job_loop(TextReader* job, const PlotFiles& files) {
   for (;;) {
@@ -123,8 +114,8 @@ void run_job_loop(TextReader* job, const PlotFiles& files) {
 
     JobFrame frame;
     if (!read_kind_and_name(job, &frame)) continue;
-    g_writer.out = files.open(frame.output);
-    if (g_writer.out == nullptr) {
+    AsideFile plot;
+    if (files.open(frame.output, &plot) != kAsideOpened) {
       std::printf("%s\n", cp850_to_utf8(frame.output).c_str());
       Init_Message_();
       Fill_Message_("Dateier\x94" "ffnungsfehler");
@@ -136,11 +127,19 @@ void run_job_loop(TextReader* job, const PlotFiles& files) {
     // library takes the size only together with a buffer; one plot file is
     // open at a time, so one buffer serves them all.
     static char plot_buffer[size_t{1} << 20];
-    std::setvbuf(g_writer.out, plot_buffer, _IOFBF, sizeof plot_buffer);
+    std::setvbuf(plot.out, plot_buffer, _IOFBF, sizeof plot_buffer);
+    g_writer.out = plot.out;
     bool made = make_plot(job, &frame);
-    if (!close_plot_file(frame.output)) made = false;
-    if (!made) files.remove(frame.output);
+    g_writer.out = nullptr;
+    if (!close_plot_file(files, &plot, frame.output)) made = false;
+    // A plot the user cancelled is not kept, even when its driver finished it.
+    if (made && !run_cancelled()) {
+      if (files.put_in_place(&plot) != 0) say_write_error(frame.output);
+    } else {
+      files.discard(&plot);
+    }
     std::fflush(stdout);
+    if (run_cancelled()) break;
   }
 }
 

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "file_places.h"
 #include "plot_driver.h"
 #include "plot_settings.h"
 #include "text_reader.h"
@@ -21,18 +22,22 @@ struct JobFrame {
 /// Returns 0, or 1 when the title-block line count cannot be read.
 int read_record_frame(TextReader* job, JobFrame* frame);
 
-/// How the loop creates and removes its plot files. The program uses the
-/// names the job file gives; the fuzzing harness sends every plot to one
-/// scratch file, so no input can make it write or delete a file of its own.
+/// How the loop writes its plot files. Each plot is written into `file->out`
+/// and kept only when it was made whole: the program writes it aside and
+/// renames it over the output name; the fuzzing harness writes into memory,
+/// so no name in its input reaches the file system.
 struct PlotFiles {
-  FILE* (*open)(const char* name);   // opened for writing, or nullptr
-  void (*remove)(const char* name);  // the plot failed: take its file away
+  int (*open)(const char* name, AsideFile* file);  // an AsideOpenResult
+  int (*close)(AsideFile* file);          // 0 when everything was written
+  int (*put_in_place)(AsideFile* file);   // the plot is made: 0 when it is kept
+  void (*discard)(AsideFile* file);       // the plot failed: an older one stays
 };
-/// Plot files under their own names; only a regular file is ever removed.
+/// Plot files written aside and put in place under the names of the job file.
 extern const PlotFiles kPlotFilesByName;
 
 /// Works through every #JOB record of `job` from the current position until
-/// the file ends or the user cancels.
+/// the file ends or the user confirms a cancel (the plot being made then is
+/// not kept, and no later job starts).
 void run_job_loop(TextReader* job, const PlotFiles& files = kPlotFilesByName);
 
 /// The whole program; returns the exit code (always 0).

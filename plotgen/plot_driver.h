@@ -11,7 +11,7 @@ constexpr int kTitleBlockLineMax = 23;   // characters of a title-block line
 /// A plot driver reads the data block of its job from `job` (positioned right
 /// behind the record frame) and writes the whole plot file through the plot
 /// writer. Returns 0 when the plot file was written to the end, non-zero when
-/// the plot failed (the job loop then deletes the file).
+/// the plot failed (the job loop then does not keep the file).
 using PlotDriver = int (*)(int kind, TextReader* job, const char* title, const char* text_block,
                            const char (*title_lines)[kTitleBlockLineMax + 1], int line_count);
 

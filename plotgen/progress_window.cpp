@@ -1,7 +1,9 @@
 // progress_window.cpp — progress sheet, job label and cancel poll.
 //
 // The button is only looked at when the run polls: before every job, and
-// while a contour plot reads its data. A confirmed cancel is not remembered.
+// while a contour plot works. A confirmed cancel is remembered for the rest
+// of the run: wherever the user said yes, the run ends there, and the plot
+// being made is not kept. A declined question leaves nothing behind.
 #include "progress_window.h"
 
 #include "screen_colours.h"
@@ -12,6 +14,7 @@ namespace {
 struct ProgressWindow {
   int label_x = 0;  // top left corner of the job label box, pixels
   int label_y = 0;
+  bool cancelled = false;  // the user confirmed a cancel
 };
 
 // One progress window per run of plotgen.
@@ -28,6 +31,7 @@ void show_progress_window() {
   Draw_Funny_Area_to_PS_(1, x0 + 82, y0 + 143, x0 + 293, y0 + 162, 1);
   g_progress.label_x = x0 + 82;
   g_progress.label_y = y0 + 143;
+  g_progress.cancelled = false;
   Draw_Funny_Area_to_PS_(1, x0 + 247, y0 + 69, x0 + 293, y0 + 130, 0);
   Draw_Funny_Text_to_PS_(x0 + 14, y0 + 156, "erzeuge:", 0, 2);
   Draw_Funny_Text_to_PS_(x0 + 171, y0 + 60, "PLANERSTELLUNG", 1, 0);
@@ -62,8 +66,12 @@ int cancel_requested() {
   Init_Message_();
   Fill_Message_("Planerzeugung");
   Fill_Message_("abbrechen?");
-  return Answer_is_Yes_(0) != 0 ? 1 : 0;
+  if (Answer_is_Yes_(0) == 0) return 0;
+  g_progress.cancelled = true;
+  return 1;
 }
+
+bool run_cancelled() { return g_progress.cancelled; }
 
 void hide_progress_window() {
   Exit_Busy_(0);

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "file_places.h"
 #include "line_helpers.h"
 
 PlotSettings g_settings = default_plot_settings();
@@ -138,14 +139,28 @@ void read_settings(TextReader* file, PlotSettings* s) {
   }
 }
 
+namespace {
+
+// One place the settings may come from. A name that is no regular file (a
+// FIFO would keep the program waiting) is named and passed over as if the
+// file were missing.
+TextReader* open_settings_source(const char* path) {
+  bool not_a_file = false;
+  TextReader* file = text_reader_open(path, &not_a_file);
+  if (not_a_file) say_not_a_file(path);
+  return file;
+}
+
+}  // namespace
+
 void load_settings(const char* component) {
   blank_company_lines(&g_settings);
   char path[kPathMax + 1];
   TextReaderPtr file;
   if (component != nullptr && component_settings_path(component, path, sizeof path) == 0) {
-    file.reset(text_reader_open(path));
+    file.reset(open_settings_source(path));
   }
-  if (!file && desktop_settings_path(path, sizeof path) == 0) file.reset(text_reader_open(path));
+  if (!file && desktop_settings_path(path, sizeof path) == 0) file.reset(open_settings_source(path));
   if (!file) return;
   read_settings(file.get(), &g_settings);
 }

@@ -12,8 +12,6 @@
 // which is what the C library does with the text it collected.
 #include "text_reader.h"
 
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cmath>
 #include <climits>
@@ -25,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "file_places.h"
 #include "text_reader_internal.h"
 
 namespace {
@@ -437,18 +436,11 @@ int scan_float(TextReader* r, float* value) {
 
 }  // namespace
 
-TextReader* text_reader_open(const char* path) {
-  if (path == nullptr) return nullptr;
-  FILE* file = std::fopen(path, "r");
+TextReader* text_reader_open(const char* path, bool* not_a_file) {
+  // Only a regular file: /dev/zero would feed the keyword search forever,
+  // and a FIFO would keep the program waiting for a writer.
+  FILE* file = open_regular_file(path, not_a_file);
   if (file == nullptr) return nullptr;
-  // A device or a folder is no job or settings file: /dev/zero would feed
-  // the keyword search forever.
-  struct stat st;
-  if (fstat(fileno(file), &st) != 0 || S_ISDIR(st.st_mode) || S_ISCHR(st.st_mode) ||
-      S_ISBLK(st.st_mode)) {
-    std::fclose(file);
-    return nullptr;
-  }
   std::setvbuf(file, nullptr, _IONBF, 0);  // the reader keeps its own buffer
   TextReader* r = new TextReader;
   r->file = file;

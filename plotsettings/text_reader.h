@@ -14,9 +14,10 @@
 
 struct TextReader;
 
-/// Opens a file for reading in text mode; nullptr when it cannot be opened
-/// or is a folder or a device.
-TextReader* text_reader_open(const char* path);
+/// Opens a file for reading in text mode; nullptr when it cannot be opened.
+/// Only a regular file is opened: *not_a_file (when given) is set when the
+/// name is a folder, device or FIFO, which is refused without waiting on it.
+TextReader* text_reader_open(const char* path, bool* not_a_file = nullptr);
 /// Reads from a copy of `size` bytes in memory (tests, fuzzing).
 TextReader* text_reader_open_memory(const char* data, size_t size);
 void text_reader_close(TextReader* reader);

@@ -55,54 +55,13 @@ struct PlotRun {
   RunResult run;
   std::optional<std::string> plot;   // PLAN1.PLT, when it was kept
   std::optional<std::string> plot2;  // PLAN2.PLT
+  std::optional<std::string> plot3;  // PLAN3.PLT
   std::string trace;                 // the GUI layer's trace
-  std::string written;               // with watch_plot: all that went into PLAN1.PLT
-                                     // (plot is then "" when the file was kept)
 };
-
-// Reads what plotgen writes into PLAN1.PLT even when the job loop deletes
-// the file afterwards: PLAN1.PLT is a link to a FIFO held open at both ends.
-// The job loop removes the link of a failed plot, and the bytes (a small plot
-// fits the pipe's buffer) stay readable in the FIFO.
-class PlotWatch {
- public:
-  PlotWatch(const std::string& fifo, const std::string& link) {
-    if (mkfifo(fifo.c_str(), 0600) != 0) return;
-    read_fd_ = open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
-    write_fd_ = open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
-    linked_ = symlink(fifo.c_str(), link.c_str()) == 0;
-  }
-  ~PlotWatch() {
-    if (read_fd_ >= 0) close(read_fd_);
-    if (write_fd_ >= 0) close(write_fd_);
-  }
-  bool ok() const { return read_fd_ >= 0 && write_fd_ >= 0 && linked_; }
-  std::string take() {
-    std::string bytes;
-    char buffer[4096];
-    for (ssize_t n; (n = read(read_fd_, buffer, sizeof buffer)) > 0;) bytes.append(buffer, n);
-    return bytes;
-  }
-
- private:
-  int read_fd_ = -1;
-  int write_fd_ = -1;
-  bool linked_ = false;
-};
-
-bool link_exists(const std::string& path) {
-  struct stat st;
-  return lstat(path.c_str(), &st) == 0;
-}
 
 PlotRun run_plotgen(const std::string& job_file, const std::string& settings_file,
-                    const std::string& script = "", bool watch_plot = false) {
+                    const std::string& script = "") {
   TempDir dir;
-  std::optional<PlotWatch> watch;
-  if (watch_plot) {
-    watch.emplace(dir.file("capture.fifo"), dir.file("PLAN1.PLT"));
-    EXPECT_TRUE(watch->ok());
-  }
   testing_support::write_file(dir.file("MAKEPLOT.JOB"), job_file);
   testing_support::write_file(dir.file("PLOTPROP.PPS"), settings_file);
   EnvChanges env = {{"TEMP", dir.path()},
@@ -119,14 +78,10 @@ PlotRun run_plotgen(const std::string& job_file, const std::string& settings_fil
   }
   PlotRun result;
   result.run = testing_support::run_program(PLOTGEN_EXE, {}, env, dir.path());
-  if (!watch) {
-    result.plot = testing_support::read_file(dir.file("PLAN1.PLT"));
-  } else if (link_exists(dir.file("PLAN1.PLT"))) {
-    result.plot = "";  // kept, its content is in `written`
-  }
+  result.plot = testing_support::read_file(dir.file("PLAN1.PLT"));
   result.plot2 = testing_support::read_file(dir.file("PLAN2.PLT"));
+  result.plot3 = testing_support::read_file(dir.file("PLAN3.PLT"));
   result.trace = testing_support::read_file(dir.file("trace.txt")).value_or("");
-  if (watch) result.written = watch->take();
   return result;
 }
 
@@ -469,61 +424,52 @@ TEST(ContourPlotCancel, ReadingPollsOnceAfterRecordElevenOrFiftyOne) {
   }
 }
 
-TEST(ContourPlotCancel, CancelWhileReadingFinishesThePlotThenItIsDeleted) {
-  // Poll 1 comes before job 1, poll 2 after its 11th record.
-  const PlotRun r =
-      run_plotgen(job(1, records(1, 12), 1) + job(1, records(1, 3), 2), settings(1, kFilled),
-                  "cancel before poll 2\nanswer yes\n", true);
-  EXPECT_EQ(r.run.exit_code, 0);
-  // The plot was written to its end, without regions, and then deleted.
-  EXPECT_FALSE(r.plot.has_value());
-  EXPECT_NE(r.written.find("-setlayer 0\n-setcoorsys 0\n-setlayer 2\n-setcoorsys -1\n"),
-            std::string::npos)
-      << r.written;
-  EXPECT_EQ(count(r.written, "-area / "), 11);  // the legend boxes only
-  EXPECT_EQ(count(r.written, " \xAEMax:\xAF\n"), 1);
-  EXPECT_EQ(r.written.substr(r.written.size() - 6), "*EOI\n\n");
-  // The run goes on: the next job is made.
-  ASSERT_TRUE(r.plot2.has_value());
-  EXPECT_EQ(count(*r.plot2, "-area / 0 0\n"), 2);
-  const std::vector<std::string> asked = {
-      "Quick_Check_Prop_Sheet_() -> -1",
-      "Init_Message_()",
-      "Fill_Message_(\"Planerzeugung\")",
-      "Fill_Message_(\"abbrechen?\")",
-      "Answer_is_Yes_(0) -> 1",
+// What the driver writes before a cancel is checked by its own tests; here
+// the run: a confirmed cancel anywhere ends it, and the plot being made is
+// not kept. Three plots of twelve records each; poll 1 comes before job 1,
+// poll 2 after its 11th record, poll 3 before its one region.
+TEST(ContourPlotCancel, ConfirmedInsideTheFirstPlotEndsTheRunWithoutAnyPlot) {
+  struct Case {
+    const char* script;
+    bool made;  // all three plots made
   };
-  std::vector<std::string> seen;
-  for (const std::string& line : testing_support::split_lines(r.trace)) {
-    if (line.rfind("Quick_Check", 0) == 0 || line.rfind("Init_Message", 0) == 0 ||
-        line.rfind("Fill_Message", 0) == 0 || line.rfind("Answer_is_Yes", 0) == 0) {
-      seen.push_back(line);
+  const Case cases[] = {
+      {"cancel before poll 2\nanswer yes\n", false},  // while reading
+      {"cancel before poll 3\nanswer yes\n", false},  // before a region
+      {"cancel before poll 2\nanswer no\n", true},
+      {"cancel before poll 3\nanswer no\n", true},
+  };
+  const std::string jobs =
+      job(1, records(1, 12), 1) + job(1, records(1, 12), 2) + job(1, records(1, 12), 3);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    const PlotRun r = run_plotgen(jobs, settings(1, kFilled), c.script);
+    EXPECT_EQ(r.run.exit_code, 0);
+    EXPECT_EQ(r.plot.has_value(), c.made);
+    EXPECT_EQ(r.plot2.has_value(), c.made);
+    EXPECT_EQ(r.plot3.has_value(), c.made);
+    EXPECT_EQ(trace_lines(r.trace, "Answer_is_Yes_").size(), 1u) << r.trace;
+    const bool later_job = r.trace.find("\"Plan 2\"") != std::string::npos;
+    EXPECT_EQ(later_job, c.made) << r.trace;
+    if (!c.made) {
+      // Nothing after the answer but the shut-down.
+      const size_t answer = r.trace.find("Answer_is_Yes_(0) -> 1\n");
+      ASSERT_NE(answer, std::string::npos) << r.trace;
+      EXPECT_EQ(r.trace.find("Quick_Check_Prop_Sheet_", answer), std::string::npos) << r.trace;
+      EXPECT_NE(r.trace.find("Exit_Busy_(0)", answer), std::string::npos) << r.trace;
     }
   }
-  ASSERT_GE(seen.size(), 6u) << r.trace;
-  EXPECT_EQ(seen[0], asked[0]);                      // before job 1
-  EXPECT_NE(seen[1], asked[0]);                      // after record 11: pressed
-  EXPECT_EQ(std::vector<std::string>(seen.begin() + 2, seen.begin() + 6),
-            std::vector<std::string>(asked.begin() + 1, asked.end()));
-  EXPECT_EQ(seen.back(), asked[0]);                  // polls go on for job 2
 }
 
-TEST(ContourPlotCancel, CancelBeforeARegionEndsThePlotFileThere) {
-  // Two regions (levels 0 and 1): poll 1 before the job, 2 and 3 before
-  // the regions. Cancelled at poll 3, the file stops after the first area.
-  const std::string data = "1.0 0 0 2 1\n1\n4 0  0 0 1 0 1 1 0 1\n4 1  1 0 2 0 2 1 1 1\n0\n" +
-                           legend_texts();
-  const PlotRun r = run_plotgen(job(1, data), settings(1, kFilled),
-                                "cancel before poll 3\nanswer yes\n", true);
-  EXPECT_FALSE(r.plot.has_value());
-  const std::string tail = "-area / 0 0\n"
-                           "    4  0 ( / ( @1 0.000000 0.000000 ) #2 7 0 1 0 )\n"
-                           "       0 ( / ( @2 1.000000 0.000000 ) #3 7 0 1 0 )\n"
-                           "       0 ( / ( @3 1.000000 1.000000 ) #4 7 0 1 0 )\n"
-                           "       0 ( / ( @4 0.000000 1.000000 ) #1 7 0 1 0 )\n"
-                           "-closegroup\n";
-  ASSERT_GE(r.written.size(), tail.size()) << r.written;
-  EXPECT_EQ(r.written.substr(r.written.size() - tail.size()), tail);
+TEST(ContourPlotCancel, ConfirmedInTheSecondPlotKeepsTheFirst) {
+  // Poll 4 comes before job 2, poll 5 after its 11th record.
+  const std::string jobs =
+      job(1, records(1, 12), 1) + job(1, records(1, 12), 2) + job(1, records(1, 12), 3);
+  const PlotRun r = run_plotgen(jobs, settings(1, kFilled), "cancel before poll 5\nanswer yes\n");
+  EXPECT_TRUE(r.plot.has_value());
+  EXPECT_FALSE(r.plot2.has_value());
+  EXPECT_FALSE(r.plot3.has_value());
+  EXPECT_EQ(r.trace.find("\"Plan 3\""), std::string::npos) << r.trace;
 }
 
 // ---- a realistic mesh ----------------------------------------------------

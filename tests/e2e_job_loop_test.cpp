@@ -4,7 +4,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "test_support.h"
 
@@ -218,21 +222,156 @@ TEST_F(Cancel, DeclinedLetsTheRunGoOn) {
   EXPECT_EQ(t.find("Answer_is_Yes_", t.find("Answer_is_Yes_") + 1), std::string::npos);
 }
 
-// A plot that cannot be written to its end is a failed job: the file is
-// deleted and named. The output is a link to /dev/full, so only the link
-// goes; the device stays.
-TEST_F(JobLoop, WriteErrorFailsTheJob) {
-  ASSERT_EQ(symlink("/dev/full", dir_.file("full.plt").c_str()), 0);
-  RunResult r = run("#JOB\n13 full.plt\n\xAET\xAF \xAE\xAF 0\n0 0 0 4 3 \xAE" "cm\xAF\n"
-                    "3 1 1 0 1.5708 2.5 1.5 0\n0\n"
-                    "#JOB\n13 good.plt\n\xAET\xAF \xAE\xAF 0\n0 0 0 4 3 \xAE" "cm\xAF\n"
-                    "3 1 1 0 1.5708 2.5 1.5 0\n0\n");
-  EXPECT_EQ(r.exit_code, 0);
-  EXPECT_EQ(r.out, "Schreibfehler: full.plt\n");
+// ---- plot files: written aside, put in place when whole -------------------
+
+// A small plot that is made (kind 13) and one that fails (kind 7).
+std::string made_plot(const std::string& name) {
+  return "#JOB\n13 " + name + "\n\xAET\xAF \xAE\xAF 0\n0 0 0 4 3 \xAE" "cm\xAF\n"
+         "3 1 1 0 1.5708 2.5 1.5 0\n0\n";
+}
+std::string failed_plot(const std::string& name) { return "#JOB\n7 " + name + "\n" + kFrame; }
+
+std::vector<std::string> names_in(const std::string& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+bool is_link(const std::string& path) {
   struct stat st;
-  EXPECT_NE(lstat(dir_.file("full.plt").c_str(), &st), 0) << "the failed plot's link is gone";
-  EXPECT_TRUE(file_exists("/dev/full"));
-  EXPECT_TRUE(file_exists(dir_.file("good.plt")));
+  return lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+mode_t mode_of(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0;
+}
+
+// An older plot of the name stays as it was when the job fails, and is
+// replaced, keeping its mode, when the job makes its plot.
+TEST_F(JobLoop, OlderPlotStaysUntilANewOneIsMade) {
+  write_file(dir_.file("a.plt"), "older plot\n");
+  ASSERT_EQ(chmod(dir_.file("a.plt").c_str(), 0640), 0);
+  RunResult r = run(failed_plot("a.plt"));
+  EXPECT_EQ(r.out, "unknown Typ\n");
+  EXPECT_EQ(read_file(dir_.file("a.plt")), "older plot\n");
+  EXPECT_EQ(names_in(dir_.path()), (std::vector<std::string>{"MAKEPLOT.JOB", "a.plt", "trace.txt"}));
+
+  const mode_t mask = umask(0);
+  umask(mask);
+  r = run(made_plot("a.plt") + made_plot("new.plt"));
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(read_file(dir_.file("a.plt")).value_or("").rfind("vorka-Linara (1.0)A", 0), 0u);
+  EXPECT_EQ(mode_of(dir_.file("a.plt")), 0640u);
+  EXPECT_EQ(mode_of(dir_.file("new.plt")), 0666u & ~mask);  // as a new file gets it
+  EXPECT_EQ(read_file(dir_.file("new.plt")), read_file(dir_.file("a.plt")));
+  EXPECT_EQ(names_in(dir_.path()),
+            (std::vector<std::string>{"MAKEPLOT.JOB", "a.plt", "new.plt", "trace.txt"}));
+}
+
+// An output name that is a link stays a link; the plot goes where it points
+// (written aside there), and a failed plot leaves both as they were.
+TEST_F(JobLoop, LinkedOutputStaysALinkAndItsTargetGetsThePlot) {
+  ASSERT_TRUE(std::filesystem::create_directory(dir_.file("plots")));
+  write_file(dir_.file("plots/old.plt"), "older plot\n");
+  ASSERT_EQ(symlink("plots/old.plt", dir_.file("failed.plt").c_str()), 0);
+  ASSERT_EQ(symlink("plots/old.plt", dir_.file("made.plt").c_str()), 0);
+  ASSERT_EQ(symlink("plots/new.plt", dir_.file("dangling.plt").c_str()), 0);
+
+  RunResult r = run(failed_plot("failed.plt"));
+  EXPECT_TRUE(is_link(dir_.file("failed.plt")));
+  EXPECT_EQ(read_file(dir_.file("plots/old.plt")), "older plot\n");
+
+  r = run(made_plot("made.plt") + made_plot("dangling.plt"));
+  EXPECT_EQ(r.out, "");
+  EXPECT_TRUE(is_link(dir_.file("made.plt")));
+  EXPECT_TRUE(is_link(dir_.file("dangling.plt")));
+  const std::string plot = read_file(dir_.file("plots/old.plt")).value_or("");
+  EXPECT_EQ(plot.rfind("vorka-Linara (1.0)A", 0), 0u) << plot;
+  EXPECT_EQ(read_file(dir_.file("plots/new.plt")), plot);
+  EXPECT_EQ(names_in(dir_.file("plots")), (std::vector<std::string>{"new.plt", "old.plt"}));
+}
+
+// A name that is a FIFO, a device (through a link) or a folder is never
+// written, replaced or deleted: the job cannot open its output.
+TEST_F(JobLoop, OutputThatIsNoRegularFileIsRefusedAndLeftAlone) {
+  ASSERT_EQ(mkfifo(dir_.file("fifo.plt").c_str(), 0600), 0);
+  ASSERT_EQ(symlink("/dev/null", dir_.file("null.plt").c_str()), 0);
+  ASSERT_EQ(symlink("/dev/full", dir_.file("full.plt").c_str()), 0);
+  ASSERT_TRUE(std::filesystem::create_directory(dir_.file("folder.plt")));
+  for (const char* name : {"fifo.plt", "null.plt", "full.plt", "folder.plt"}) {
+    SCOPED_TRACE(name);
+    write_file(dir_.file("MAKEPLOT.JOB"), made_plot(name) + made_plot("good.plt"));
+    EnvChanges env = {{"TEMP", dir_.path()}, {"HOME", std::nullopt}, {"DRAM", std::nullopt},
+                      {"VORKAGUI_TRACE", trace_path()}};
+    RunResult r = run_program(PLOTGEN_EXE, {}, env, dir_.path(), "", 20);
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.out, std::string(name) + "\n");
+    EXPECT_NE(trace().find("Fill_Message_(\"Der Plan kann nicht erzeugt werden\")"), std::string::npos);
+    EXPECT_TRUE(file_exists(dir_.file("good.plt")));
+  }
+  struct stat st;
+  EXPECT_TRUE(lstat(dir_.file("fifo.plt").c_str(), &st) == 0 && S_ISFIFO(st.st_mode));
+  EXPECT_TRUE(is_link(dir_.file("null.plt")));
+  EXPECT_TRUE(is_link(dir_.file("full.plt")));
+  EXPECT_TRUE(std::filesystem::is_directory(dir_.file("folder.plt")));
+  EXPECT_EQ(names_in(dir_.path()),
+            (std::vector<std::string>{"MAKEPLOT.JOB", "fifo.plt", "folder.plt", "full.plt",
+                                      "good.plt", "null.plt", "trace.txt"}));
+}
+
+// ---- files to read that are no files ------------------------------------
+
+TEST_F(JobLoop, JobFileThatIsAFifoIsPassedOverAndNamed) {
+  TempDir temp;
+  TempDir home;
+  ASSERT_EQ(mkfifo(temp.file("MAKEPLOT.JOB").c_str(), 0600), 0);
+  ASSERT_TRUE(std::filesystem::create_directory(home.file("KOVE")));
+  // First a job file under HOME/KOVE as well, then a FIFO there too.
+  for (bool home_job : {true, false}) {
+    SCOPED_TRACE(home_job);
+    if (home_job) {
+      write_file(home.file("KOVE/MAKEPLOT.JOB"), failed_plot("x.plt"));
+    } else {
+      std::remove(home.file("KOVE/MAKEPLOT.JOB").c_str());
+      ASSERT_EQ(mkfifo(home.file("KOVE/MAKEPLOT.JOB").c_str(), 0600), 0);
+    }
+    EnvChanges env = {{"TEMP", temp.path()}, {"HOME", home.path()}, {"DRAM", std::nullopt},
+                      {"VORKAGUI_TRACE", trace_path()}};
+    std::remove(trace_path().c_str());
+    RunResult r = run_program(PLOTGEN_EXE, {}, env, dir_.path(), "", 20);
+    EXPECT_EQ(r.exit_code, 0);
+    const std::string named = "Keine gewöhnliche Datei, übergangen: " + temp.file("MAKEPLOT.JOB") + "\n";
+    EXPECT_EQ(r.out.rfind(named, 0), 0u) << r.out;
+    const bool sorry = trace().find("Fill_Message_(\"Sorry,\")") != std::string::npos;
+    EXPECT_EQ(sorry, !home_job) << trace();
+    if (home_job) {
+      EXPECT_EQ(r.out, named + "unknown Typ\n");
+    }
+  }
+}
+
+TEST_F(JobLoop, SettingsFileThatIsAFifoIsPassedOverAndNamed) {
+  // The component file is a FIFO: the desktop file is read instead. The
+  // desktop file a FIFO as well: the built-in values.
+  TempDir dram;
+  ASSERT_EQ(mkfifo(dir_.file("POS1.PPS").c_str(), 0600), 0);
+  write_file(dram.file("PLOTPROP.PPS"), "#TITLE\n\xAE" "Firma\xAF\n");
+  write_file(dir_.file("MAKEPLOT.JOB"), made_plot("a.plt"));
+  EnvChanges env = {{"TEMP", dir_.path()}, {"HOME", std::nullopt}, {"DRAM", dram.path()}};
+  RunResult r = run_program(PLOTGEN_EXE, {"POS1X"}, env, dir_.path(), "", 20);
+  EXPECT_EQ(r.out, "Keine gewöhnliche Datei, übergangen: POS1.PPS\n");
+  EXPECT_NE(read_file(dir_.file("a.plt")).value_or("").find("Firma"), std::string::npos);
+
+  std::remove(dram.file("PLOTPROP.PPS").c_str());
+  ASSERT_EQ(mkfifo(dram.file("PLOTPROP.PPS").c_str(), 0600), 0);
+  r = run_program(PLOTGEN_EXE, {"POS1X"}, env, dir_.path(), "", 20);
+  EXPECT_EQ(r.out, "Keine gewöhnliche Datei, übergangen: POS1.PPS\n"
+                   "Keine gewöhnliche Datei, übergangen: " + dram.file("PLOTPROP.PPS") + "\n");
+  EXPECT_EQ(read_file(dir_.file("a.plt")).value_or("").find("Firma"), std::string::npos);
 }
 
 TEST_F(JobLoop, HelpAndVersion) {

@@ -12,6 +12,8 @@
 // are written; no device is ever named.
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include <filesystem>
 #include <ostream>
 #include <set>
@@ -58,7 +60,7 @@ struct KindCase {
 
 void PrintTo(const KindCase& c, std::ostream* out) { *out << "kind " << c.kind; }
 
-class PlotWriteFailure : public ::testing::TestWithParam<KindCase> {
+class PlotRunUnderLimit : public ::testing::Test {
  protected:
   // Runs plotgen on `job`; with `limit` >= 0 no file may grow past it.
   RunResult run(const std::string& job, long limit) {
@@ -69,8 +71,14 @@ class PlotWriteFailure : public ::testing::TestWithParam<KindCase> {
     if (limit < 0) return run_program(PLOTGEN_EXE, {}, env, dir_.path());
     return run_program(FILE_SIZE_LIMIT_EXE, {std::to_string(limit), PLOTGEN_EXE}, env, dir_.path());
   }
+  size_t files_in_dir() const {
+    return static_cast<size_t>(std::distance(std::filesystem::directory_iterator(dir_.path()),
+                                             std::filesystem::directory_iterator()));
+  }
   TempDir dir_;
 };
+
+class PlotWriteFailure : public PlotRunUnderLimit, public ::testing::WithParamInterface<KindCase> {};
 
 TEST_P(PlotWriteFailure, EveryCutFailsTheJobAndDeletesThePlot) {
   const KindCase c = GetParam();
@@ -91,12 +99,56 @@ TEST_P(PlotWriteFailure, EveryCutFailsTheJobAndDeletesThePlot) {
     EXPECT_EQ(r.exit_code, 0) << "cut at " << cut << ": " << r.err;
     EXPECT_FALSE(file_exists(dir_.file("plot.plt"))) << "cut at " << cut << " of " << size;
     EXPECT_NE(r.out.find("Schreibfehler: plot.plt\n"), std::string::npos) << "cut at " << cut << ": " << r.out;
+    EXPECT_EQ(files_in_dir(), 2u) << "temporary file left behind, cut at " << cut;
   }
 
   std::filesystem::remove(dir_.file("plot.plt"));
   const RunResult exact = run(job, size);
   EXPECT_EQ(exact.out, whole.out);
   EXPECT_EQ(read_file(dir_.file("plot.plt")), plot);
+}
+
+// The older plot of the same name survives a cut anywhere, byte for byte:
+// the new plot is written aside and never reaches the name.
+// One kind is enough: every kind is written aside the same way.
+TEST_F(PlotRunUnderLimit, EveryCutKeepsAnOlderPlotOfTheName) {
+  const KindCase c = {13, 13};
+  write_file(dir_.file("PLOTPROP.PPS"), read_file(std::string(EXAMPLES_DIR) + "/basic/PLOTPROP.PPS").value_or(""));
+  const std::string job = example_job(c.kind, c.like, "plot.plt");
+  const RunResult whole = run(job, -1);
+  const long size = static_cast<long>(read_file(dir_.file("plot.plt")).value_or("").size());
+  ASSERT_GT(size, 1000) << whole.out;
+  // Shorter than any cut: the limit itself never hits the older plot.
+  const std::string older = "vorka-Linara (1.0)A\nolder\n";
+  for (long cut : cut_points(size)) {
+    if (cut < static_cast<long>(older.size())) continue;
+    write_file(dir_.file("plot.plt"), older);
+    const RunResult r = run(job, cut);
+    EXPECT_EQ(read_file(dir_.file("plot.plt")), older) << "cut at " << cut << " of " << size;
+    EXPECT_EQ(files_in_dir(), 3u) << "temporary file left behind, cut at " << cut;
+  }
+}
+
+// A run killed while it writes (here by SIGXFSZ at the file size limit,
+// which nothing catches) cannot clean up, but it never touches the name: the
+// older plot stays, and only its hidden temporary is left beside it.
+TEST_F(PlotRunUnderLimit, KilledRunLeavesTheOlderPlot) {
+  write_file(dir_.file("PLOTPROP.PPS"), read_file(std::string(EXAMPLES_DIR) + "/basic/PLOTPROP.PPS").value_or(""));
+  write_file(dir_.file("MAKEPLOT.JOB"), example_job(13, 13, "plot.plt"));
+  const std::string older = "vorka-Linara (1.0)A\nolder\n";
+  write_file(dir_.file("plot.plt"), older);
+  EnvChanges env = {{"TEMP", dir_.path()}, {"HOME", std::nullopt}, {"DRAM", dir_.path()},
+                    {"VORKAGUI_TRACE", std::nullopt}, {"VORKAGUI_SCRIPT", std::nullopt},
+                    {"VORKAGUI_BACKEND", std::nullopt}};
+  // ulimit -f counts blocks of 512 bytes: the plot (over 1000 bytes) is cut.
+  const RunResult r = run_program("/bin/sh", {"-c", "ulimit -f 1 && exec \"$0\"", PLOTGEN_EXE}, env, dir_.path());
+  EXPECT_EQ(r.exit_code, 128 + SIGXFSZ) << r.out << r.err;
+  EXPECT_EQ(read_file(dir_.file("plot.plt")), older);
+  for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) {
+    const std::string name = entry.path().filename().string();
+    if (name == "MAKEPLOT.JOB" || name == "PLOTPROP.PPS" || name == "plot.plt") continue;
+    EXPECT_EQ(name.rfind(".plot.plt.", 0), 0u) << name;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Kinds, PlotWriteFailure,

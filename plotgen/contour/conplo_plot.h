@@ -17,7 +17,7 @@
 /// plot. Returns 0 when the plot file was written to its end, 1 when the
 /// scale line or style index is unreadable (nothing written), the records are
 /// faulty, memory ran out ("Speichermangel: Conturenplots -> ..." on standard
-/// output) or the user cancelled (the caller then deletes the file).
+/// output) or the user cancelled (the caller then does not keep the file).
 int conplo_plot(int kind, TextReader* job, const char* title, const char* text_block,
                 const char (*title_lines)[kTitleBlockLineMax + 1], int line_count);
 

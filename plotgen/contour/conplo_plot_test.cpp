@@ -8,10 +8,14 @@
 #include <vector>
 
 #include "contour_engine.h"
+#include "gui_state.h"
 #include "plot_settings.h"
+#include "progress_window.h"
 #include "region_store.h"
 #include "region_store_internal.h"
 #include "run_state.h"
+#include "test_support.h"
+#include "vorkagui.h"
 #include "writer_capture_test.h"
 
 namespace {
@@ -417,6 +421,76 @@ TEST_F(ConploDriver, UnreadableScaleLineWritesNothing) {
   const Outcome o = plot(2, "1.0 0 0 1 x");
   EXPECT_EQ(o.result, 1);
   EXPECT_EQ(o.plot, "");
+}
+
+// ---- cancel ----------------------------------------------------------------
+
+// The driver with a person who presses the cancel button before poll N and
+// confirms; what it wrote stays visible even though the job loop would not
+// keep the plot.
+class ConploCancel : public ConploDriver {
+ protected:
+  void SetUp() override {
+    ConploDriver::SetUp();
+    unsetenv("VORKAGUI_TRACE");
+    unsetenv("VORKAGUI_BACKEND");
+    vorkagui::reset_state();
+  }
+  void TearDown() override {
+    unsetenv("VORKAGUI_SCRIPT");
+    vorkagui::reset_state();
+    ConploDriver::TearDown();
+  }
+  void cancel_before_poll(int poll) {
+    testing_support::write_file(dir_.file("script.txt"), "cancel before poll " +
+                                                             std::to_string(poll) + "\nanswer yes\n");
+    setenv("VORKAGUI_SCRIPT", dir_.file("script.txt").c_str(), 1);
+    show_progress_window();  // the sheet that carries the cancel button
+  }
+  static std::string legend_texts() {
+    std::string texts;
+    for (int k = 0; k < 12; ++k) texts += "\xAET" + std::to_string(k) + "\xAF\n";
+    return texts;
+  }
+  testing_support::TempDir dir_;
+};
+
+TEST_F(ConploCancel, WhileReadingThePlotIsFinishedWithoutRegionsAndFails) {
+  // Twelve unit squares of level 0; the reading polls once, after record 11.
+  std::string data = "1.0 0 0 30 1\n1\n";
+  for (int i = 0; i < 12; ++i) {
+    data += "4 0  " + std::to_string(i) + " 0  " + std::to_string(i + 1) + " 0  " +
+            std::to_string(i + 1) + " 1  " + std::to_string(i) + " 1\n";
+  }
+  cancel_before_poll(1);
+  const Outcome o = plot(1, data + "0\n" + legend_texts());
+  EXPECT_EQ(o.result, 1);
+  EXPECT_TRUE(run_cancelled());
+  EXPECT_NE(o.plot.find("-setlayer 0\n-setcoorsys 0\n-setlayer 2\n-setcoorsys -1\n"),
+            std::string::npos)
+      << o.plot;
+  EXPECT_EQ(count_of(o.plot, "-area / "), 11);  // the legend boxes only
+  EXPECT_EQ(count_of(o.plot, " \xAEMax:\xAF\n"), 1);
+  EXPECT_EQ(o.plot.substr(o.plot.size() - 6), "*EOI\n\n");
+  EXPECT_EQ(region_store_select_level(0), kStoreNotInitialised);
+}
+
+TEST_F(ConploCancel, BeforeARegionEndsThePlotFileThere) {
+  // Two regions (levels 0 and 1), a poll before each: cancelled at the
+  // second, the file stops after the first area.
+  cancel_before_poll(2);
+  const Outcome o =
+      plot(1, "1.0 0 0 2 1\n1\n4 0  0 0 1 0 1 1 0 1\n4 1  1 0 2 0 2 1 1 1\n0\n" + legend_texts());
+  EXPECT_EQ(o.result, 1);
+  EXPECT_TRUE(run_cancelled());
+  const std::string tail = "-area / 0 0\n"
+                           "    4  0 ( / ( @1 0.000000 0.000000 ) #2 7 0 1 0 )\n"
+                           "       0 ( / ( @2 1.000000 0.000000 ) #3 7 0 1 0 )\n"
+                           "       0 ( / ( @3 1.000000 1.000000 ) #4 7 0 1 0 )\n"
+                           "       0 ( / ( @4 0.000000 1.000000 ) #1 7 0 1 0 )\n"
+                           "-closegroup\n";
+  ASSERT_GE(o.plot.size(), tail.size()) << o.plot;
+  EXPECT_EQ(o.plot.substr(o.plot.size() - tail.size()), tail);
 }
 
 }  // namespace

@@ -1,0 +1,61 @@
+// file_places.h — how the programs open their files on the file system.
+//
+// Two promises, kept here and nowhere else:
+// - A file that is read (the job file, a settings file) is a regular file.
+//   A FIFO, device or folder under that name is refused without waiting on
+//   it: opening a FIFO for reading would block until some writer comes.
+// - A file that is written (a plot, a settings file) is written aside, into
+//   a new temporary file beside its target, and put in place by renaming it
+//   over the target only when it is complete. A run that fails, is killed or
+//   meets a full disk leaves the former file as it was, and two runs writing
+//   the same name leave one whole file, never a mix.
+// Everything that differs between platforms (stat, mkstemp, rename, links)
+// lives in file_places_posix.cpp.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+/// Opens `path` for reading in text mode, only when it is a regular file.
+/// Returns nullptr when it cannot be opened; *not_a_file (when given) tells
+/// whether that was because the name is something else (FIFO, device,
+/// folder), which is never opened in a way that could wait.
+FILE* open_regular_file(const char* path, bool* not_a_file);
+
+/// Says on standard output that `path` (CP850) was passed over because it
+/// is no regular file.
+void say_not_a_file(const char* path);
+
+/// A file being written aside: `out` goes to `temp`, which becomes `target`.
+struct AsideFile {
+  FILE* out = nullptr;     // the open temporary, nullptr once closed
+  std::string target;      // the name the file is put under (links followed)
+  std::string temp;        // the temporary beside the target; "" once gone
+  bool replaces = false;   // a regular file of the target's name exists
+};
+
+/// Why aside_open gave no file.
+enum AsideOpenResult {
+  kAsideOpened = 0,
+  kAsideNotRegular = 1,   // the target exists and is not a regular file
+  kAsideNotWritable = 2,  // the target exists and may not be written
+  kAsideNoTemp = 3,       // no new file can be made in the target's folder
+};
+
+/// Starts writing `path` aside. On kAsideOpened `file->out` is open for
+/// writing; the temporary has the mode of the file it will replace, or the
+/// mode a new file would get. A symbolic link stays a link: the file it
+/// points to (which may not exist yet) is the target.
+int aside_open(const char* path, AsideFile* file);
+
+/// Flushes, syncs and closes the temporary. Returns 0 when everything
+/// written so far is on the disk, non-zero after any write error.
+int aside_close(AsideFile* file);
+
+/// Renames the closed temporary over the target. Returns 0 when the file is
+/// in place; otherwise the temporary is removed, the target stays as it was,
+/// and the result is non-zero.
+int aside_put_in_place(AsideFile* file);
+
+/// Closes (when open) and removes the temporary; the target stays as it was.
+void aside_discard(AsideFile* file);
