@@ -206,7 +206,8 @@ void read_settings(TextReader* file, PlotSettings* s) {
 int sanitize_settings(PlotSettings* s, const char* file_name, const SettingsReport& report) {
   const PlotSettings b = default_plot_settings();
   FloatJudge judge{file_name, report, 0};
-  judge.check_section("erf.As-Plots", &s->erfas.scale, &s->erfas.group, b.erfas.scale, b.erfas.group);
+  judge.check_section("erf.As-Plots", &s->erfas.scale, &s->erfas.group, b.erfas.scale,
+                      b.erfas.group);
   for (const ErfasFloat& f : kErfasFloats) {
     judge.check(f.name, "erf.As-Plots", &(s->erfas.*f.field), nullptr, b.erfas.*f.field);
   }
