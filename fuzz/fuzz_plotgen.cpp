@@ -74,6 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!settings) std::abort();
     read_settings(settings.get(), &g_settings);
   }
+  sanitize_settings(&g_settings, "fuzz", nullptr);
   for (auto& line : g_settings.company) trim_trailing_blanks(line);
   g_company_block_height = company_block_height(g_settings.company);
 

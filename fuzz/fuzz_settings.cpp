@@ -2,8 +2,8 @@
 // whatever it read.
 //
 // Besides surviving every input, the two must agree the way the editor uses
-// them (read, align the group scales, write): once a record has been written,
-// reading that text and writing it again gives the same bytes. The one
+// them (read, mend, align the group scales, write): once a record has been
+// written, reading that text and writing it again gives the same bytes. The one
 // exception is a company line holding a line end: its text may then start a
 // line with a section keyword, which the reader takes for the section (the
 // file format has no escape for it).
@@ -33,6 +33,7 @@ PlotSettings read_back(const std::string& text) {
   TextReaderPtr reader(text_reader_open_memory(text.data(), text.size()));
   if (!reader) std::abort();
   read_settings(reader.get(), &settings);
+  sanitize_settings(&settings, "fuzz", nullptr);
   align_group_scales(&settings);
   return settings;
 }

@@ -77,6 +77,31 @@ TEST_F(Editor, FileWithoutGroupLinesKeepsItsScalesWhenSaved) {
   EXPECT_EQ(saved.conplo.density, 2);
 }
 
+// A file from the time the pages took any typed number: the editor starts
+// from the built-in values in their place and the next save mends the file.
+TEST_F(Editor, NumbersThatAreNotFiniteAreSavedAsTheBuiltInValues) {
+  testing_support::write_file(component_file,
+                              "#ERFAS\n2 60 1 2 3 inf 4097\n60 30 40 nan 1\n#CONPLO\n2 -inf 3\n");
+  auto r = run(kSaveComponent);
+  EXPECT_EQ(r.out,
+            "Einstellungen POS1.PPS: Basisschriftgröße der erf.As-Plots ungültig (nan), "
+            "Standardwert 3 genommen\n"
+            "Einstellungen POS1.PPS: Grundbewehrung oben -1- der erf.As-Plots ungültig (inf), "
+            "Standardwert 0 genommen\n"
+            "Einstellungen POS1.PPS: Maßstab der Konturenplots ungültig (-inf), "
+            "Standardwert 50 genommen\n");
+  const std::string text = read_file(component_file).value_or("");
+  EXPECT_EQ(text.find("nan"), std::string::npos) << text;
+  EXPECT_EQ(text.find("inf"), std::string::npos) << text;
+  const PlotSettings saved = read_back(component_file);
+  EXPECT_FLOAT_EQ(saved.erfas.group.font_size, 3.0f);
+  EXPECT_FLOAT_EQ(saved.erfas.top_dir1, 0.0f);
+  EXPECT_FLOAT_EQ(saved.erfas.top_dir2, 3.0f);  // finite values stay as they were
+  EXPECT_FLOAT_EQ(saved.erfas.group.width, 40.0f);
+  EXPECT_FLOAT_EQ(saved.conplo.scale, 50.0f);
+  EXPECT_FLOAT_EQ(saved.conplo.group.scale, 50.0f);
+}
+
 TEST_F(Editor, PrintProgramThatCannotBeStartedIsReportedOnce) {
   struct Case {
     const char* name;

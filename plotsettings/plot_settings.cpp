@@ -3,11 +3,16 @@
 // The reader is deliberately forgiving in the way the file has always been
 // read: a section line with fewer numbers keeps the values not read, and the
 // flags of #ERFAS and #CONPLO come from the rest of their line with a fallback.
+// What it reads is judged only afterwards: a number no plot can use (nan, inf)
+// is replaced by its built-in value, so a file saved by an older editor still
+// gives plots, and the next save mends it.
 #include "plot_settings.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
+#include "cp850.h"
 #include "file_places.h"
 #include "line_helpers.h"
 
@@ -44,6 +49,66 @@ void read_int_and_floats(TextReader* file, int* first, float* floats, int count)
   if (text_scan_int(file, first) != 1) return;
   text_scan_floats(file, floats, count);
 }
+
+// The floats of a plot size group other than its scale, as the plan
+// properties page names them (CP850).
+struct GroupFloat {
+  const char* name;
+  float PlotSizeGroup::*field;
+};
+const GroupFloat kGroupFloats[] = {
+    {"Planh\x94he", &PlotSizeGroup::height},
+    {"Planbreite", &PlotSizeGroup::width},
+    {"Basisschriftgr\x94\xE1" "e", &PlotSizeGroup::font_size},
+};
+
+// The base reinforcement of #ERFAS, as its page names it.
+struct ErfasFloat {
+  const char* name;
+  float ErfasSection::*field;
+};
+const ErfasFloat kErfasFloats[] = {
+    {"Grundbewehrung unten -2-", &ErfasSection::bottom_dir2},
+    {"Grundbewehrung unten -1-", &ErfasSection::bottom_dir1},
+    {"Grundbewehrung oben -2-", &ErfasSection::top_dir2},
+    {"Grundbewehrung oben -1-", &ErfasSection::top_dir1},
+};
+
+// Judges the floats of one record against the built-in values and tells
+// the person about each one replaced.
+struct FloatJudge {
+  const char* file_name;
+  const SettingsReport& report;
+  int replaced;  // fields replaced so far
+
+  // `value` and, when given, `twin` hold one setting; either one not finite
+  // is replaced, and the setting is reported once.
+  void check(const char* field, const char* kind, float* value, float* twin, float builtin) {
+    const bool value_bad = !std::isfinite(*value);
+    const bool twin_bad = twin != nullptr && !std::isfinite(*twin);
+    if (!value_bad && !twin_bad) return;
+    const float shown = value_bad ? *value : *twin;
+    const char* text = std::isnan(shown) ? "nan" : shown < 0.0f ? "-inf" : "inf";
+    char number[32];
+    std::snprintf(number, sizeof number, "%g", static_cast<double>(builtin));
+    if (report) {
+      report(std::string("Einstellungen ") + file_name + ": " + field + " der " + kind +
+             " ung\x81ltig (" + text + "), Standardwert " + number + " genommen");
+    }
+    if (value_bad) *value = builtin;
+    if (twin_bad) *twin = builtin;
+    ++replaced;
+  }
+
+  // A section's scale and its group, which always stand together.
+  void check_section(const char* kind, float* scale, PlotSizeGroup* group, float builtin_scale,
+                     const PlotSizeGroup& builtin) {
+    check("Ma\xE1stab", kind, scale, &group->scale, builtin_scale);
+    for (const GroupFloat& f : kGroupFloats) {
+      check(f.name, kind, &(group->*f.field), nullptr, builtin.*f.field);
+    }
+  }
+};
 
 }  // namespace
 
@@ -139,6 +204,23 @@ void read_settings(TextReader* file, PlotSettings* s) {
   }
 }
 
+int sanitize_settings(PlotSettings* s, const char* file_name, const SettingsReport& report) {
+  const PlotSettings b = default_plot_settings();
+  FloatJudge judge{file_name, report, 0};
+  judge.check_section("erf.As-Plots", &s->erfas.scale, &s->erfas.group, b.erfas.scale,
+                      b.erfas.group);
+  for (const ErfasFloat& f : kErfasFloats) {
+    judge.check(f.name, "erf.As-Plots", &(s->erfas.*f.field), nullptr, b.erfas.*f.field);
+  }
+  judge.check_section("Konturenplots", &s->conplo.scale, &s->conplo.group, b.conplo.scale,
+                      b.conplo.group);
+  judge.check_section("Zahlenplots", &s->numplo.scale, &s->numplo.group, b.numplo.scale,
+                      b.numplo.group);
+  judge.check_section("Systemplots", &s->sysplo.scale, &s->sysplo.group, b.sysplo.scale,
+                      b.sysplo.group);
+  return judge.replaced;
+}
+
 namespace {
 
 // One place the settings may come from. A name that is no regular file (a
@@ -163,6 +245,9 @@ void load_settings(const char* component) {
   if (!file && desktop_settings_path(path, sizeof path) == 0) file.reset(open_settings_source(path));
   if (!file) return;
   read_settings(file.get(), &g_settings);
+  sanitize_settings(&g_settings, path, [](const std::string& message) {
+    std::printf("%s\n", cp850_to_utf8(message).c_str());
+  });
 }
 
 void align_group_scales(PlotSettings* s) {

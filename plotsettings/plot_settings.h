@@ -7,6 +7,8 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
+#include <string>
 
 #include "text_reader.h"
 
@@ -86,12 +88,23 @@ int component_settings_path(const char* component, char* path, size_t size);
 /// non-zero when DRAM is not set or the path is too long.
 int desktop_settings_path(char* path, size_t size);
 
-/// Fills g_settings from the component file, else the desktop file. With no
-/// readable file the record keeps its values (company lines become blanks).
+/// Fills g_settings from the component file, else the desktop file, and
+/// mends what no plot can use (sanitize_settings), saying so on standard
+/// output. With no readable file the record keeps its values (company lines
+/// become blanks).
 void load_settings(const char* component);
 /// Reads one settings file into `settings` (the part of load_settings after
 /// the file is chosen).
 void read_settings(TextReader* file, PlotSettings* settings);
+/// Receives one message for the person: CP850, without a line end.
+using SettingsReport = std::function<void(const std::string& message)>;
+/// Replaces every float of `settings` that is not finite (nan, ±inf, or a
+/// number beyond float range, which the reading turns into inf) by its
+/// built-in value, reporting each replaced field once, named with
+/// `file_name`. A section's scale and its group's scale count as one field.
+/// Finite values are left alone, however odd. Returns the number of fields
+/// replaced.
+int sanitize_settings(PlotSettings* settings, const char* file_name, const SettingsReport& report);
 /// Gives every section's plot size group the section's own scale. Reading a
 /// section whose group line is missing or unreadable leaves the group at its
 /// fallback scale while the section keeps the scale it read; the editor

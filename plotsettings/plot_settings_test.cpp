@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "test_support.h"
 
@@ -174,6 +175,66 @@ TEST(PlotSettings, SectionsInAnyOrderAndMissingOnesUnchanged) {
   EXPECT_EQ(s.conplo.density, 1);
 }
 
+// The text with the first '@' replaced by `value`.
+std::string with_value(std::string text, const std::string& value) {
+  const size_t at = text.find('@');
+  if (at != std::string::npos) text.replace(at, 1, value);
+  return text;
+}
+
+// A number no plot can use, in each kind of float field, is replaced by the
+// field's built-in value and reported once; everything else is read as if
+// the file had held the built-in value there.
+TEST(SanitizeSettings, NumbersThatAreNotFiniteBecomeTheBuiltInValue) {
+  struct Case {
+    const char* field;
+    const char* text;     // '@' stands for the number
+    const char* builtin;  // as the file would hold it
+    const char* message;  // with %s for the number shown
+  } cases[] = {
+      {"section scale", "#CONPLO\n2 @ 3\n", "50",
+       "Einstellungen PLOTPROP.PPS: Ma\xE1stab der Konturenplots ung\x81ltig (%s), "
+       "Standardwert 50 genommen"},
+      {"section scale, group line unreadable", "#CONPLO\n1 @ 4096\n30 40 50 2\n", "50",
+       "Einstellungen PLOTPROP.PPS: Ma\xE1stab der Konturenplots ung\x81ltig (%s), "
+       "Standardwert 50 genommen"},
+      {"group scale, taken by the section", "#NUMPLO\n2 40 4096\n@ 30 40 2 1\n", "50",
+       "Einstellungen PLOTPROP.PPS: Ma\xE1stab der Zahlenplots ung\x81ltig (%s), "
+       "Standardwert 50 genommen"},
+      {"sheet height", "#ERFAS\n2 60 1 2 3 4 4096\n60 @ 40 2 1\n", "50",
+       "Einstellungen PLOTPROP.PPS: Planh\x94he der erf.As-Plots ung\x81ltig (%s), "
+       "Standardwert 50 genommen"},
+      {"sheet width", "#SYSPLO\n4 60 4096\n60 30 @ 2 1\n", "50",
+       "Einstellungen PLOTPROP.PPS: Planbreite der Systemplots ung\x81ltig (%s), "
+       "Standardwert 50 genommen"},
+      {"font size", "#CONPLO\n1 60 4097\n60 30 40 @ 3\n", "2.5",
+       "Einstellungen PLOTPROP.PPS: Basisschriftgr\x94\xE1" "e der Konturenplots ung\x81ltig "
+       "(%s), Standardwert 2.5 genommen"},
+      {"base reinforcement", "#ERFAS\n2 60 1 @ 3 4 1\n", "0",
+       "Einstellungen PLOTPROP.PPS: Grundbewehrung unten -1- der erf.As-Plots ung\x81ltig "
+       "(%s), Standardwert 0 genommen"},
+  };
+  const struct {
+    const char* in_file;
+    const char* shown;
+  } numbers[] = {{"nan", "nan"}, {"inf", "inf"}, {"-inf", "-inf"}, {"1e39", "inf"}};
+  for (const Case& c : cases) {
+    for (const auto& number : numbers) {
+      SCOPED_TRACE(std::string(c.field) + " " + number.in_file);
+      PlotSettings s = read_from(with_value(c.text, number.in_file));
+      std::vector<std::string> messages;
+      const int replaced = sanitize_settings(&s, "PLOTPROP.PPS", [&](const std::string& m) {
+        messages.push_back(m);
+      });
+      EXPECT_EQ(replaced, 1);
+      char expected[300];
+      std::snprintf(expected, sizeof expected, c.message, number.shown);
+      EXPECT_EQ(messages, std::vector<std::string>{expected});
+      EXPECT_EQ(written(s), written(read_from(with_value(c.text, c.builtin))));
+    }
+  }
+}
+
 TEST(PlotSettings, CompanyLines) {
   std::string seventy(70, 'F');
   PlotSettings s = read_from("#TITLE\n\xAE" + seventy + "\xAF\nkein\xAF\n\xAE\xAF\n");
@@ -232,6 +293,23 @@ TEST_F(LoadSettings, ComponentFileFirstThenDesktop) {
   EXPECT_EQ(g_settings.numplo.decimals, 7);
   load_settings(nullptr);
   EXPECT_EQ(g_settings.numplo.decimals, 7);
+}
+
+// Both programs load through here: what no plot can use is mended and each
+// field is named once on standard output, in UTF-8, with the file it came
+// from.
+TEST_F(LoadSettings, NumbersThatAreNotFiniteAreMendedAndReported) {
+  write_file(dir_.file("DECK.PPS"), "#CONPLO\n1 75 4096\nnan 30 40 inf 1\n");
+  setenv("DRAM", dir_.path().c_str(), 1);
+  ::testing::internal::CaptureStdout();
+  load_settings("DECKE1");
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+            "Einstellungen DECK.PPS: Maßstab der Konturenplots ungültig (nan), "
+            "Standardwert 50 genommen\n"
+            "Einstellungen DECK.PPS: Basisschriftgröße der Konturenplots ungültig (inf), "
+            "Standardwert 2.5 genommen\n");
+  expect_group(g_settings.conplo.group, 50, 30, 40, 2.5f, kSheetFixed);
+  EXPECT_FLOAT_EQ(g_settings.conplo.scale, 50.0f);
 }
 
 TEST_F(LoadSettings, NoFileKeepsValuesAndBlanksTheCompanyLines) {

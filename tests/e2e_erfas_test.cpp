@@ -51,6 +51,42 @@ TEST_F(ErfasRun, ReviewedPlotOfKind3) {
   EXPECT_EQ(plot("erfas3.plt"), data_file("expected_erfas3.plt"));
 }
 
+// A settings file saved by an editor that took any typed number: what no
+// plot can use is replaced by the built-in value, which the reviewed
+// settings hold in these places, so the reviewed plot comes out unchanged.
+TEST_F(ErfasRun, SettingsThatAreNotFiniteGiveThePlotOfTheBuiltInValues) {
+  std::string settings = data_file("PLOTPROP.PPS");
+  const std::string reviewed =
+      "2 50.000000 0.000000 0.000000 1.500000 2.000000 4096\n"
+      "50.000000 50.000000 50.000000 3.000000 0\n";
+  const size_t at = settings.find(reviewed);
+  ASSERT_NE(at, std::string::npos);
+  settings.replace(at, reviewed.size(),
+                   "2 inf nan -inf 1.500000 2.000000 4096\n1e39 nan -inf inf 0\n");
+  const RunResult r = run(data_file("MAKEPLOT.JOB"), settings);
+  EXPECT_EQ(r.exit_code, 0);
+  const struct {
+    const char* field;
+    const char* shown;
+    const char* builtin;
+  } replaced[] = {
+      {"Maßstab", "inf", "50"},  // the group's, which the section takes
+      {"Planhöhe", "nan", "50"},
+      {"Planbreite", "-inf", "50"},
+      {"Basisschriftgröße", "inf", "3"},
+      {"Grundbewehrung unten -2-", "nan", "0"},
+      {"Grundbewehrung unten -1-", "-inf", "0"},
+  };
+  std::string expected;
+  for (const auto& f : replaced) {
+    expected += "Einstellungen " + dir_.file("PLOTPROP.PPS") + ": " + f.field +
+                " der erf.As-Plots ungültig (" + f.shown + "), Standardwert " + f.builtin +
+                " genommen\n";
+  }
+  EXPECT_EQ(r.out, expected);
+  EXPECT_EQ(plot("erfas3.plt"), data_file("expected_erfas3.plt"));
+}
+
 // Difference mode with bottom 1.0 / 0.5 and top 2.0 / 1.5, one decimal.
 const std::string kDifferenceSettings =
     "\n#ERFAS\n1 50.0 0.5 1.0 1.5 2.0 4097\n50.0 50.0 50.0 3.0 0\n";
