@@ -5,18 +5,12 @@
 // window, and for each step on the trace line that shows the program has
 // got there, before it clicks or types. Input sent earlier would only be
 // queued, but it could be taken by the sheet before.
-#include <fcntl.h>
-#include <signal.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <fstream>
 #include <future>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "test_support.h"
 #include "x_session.h"
@@ -50,46 +44,28 @@ class WindowRun : public ::testing::Test {
   TempDir dir_;
 };
 
-// The job file is a named pipe: plotgen reads a job only when the test has
-// written it, so the cancel button is pressed exactly between two jobs.
-// (plotgen reads its job file in large blocks: the first job is followed by
-// filler lines enough to fill a block, so that it is made at once.)
-class JobPipe {
- public:
-  explicit JobPipe(const std::string& path) : path_(path) { mkfifo(path.c_str(), 0600); }
-  ~JobPipe() { close_writer(); }
-
-  /// Opens the writing end once plotgen has opened the reading end.
-  bool open_writer(int timeout_seconds) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(timeout_seconds);
-    while (fd_ < 0 && std::chrono::steady_clock::now() < deadline) {
-      fd_ = open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);  // no other child may hold it open
-      if (fd_ < 0) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    if (fd_ < 0) return false;
-    fcntl(fd_, F_SETFL, fcntl(fd_, F_GETFL) & ~O_NONBLOCK);  // writes wait for the reader
-    return true;
+// A plot whose job takes plotgen seconds: quiet points of a reinforcement
+// plot (kind 3), which does not poll for cancel while it works, so a press
+// of the cancel button made while it runs waits for the poll before the next
+// job. Each point costs plotgen a few microseconds, nearly all of it in
+// printing its crosses.
+std::string long_reinforcement_job(int points) {
+  std::string job = "#JOB\n3 out1.plt\n\xAEJob 1\xAF \xAE\xAF 0\n0 0 0 999 999\n\xAE" "cm2/m\xAF\n";
+  job.reserve(job.size() + static_cast<size_t>(points) * 20);
+  for (int i = 0; i < points; ++i) {
+    job += "3 " + std::to_string(i % 1000) + " " + std::to_string(i / 1000 % 1000) + " 0 0 0 0 0\n";
   }
-  bool write_text(const std::string& text) {
-    for (size_t done = 0; done < text.size();) {
-      const ssize_t n = fd_ >= 0 ? write(fd_, text.data() + done, text.size() - done) : -1;
-      if (n <= 0) return false;
-      done += static_cast<size_t>(n);
-    }
-    return true;
-  }
-  void close_writer() {
-    if (fd_ >= 0) close(fd_);
-    fd_ = -1;
-  }
+  return job;
+}
 
- private:
-  std::string path_;
-  int fd_ = -1;
-};
-
-std::string job(int number) {
-  return "#JOB\n7 out" + std::to_string(number) + ".plt\n\xAEJob " + std::to_string(number) + "\xAF \xAE\xAF 0\n";
+// The last `count` bytes of the file at `path` ("" when it cannot be read).
+std::string file_tail(const std::string& path, std::streamoff count) {
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
+  if (!in || in.tellg() < count) return "";
+  in.seekg(-count, std::ios::end);
+  std::string tail(static_cast<size_t>(count), '\0');
+  in.read(&tail[0], count);
+  return in ? tail : "";
 }
 
 TEST_F(WindowRun, PlotgenCancelPressedBetweenJobs) {
@@ -97,33 +73,24 @@ TEST_F(WindowRun, PlotgenCancelPressedBetweenJobs) {
     const char* key;   // the answer to "Planerzeugung abbrechen?"
     bool stops;        // the second job is not made
   } const cases[] = {{"j", true}, {"n", false}};
-  // The press must come exactly between two jobs, and the only place
-  // plotgen waited there was a job file that is a FIFO, which it now
-  // refuses (it would hang on one). Until the run has another point where
-  // it waits for the test, the cancel button is covered by the script
-  // backend's cancel tests only.
-  GTEST_SKIP() << "needs a point where plotgen waits between two jobs";
-  signal(SIGPIPE, SIG_IGN);  // a plotgen that ended early must not end the test
+  // About 3 s for plotgen, more under the sanitizers: time enough to press
+  // the button while job 1 is still being made.
+  write_file(dir_.file("MAKEPLOT.JOB"),
+             long_reinforcement_job(1300000) + "#JOB\n7 out2.plt\n\xAEJob 2\xAF \xAE\xAF 0\n");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
     std::remove(trace_path().c_str());
-    JobPipe pipe(dir_.file("MAKEPLOT.JOB"));
+    std::remove(dir_.file("out1.plt").c_str());
     auto run = start(PLOTGEN_EXE, {"DECKE1"},
                      {{"TEMP", dir_.path()}, {"HOME", std::nullopt}, {"DRAM", std::nullopt},
                       {"MENUE.CI", "10 200 30"}});
-    ASSERT_TRUE(pipe.open_writer(90)) << "plotgen never opened its job file";
     const std::string window = x_->wait_for_window("Planerstellung");
     ASSERT_FALSE(window.empty()) << "no window \"ZEB - Planerstellung\"";
 
-    std::string filler;
-    for (int line = 0; line < (2 << 20) / 8; ++line) filler += "filler\n";
-    ASSERT_TRUE(pipe.write_text(job(1) + filler));
     ASSERT_TRUE(reached("\"Job 1\"")) << trace();
     EXPECT_EQ(x_->pixel(window, 200, 5), "10,200,30") << "the sheet wears the menu colour of MENUE.CI";
     // The progress sheet fills the window: its cancel button lies at (258, 102).
     ASSERT_TRUE(x_->click(window, 258 + 10, 102 + 10));
-    ASSERT_TRUE(pipe.write_text(job(2)));
-    pipe.close_writer();
     ASSERT_TRUE(reached("Fill_Message_(\"abbrechen?\")")) << trace();
     ASSERT_EQ(x_->run("xdotool", {"windowfocus", "--sync", window, "key", c.key}).exit_code, 0);
 
@@ -133,8 +100,9 @@ TEST_F(WindowRun, PlotgenCancelPressedBetweenJobs) {
     EXPECT_NE(t.find("Quick_Check_Prop_Sheet_() -> 1\n"), std::string::npos) << t;
     EXPECT_NE(t.find(c.stops ? "Answer_is_Yes_(0) -> 1\n" : "Answer_is_Yes_(0) -> 0\n"), std::string::npos) << t;
     EXPECT_EQ(t.find("\"Job 2\"") == std::string::npos, c.stops) << t;
-    EXPECT_EQ(r.out, c.stops ? "unknown Typ\n" : "unknown Typ\nunknown Typ\n");
-    std::remove(dir_.file("MAKEPLOT.JOB").c_str());
+    EXPECT_EQ(r.out, c.stops ? "" : "unknown Typ\n");
+    // The question came after job 1 was made: its plot stays, whole.
+    EXPECT_EQ(file_tail(dir_.file("out1.plt"), 6), "*EOI\n\n");
   }
 }
 
