@@ -21,7 +21,9 @@ namespace {
 void contour_plot(benchmark::State& state, int flags) {
   const int n = static_cast<int>(state.range(0));
   const std::string data = conplo_mesh::data_block(n, n);
-  const char lines[1][kTitleBlockLineMax + 1] = {""};
+  JobFrame frame;
+  frame.kind = 2;
+  std::snprintf(frame.title, sizeof frame.title, "Bench");
   size_t bytes = 0;
   TextReaderPtr job(text_reader_open_memory(data.data(), data.size()));
   for (auto _ : state) {
@@ -31,7 +33,11 @@ void contour_plot(benchmark::State& state, int flags) {
     char* buffer = nullptr;
     size_t size = 0;
     g_writer.out = open_memstream(&buffer, &size);
-    const int result = conplo_plot(2, job.get(), "Bench", "", lines, 0);
+    PlotJob plot;
+    plot.frame = &frame;
+    plot.reader = job.get();
+    plot.cancel_requested = cancel_requested;
+    const int result = conplo_plot(&plot);
     std::fclose(g_writer.out);
     g_writer.out = nullptr;
     bytes = size;

@@ -68,7 +68,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const char* text = reinterpret_cast<const char*>(data);
   g_settings = default_plot_settings();
   g_writer = PlotWriter{};
-  g_text_block_height = 0.0f;
   {
     TextReaderPtr settings(text_reader_open_memory(text, size));
     if (!settings) std::abort();

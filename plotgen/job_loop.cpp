@@ -79,16 +79,19 @@ namespace {
 // plot was made.
 bool make_plot(TextReader* job, JobFrame* frame) {
   if (read_record_frame(job, frame) != 0) return false;
-  g_text_block_height = text_block_height(g_company_block_height, frame->text_block);
+  PlotJob plot;
+  plot.frame = frame;
+  plot.reader = job;
+  plot.text_block_height = text_block_height(g_company_block_height, frame->text_block);
+  plot.cancel_requested = cancel_requested;
   show_job_label(frame->title);
 
-  PlotDriver driver = find_plot_driver(frame->kind);
-  if (driver == nullptr) {
+  const PlotKind* kind = find_plot_kind(frame->kind);
+  if (kind == nullptr) {
     std::printf("unknown Typ\n");
     return false;
   }
-  return driver(frame->kind, job, frame->title, frame->text_block, frame->title_lines,
-                frame->line_count) == 0;
+  return kind->plot(&plot) == 0;
 }
 
 void say_write_error(const char* name) {

@@ -8,16 +8,6 @@
 #include "plot_settings.h"
 #include "text_reader.h"
 
-/// The record frame of one job, as read in front of its data block.
-struct JobFrame {
-  int kind = 0;                                                   // plot kind number
-  char output[kPathMax + 1] = {};                                 // plot file to write
-  char title[kTitleMax + 1] = {};                                 // job title
-  char text_block[kTextBlockMax + 1] = {};                        // lines separated by \n
-  char title_lines[kTitleBlockLines][kTitleBlockLineMax + 1] = {};  // trailing blanks removed
-  int line_count = 0;                                             // 0 to 10
-};
-
 /// Reads title, text block and title-block lines behind kind and file name.
 /// Returns 0, or 1 when the title-block line count cannot be read.
 int read_record_frame(TextReader* job, JobFrame* frame);

@@ -1,4 +1,4 @@
-// plot_dispatch.cpp — which driver makes which plot kind.
+// plot_dispatch.cpp — the table of plot kinds.
 #include "plot_driver.h"
 
 #include "conplo_plot.h"
@@ -7,28 +7,17 @@
 
 namespace {
 
-struct DispatchEntry {
-  int kind;
-  PlotDriver driver;
-};
-
-// Drivers are added here as the plot kinds are built.
-const DispatchEntry kDispatch[] = {
-    {0, nullptr},
-    {1, conplo_plot},
-    {2, conplo_plot},
-    {3, erfas_plot},
-    {4, erfas_plot},
-    {13, erfas_plot},
-    {14, erfas_plot},
-    {5, numplo_plot},
-};
+// Each row lives beside its kind's code; this is the one list of them.
+const PlotKind* const kPlotKinds[] = {&kConploKind, &kErfasKind, &kNumploKind};
 
 }  // namespace
 
-PlotDriver find_plot_driver(int kind) {
-  for (const auto& entry : kDispatch) {
-    if (entry.driver != nullptr && entry.kind == kind) return entry.driver;
+const PlotKind* find_plot_kind(int kind) {
+  if (kind == 0) return nullptr;  // marks the unused places of a row
+  for (const PlotKind* plot_kind : kPlotKinds) {
+    for (int number : plot_kind->kinds) {
+      if (number == kind) return plot_kind;
+    }
   }
   return nullptr;
 }

@@ -1,6 +1,8 @@
 // plot_header.cpp — header lines and table frame of the plot files.
 #include "plot_header.h"
 
+#include <string>
+
 #include "plot_writer.h"
 
 static const TableLine kLineTypes[] = {
@@ -52,4 +54,57 @@ void begin_entities() {
   plot_print("*ENTITIES\n");
   set_layer(0);
   set_coorsys(0);
+}
+
+namespace {
+
+// The tables every value plot shares; values[0] is the pen width w,
+// values[1] the base font size m.
+const TableLine kValueColours[] = {
+    {"-colors 5\n", kNoValue},      {" 1 0 0 194\n", kNoValue},    {" 2 255 0 0\n", kNoValue},
+    {" 3 0 200 0\n", kNoValue},     {" 4 100 250 255\n", kNoValue}, {" 5 255 255 0\n", kNoValue},
+};
+const TableLine kValuePens[] = {
+    {"-pens 7\n", kNoValue},   {" 0 %.2f 1\n", 0},       {" 1 %.2f 3\n", 0},
+    {" 2 0.25 0\n", kNoValue}, {" 3 0.40 0\n", kNoValue}, {" 4 0.60 2\n", kNoValue},
+    {" 5 0.10 0\n", kNoValue}, {" 6 %.2f 2\n", 0},
+};
+const TableLine kValueFontsBefore[] = {
+    {"-fonts 6\n", kNoValue},
+    {" 0 \xAE  0.45 cm      \xAF 0 3 4.5 1.0 1.0 0.0 1\n", kNoValue},
+    {" 1 \xAE  0.35 cm      \xAF 0 2 3.5 1.0 1.0 0.0 1\n", kNoValue},
+    {" 2 \xAE  0.70 cm      \xAF 6 3 6.0 0.9 0.0 0.0 1\n", kNoValue},
+};
+const TableLine kValueFontsAfter[] = {
+    {" 5 \xAE  0.25 cm      \xAF 0 2 2.5 0.85 2.0 0.0 1\n", kNoValue},
+};
+constexpr int kValuePlotLogoPen = 5;
+
+}  // namespace
+
+void write_value_plot_header(const ValuePlotHeader& header, const PlotJob& job, float font_size) {
+  const float m = font_size;
+  const float w = m * 0.075;
+  const double values[2] = {w, m};
+  // The value fonts' lines differ only in their names; the height is m.
+  const std::string font_3 = std::string(" 3 \xAE") + header.font_3 + "\xAF 0 0 %.2f 0.8 0.0 10.0 1\n";
+  const std::string font_4 = std::string(" 4 \xAE") + header.font_4 + "\xAF 0 1 %.2f 0.8 0.0 10.0 1\n";
+  const TableLine value_fonts[] = {{font_3.c_str(), 1}, {font_4.c_str(), 1}};
+
+  write_header_lines(job.frame->title, job.sheet.width, job.sheet.height, header.kind_code,
+                     header.product);
+  begin_tables();
+  write_table(kValueColours);
+  write_table(kValuePens, values);
+  write_linetypes_table();
+  write_table(kValueFontsBefore);
+  write_table(value_fonts, values);
+  write_table(kValueFontsAfter);
+  write_coordinates_table(job.scale, job.sheet.x_offset + 2.0,
+                          job.sheet.y_offset + 1 + job.text_block_height);
+  write_table(header.layers, header.layer_count);
+  end_tables();
+  begin_entities();
+  g_writer.logo_pen = kValuePlotLogoPen;
+  reset_writer();
 }

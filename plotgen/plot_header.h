@@ -8,6 +8,8 @@
 
 #include <cstddef>
 
+#include "plot_driver.h"
+
 /// One line of a header table: written as it stands, or, when `value` is not
 /// kNoValue, used as a printf format for values[value] (for "%.2f" widths and
 /// heights that depend on the plot's font size).
@@ -42,3 +44,20 @@ void write_coordinates_table(double scale, double origin_x, double origin_y);
 void end_tables();
 /// "*ENTITIES\n", then layer 0 and the structure's coordinate system.
 void begin_entities();
+
+/// What the header of a value plot (a cross and its numbers at every point:
+/// the required-reinforcement and the number plot) holds of its own.
+struct ValuePlotHeader {
+  int kind_code;               // 1002, 1005
+  const char* product;         // without delimiters
+  const char* font_3;          // «»-name of font 3 (first values), 12 characters, CP850
+  const char* font_4;          // «»-name of font 4 (second values)
+  const TableLine* layers;     // the whole layer table
+  size_t layer_count;
+};
+
+/// Writes a value plot's file from its first line to the first entity
+/// statements, with pen widths 0.075 × and font heights 1 × the font size
+/// `font_size` (mm), and starts a new plot in the writer (maker's mark in
+/// pen 5).
+void write_value_plot_header(const ValuePlotHeader& header, const PlotJob& job, float font_size);

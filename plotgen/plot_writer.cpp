@@ -79,6 +79,12 @@ void plot_write(const char* line, const char* end) {
 
 }  // namespace
 
+int define_point(double x, double y) {
+  const int number = g_writer.next_point++;
+  plot_print("-point @%d %f %f\n", number, x, y);
+  return number;
+}
+
 void open_group() {
   static const char kText[] = "-opengroup\n";
   plot_write(kText, kText + sizeof kText - 1);

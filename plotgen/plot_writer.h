@@ -55,6 +55,10 @@ void plot_print(const char* format, ...)
 #endif
     ;
 
+/// Defines the next numbered point ("-point @n x y") and returns its
+/// number n, for lines that refer to it as #n.
+int define_point(double x, double y);
+
 /// "-opengroup\n" / "-closegroup\n".
 void open_group();
 void close_group();

@@ -4,7 +4,6 @@
 #include <cstring>
 
 float g_company_block_height = 0.0f;
-float g_text_block_height = 1.0f;
 
 float company_block_height(const char (*company)[53]) {
   float height = 0.0f;

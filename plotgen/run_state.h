@@ -4,11 +4,9 @@
 /// Height in cm of the company name lines at the foot of every sheet;
 /// computed once after the settings are loaded.
 extern float g_company_block_height;
-/// Height in cm reserved at the bottom of the sheet for the text block and
-/// the company lines; computed for every job before its driver runs.
-extern float g_text_block_height;
 
 /// 0.7 for company line 1, 0.5 each for lines 2 and 3, when not empty.
 float company_block_height(const char (*company)[53]);
-/// The per-job reservation for a text block (see g_text_block_height).
+/// Height in cm reserved at the bottom of the sheet for a job's text block
+/// and the company lines; computed for every job before its plot is made.
 float text_block_height(float company_height, const char* text_block);

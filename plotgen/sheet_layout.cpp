@@ -10,12 +10,12 @@
 #include <cstring>
 
 #include "plot_writer.h"
-#include "run_state.h"
 #include "vorkagui.h"
 
-float sheet_margin_y() { return g_text_block_height + 1 + 2.0; }
+float sheet_margin_y(float text_block_height) { return text_block_height + 1 + 2.0; }
 
-int read_scale_line(TextReader* job, const PlotSizeGroup* group, float* scale, Sheet* sheet) {
+int read_scale_line(TextReader* job, const PlotSizeGroup* group, float* scale, float text_block_height,
+                    Sheet* sheet) {
   float line[5];  // unused, x_min, y_min, x_max, y_max
   if (text_scan_finite_floats(job, line, 5) != 5) return 1;
   // Extents near the ends of the float range overflow the span or the
@@ -23,7 +23,7 @@ int read_scale_line(TextReader* job, const PlotSizeGroup* group, float* scale, S
   // to the later jobs of the run.
   float fitted = *scale;
   Sheet fitted_sheet;
-  compute_sheet(line[1], line[2], line[3], line[4], kSheetMarginX, sheet_margin_y(), kSheetMinWidth,
+  compute_sheet(line[1], line[2], line[3], line[4], kSheetMarginX, sheet_margin_y(text_block_height), kSheetMinWidth,
                 kSheetMinHeight, group, &fitted, &fitted_sheet);
   if (!std::isfinite(fitted) || !std::isfinite(fitted_sheet.x_offset) ||
       !std::isfinite(fitted_sheet.y_offset) || !std::isfinite(fitted_sheet.width) ||
@@ -137,16 +137,15 @@ static_assert(kMarkPointCount == 22, "the mark uses 22 point numbers");
 static_assert(kMarkSegmentCount == 29, "the mark has 29 segments");
 
 void write_logo(double x, double y, int pen, double factor) {
-  const int first = g_writer.next_point;
   open_group();
-  for (int i = 0; i < kMarkPointCount; ++i) {
-    plot_print("-point @%d %f %f\n", first + i, x + factor * kMarkPoints[i].u, y + factor * kMarkPoints[i].v);
+  const int first = define_point(x + factor * kMarkPoints[0].u, y + factor * kMarkPoints[0].v);
+  for (int i = 1; i < kMarkPointCount; ++i) {
+    define_point(x + factor * kMarkPoints[i].u, y + factor * kMarkPoints[i].v);
   }
   for (const MarkSegment& s : kMarkSegments) {
     plot_print("-line / #%d #%d %d 0 1 %f\n", first + s.a - 1, first + s.b - 1, pen, factor * s.arc);
   }
   close_group();
-  g_writer.next_point = first + kMarkPointCount;
 }
 
 // ---- title block ----

@@ -12,20 +12,12 @@
 #include "plot_settings.h"
 #include "text_reader.h"
 
-/// Where a drawing lands on its sheet.
-struct Sheet {
-  float x_offset;  // sheet cm of the structure's origin, before the 2.0 cm left margin
-  float y_offset;  // likewise, before the bottom margin and the text block
-  float width;     // sheet width, cm
-  float height;    // sheet height, cm
-};
-
 /// The layout values every plot kind passes to compute_sheet.
 constexpr float kSheetMarginX = 9.5f;     // cm beside the drawing (2.0 left, 7.5 right)
 constexpr float kSheetMinWidth = 18.0f;   // cm
 constexpr float kSheetMinHeight = 18.0f;  // cm
 /// The margin above and below the drawing: text block height + 1 + 2.0 cm.
-float sheet_margin_y();
+float sheet_margin_y(float text_block_height);
 
 /// Fixes scale and sheet for a structure spanning (x_min, y_min) to
 /// (x_max, y_max) in its own units (m). When *scale is 0 or less, or the
@@ -40,10 +32,11 @@ void compute_sheet(float x_min, float y_min, float x_max, float y_max, float mar
 /// Reads the scale line every plot kind begins with ("%f%f%f%f%f": one
 /// unused number, then x_min, y_min, x_max, y_max) and fixes scale and sheet
 /// with the layout values above, for the given settings section's group and
-/// scale. Returns 0, or 1 when fewer than five numbers could be read, when
+/// scale and the job's text block height (cm). Returns 0, or 1 when fewer than five numbers could be read, when
 /// one of them is not finite, or when the extents are so far apart that
 /// scale or sheet would not be finite; *scale is then left as it was.
-int read_scale_line(TextReader* job, const PlotSizeGroup* group, float* scale, Sheet* sheet);
+int read_scale_line(TextReader* job, const PlotSizeGroup* group, float* scale, float text_block_height,
+                    Sheet* sheet);
 
 /// Results of read_single_line.
 constexpr int kSingleLineStored = 0;

@@ -69,10 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<SheetCase>& p) { return std::string(p.param.name); });
 
 TEST(SheetMarginY, TextBlockHeightPlusThree) {
-  const float saved = g_text_block_height;
-  g_text_block_height = 2.2f;
-  EXPECT_FLOAT_EQ(sheet_margin_y(), 5.2f);
-  g_text_block_height = saved;
+  EXPECT_FLOAT_EQ(sheet_margin_y(2.2f), 5.2f);
 }
 
 // ---- read_single_line ----

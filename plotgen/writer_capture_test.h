@@ -5,8 +5,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 #include <string>
 
+#include "plot_driver.h"
 #include "plot_settings.h"
 #include "plot_writer.h"
 
@@ -44,3 +46,27 @@ class WriterCapture : public ::testing::Test {
   char* buffer_ = nullptr;
   size_t size_ = 0;
 };
+
+/// The record frame of a job as the job loop reads it.
+inline JobFrame test_job_frame(int kind, const char* title, const char* text_block,
+                               std::initializer_list<const char*> title_lines) {
+  JobFrame frame;
+  frame.kind = kind;
+  std::snprintf(frame.title, sizeof frame.title, "%s", title);
+  std::snprintf(frame.text_block, sizeof frame.text_block, "%s", text_block);
+  for (const char* line : title_lines) {
+    std::snprintf(frame.title_lines[frame.line_count++], kTitleBlockLineMax + 1, "%s", line);
+  }
+  return frame;
+}
+
+/// The job the loop hands a plot kind, before its scale line is read.
+inline PlotJob test_plot_job(const JobFrame& frame, TextReader* reader, float text_block_height,
+                             int (*cancel_requested)() = nullptr) {
+  PlotJob job;
+  job.frame = &frame;
+  job.reader = reader;
+  job.text_block_height = text_block_height;
+  job.cancel_requested = cancel_requested;
+  return job;
+}

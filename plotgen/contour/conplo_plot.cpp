@@ -17,13 +17,10 @@
 
 #include "banding.h"
 #include "conplo_legend.h"
-#include "cp850.h"
 #include "plot_header.h"
 #include "plot_settings.h"
 #include "plot_writer.h"
-#include "progress_window.h"
 #include "region_store.h"
-#include "run_state.h"
 #include "sheet_layout.h"
 
 namespace {
@@ -35,15 +32,8 @@ constexpr int kRegionsPollRecord = 11;       // kind 1: cancel poll after this r
 constexpr int kTrianglesPollRecord = 51;     // kind 2: cancel poll after this record
 constexpr int kOutlinePen = 6;               // pen of the structure's outline
 
-// Record codes of the data block.
-constexpr int kCodeEnd = 0;
-constexpr int kCodeSingleLine = 2;
-constexpr int kCodeTriangle = 3;
-constexpr int kCodeDrawOutline = 999;
-
-// Messages of the reading go to standard output, one line each, for a person
-// to read: the CP850 text is shown in UTF-8.
-void say(const char* message) { std::fputs(cp850_to_utf8(message).c_str(), stdout); }
+// A triangle record of kind 2 has the code of a point record.
+constexpr int kCodeTriangle = kCodePoint;
 
 // The region store ran out of memory doing `what`: the plot fails. The
 // regions are given up at once, so that the rest of the run has the memory
@@ -56,9 +46,9 @@ int out_of_memory(const char* what) {
 }
 
 // Symbol size of the outline's point marks, in structure units.
-float outline_symbol_size() {
+float outline_symbol_size(const PlotJob& job) {
   const float m = g_settings.conplo.group.font_size;
-  return m * 0.001f * g_settings.conplo.scale;
+  return m * 0.001f * job.scale;
 }
 
 // ---- header tables -------------------------------------------------------
@@ -139,11 +129,11 @@ void write_fillings(int density) {
 int read_piece(TextReader* job, int n) {
   int level = 0;
   if (text_scan_int(job, &level) != 1) {
-    say("Formatfehler: Conturenplots -> con\n");
+    print_cp850("Formatfehler: Conturenplots -> con\n");
     return 1;
   }
   if (n < 3 || n > kMaxPieceCorners || level < 0 || level > 10) {
-    say("Conturenplots -> Integer out of Limit\n");
+    print_cp850("Conturenplots -> Integer out of Limit\n");
     return 1;
   }
   float x[kMaxPieceCorners];
@@ -151,7 +141,7 @@ int read_piece(TextReader* job, int n) {
   for (int i = 0; i < n; ++i) {
     float pair[2];
     if (text_scan_floats(job, pair, 2) != 2) {
-      say("Formatfehler: Conturenplots -> Coordinates\n");
+      print_cp850("Formatfehler: Conturenplots -> Coordinates\n");
       return 1;
     }
     x[i] = pair[0];
@@ -169,7 +159,7 @@ int read_piece(TextReader* job, int n) {
 int read_triangle(TextReader* job, int limit_count, const float* limits) {
   float corners[9];
   if (text_scan_floats(job, corners, 9) != 9) {
-    say("Formatfehler: Conturenplots -> Werte\n");
+    print_cp850("Formatfehler: Conturenplots -> Werte\n");
     return 1;
   }
   float x[3] = {corners[0], corners[3], corners[6]};
@@ -182,8 +172,8 @@ int read_triangle(TextReader* job, int limit_count, const float* limits) {
 }
 
 // The cancel poll during reading; a confirmed cancel drops the regions.
-int cancelled_while_reading() {
-  if (cancel_requested() == 0) return 0;
+int cancelled_while_reading(const PlotJob& job) {
+  if (plot_cancel_requested(job) == 0) return 0;
   region_store_release();
   return 1;
 }
@@ -222,12 +212,12 @@ void write_region(int level, int ring_count) {
 }
 
 // Filled regions, level by level. Returns 1 when the user cancelled.
-int write_regions() {
+int write_regions(const PlotJob& job) {
   set_layer(0);
   for (int level = 0; level < kConploLevels; ++level) {
     const int regions = region_store_select_level(level);
     for (int r = 0; r < regions; ++r) {
-      if (cancel_requested() != 0) return 1;
+      if (plot_cancel_requested(job) != 0) return 1;
       write_region(level, region_store_select_region(r));
     }
   }
@@ -247,14 +237,14 @@ void write_ring_runs(const std::vector<RunVertex>& ring, int level) {
 }
 
 // Labelled borders, level by level. Returns 1 when the user cancelled.
-int write_borders() {
+int write_borders(const PlotJob& job) {
   set_layer(0);
   for (int level = 0; level < kConploLevels; ++level) {
     const int regions = region_store_select_level(level);
     if (regions <= 0) continue;
     start_contour_level(level);
     for (int r = 0; r < regions; ++r) {
-      if (cancel_requested() != 0) return 1;
+      if (plot_cancel_requested(job) != 0) return 1;
       const int ring_count = region_store_select_region(r);
       for (int i = 0; i < ring_count; ++i) {
         write_ring_runs(read_selected_ring(region_store_select_ring(i)), level);
@@ -310,31 +300,36 @@ std::vector<ContourRun> extract_ring_runs(const std::vector<RunVertex>& ring, in
   return runs;
 }
 
-int conplo_read_scale(TextReader* job, Sheet* sheet) {
-  if (read_scale_line(job, &g_settings.conplo.group, &g_settings.conplo.scale, sheet) != 0) {
-    say("Formatfehler: Conturenplots -> Ma\xE1stab ff\n");
+int conplo_read_scale(PlotJob* job) {
+  if (read_scale_line(job->reader, &g_settings.conplo.group, &g_settings.conplo.scale,
+                      job->text_block_height, &job->sheet) != 0) {
+    print_cp850("Formatfehler: Conturenplots -> Ma\xE1stab ff\n");
     return 1;
   }
   int style = 0;
-  if (text_scan_int(job, &style) != 1) {
-    say("Formatfehler: Conturenplots -> Style-Index\n");
+  if (text_scan_int(job->reader, &style) != 1) {
+    print_cp850("Formatfehler: Conturenplots -> Style-Index\n");
     return 1;
   }
   return 0;
 }
 
-void conplo_header(double x_offset, double y_offset, double width, double height, double scale,
-                   int density, const char* title) {
+void conplo_header(const PlotJob& job) {
   const float m = g_settings.conplo.group.font_size;  // mm on paper
   const float pen_width = m * 0.075;
   const double values[] = {pen_width, pen_width * 1.5, m, m * 1.5};
-  write_header_lines(title, width, height, 1001, "Q5-ORVA - Konturenplot");
+  const double width = job.sheet.width;
+  const double height = job.sheet.height;
+  const double x_offset = job.sheet.x_offset;
+  const double y_offset = job.sheet.y_offset;
+  const int density = g_settings.conplo.density;
+  write_header_lines(job.frame->title, width, height, 1001, "Q5-ORVA - Konturenplot");
   begin_tables();
   write_table(kColoursPensFonts, values);
   write_linetypes_table();
   write_table(kFonts, values);
   if (density >= 0 && density <= 2) write_fillings(density);
-  write_coordinates_table(scale, x_offset + 2.0, y_offset + 1.0 + g_text_block_height);
+  write_coordinates_table(job.scale, x_offset + 2.0, y_offset + 1.0 + job.text_block_height);
   write_table(kLayers);
   end_tables();
   begin_entities();
@@ -342,11 +337,12 @@ void conplo_header(double x_offset, double y_offset, double width, double height
   reset_writer();
 }
 
-int conplo_read_regions(TextReader* job) {
+int conplo_read_regions(const PlotJob& plot) {
+  TextReader* job = plot.reader;
   for (int record = 1;; ++record) {
     int code = 0;
     if (text_scan_int(job, &code) != 1) {
-      say("Formatfehler: Conturenplots -> npoly\n");
+      print_cp850("Formatfehler: Conturenplots -> npoly\n");
       return 1;
     }
     if (code == kCodeEnd) return 0;
@@ -357,14 +353,15 @@ int conplo_read_regions(TextReader* job) {
     } else if (read_piece(job, code) != 0) {
       return 1;
     }
-    if (record == kRegionsPollRecord && cancelled_while_reading()) return 1;
+    if (record == kRegionsPollRecord && cancelled_while_reading(plot)) return 1;
   }
 }
 
-int conplo_read_triangles(TextReader* job) {
+int conplo_read_triangles(const PlotJob& plot) {
+  TextReader* job = plot.reader;
   int limit_count = 0;
   if (text_scan_int(job, &limit_count) != 1) {
-    say("Formatfehler: Conturenplots -> nlimits\n");
+    print_cp850("Formatfehler: Conturenplots -> nlimits\n");
     return 1;
   }
   if (limit_count < 1 || limit_count > kMaxLimits) {
@@ -381,7 +378,7 @@ int conplo_read_triangles(TextReader* job) {
   for (int record = 1;; ++record) {
     int code = 0;
     if (text_scan_int(job, &code) != 1) {
-      say("Formatfehler: Conturenplots -> npoly\n");
+      print_cp850("Formatfehler: Conturenplots -> npoly\n");
       return 1;
     }
     if (code == kCodeEnd) return 0;
@@ -391,73 +388,78 @@ int conplo_read_triangles(TextReader* job) {
       if (read_triangle(job, limit_count, limits) != 0) return 1;
     } else if (code == kCodeDrawOutline) {
       set_layer(1);
-      write_stored_lines(kOutlinePen, outline_symbol_size());
+      write_stored_lines(kOutlinePen, outline_symbol_size(plot));
       set_layer(0);
     } else {
-      say("Fehler: Conturenplots -> ungueltiger Code\n");
+      print_cp850("Fehler: Conturenplots -> ungueltiger Code\n");
       return 1;
     }
-    if (record == kTrianglesPollRecord && cancelled_while_reading()) return 1;
+    if (record == kTrianglesPollRecord && cancelled_while_reading(plot)) return 1;
   }
 }
 
 namespace {
 
-// The plot's steps; conplo_plot adds the one answer to memory that runs out
-// outside the store.
-int make_plot(int kind, TextReader* job, const char* title, const char* text_block,
-              const char (*title_lines)[kTitleBlockLineMax + 1], int line_count) {
-  Sheet sheet = {};
-  if (conplo_read_scale(job, &sheet) != 0) return 1;
+// The pieces go into the region store, which is finished and written out as
+// regions or borders with the outline between them; the store is released
+// before the legend, whatever happened.
+int read_data(PlotJob* job) {
   const ConploSection& conplo = g_settings.conplo;
-  conplo_header(sheet.x_offset, sheet.y_offset, sheet.width, sheet.height, conplo.scale,
-                conplo.density, title);
-
   int result = 1;
   if (region_store_init(kConploLevels, kStoreMergeOnAdd, kGridUnits) == kStoreNoMemory) {
     out_of_memory("Bereichsspeicher");
   } else {
-    result = (kind == 1) ? conplo_read_regions(job) : conplo_read_triangles(job);
+    result = (job->frame->kind == 1) ? conplo_read_regions(*job) : conplo_read_triangles(*job);
   }
   if (result == 0 && region_store_finish(kFinishSplit | kFinishSimplify) == kStoreNoMemory) {
     result = out_of_memory("Bereiche fertigstellen");
   }
   if (result == 0) {
     const bool borders_only = (conplo.flags & kConploBordersOnly) != 0;
-    if (!borders_only && write_regions() != 0) {
+    if (!borders_only && write_regions(*job) != 0) {
       region_store_release();
-      return 1;
+      return kDataStopped;
     }
     set_layer(1);
-    write_stored_lines(kOutlinePen, outline_symbol_size());
-    if (borders_only && write_borders() != 0) {
+    write_stored_lines(kOutlinePen, outline_symbol_size(*job));
+    if (borders_only && write_borders(*job) != 0) {
       region_store_release();
-      return 1;
+      return kDataStopped;
     }
     if ((conplo.flags & kConploExtremes) != 0) conplo_mark_extremes();
   }
-
   region_store_release();
-  set_layer(2);
-  set_coorsys(-1);
-  conplo_legend(job, sheet.width - 6.0, sheet.height - 3.0);
-  float x = sheet.width - 6.0;
-  float y = 1.0f;
-  write_title_block(&x, &y, conplo.scale, title_lines, line_count);
-  write_text_block(2.0f, 1.0f, text_block);
-  write_end();
-  return result;
+  return result == 0 ? kDataRead : kDataFaulty;
+}
+
+void legend(PlotJob* job) {
+  conplo_legend(job->reader, job->sheet.width - 6.0, job->sheet.height - 3.0);
 }
 
 }  // namespace
 
-int conplo_plot(int kind, TextReader* job, const char* title, const char* text_block,
-                const char (*title_lines)[kTitleBlockLineMax + 1], int line_count) {
+// The outline is drawn among the data, between regions and borders.
+const PlotKind kConploKind = {
+    {1, 2},
+    "#CONPLO",
+    conplo_read_scale,
+    nullptr,
+    &g_settings.conplo.scale,
+    &g_settings.conplo.group,
+    conplo_header,
+    read_data,
+    0,
+    true,
+    legend,
+    conplo_plot,
+};
+
+int conplo_plot(PlotJob* job) {
   // Reading out rings, runs and texts, and the stored outline lines, take
   // memory outside the store; running out there fails the plot here, in one
   // place, instead of ending the run.
   try {
-    return make_plot(kind, job, title, text_block, title_lines, line_count);
+    return run_plot_steps(kConploKind, job);
   } catch (const std::bad_alloc&) {
     return out_of_memory("Plan");
   }

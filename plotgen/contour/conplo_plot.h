@@ -13,35 +13,36 @@
 #include "plot_driver.h"
 #include "sheet_layout.h"
 
+/// The row of this plot in the table of plot kinds.
+extern const PlotKind kConploKind;
+
 /// The driver of job kinds 1 and 2: reads the data block and writes the whole
 /// plot. Returns 0 when the plot file was written to its end, 1 when the
 /// scale line or style index is unreadable (nothing written), the records are
 /// faulty, memory ran out ("Speichermangel: Conturenplots -> ..." on standard
-/// output) or the user cancelled (the caller then does not keep the file).
-int conplo_plot(int kind, TextReader* job, const char* title, const char* text_block,
-                const char (*title_lines)[kTitleBlockLineMax + 1], int line_count);
+/// output) or the user cancelled through the job's cancel poll (the caller
+/// then does not keep the file).
+int conplo_plot(PlotJob* job);
 
-/// Reads the scale line and the style index and lays out the sheet (the
-/// automatic scale goes into the #CONPLO settings). Returns 0 with the
-/// drawing offset and the sheet size in cm, or 1 after printing the message
-/// of the item that could not be read.
-int conplo_read_scale(TextReader* job, Sheet* sheet);
+/// Reads the scale line and the style index and lays out job->sheet (the
+/// automatic scale goes into the #CONPLO settings). Returns 0, or 1 after
+/// printing the message of the item that could not be read.
+int conplo_read_scale(PlotJob* job);
 
 /// Writes everything from the first header line to the first entity
 /// statements, sets the logo pen and resets the writer. Hatch densities
-/// other than 0, 1 and 2 write no filling table.
-void conplo_header(double x_offset, double y_offset, double width, double height, double scale,
-                   int density, const char* title);
+/// (#CONPLO) other than 0, 1 and 2 write no filling table.
+void conplo_header(const PlotJob& job);
 
 /// Kind 1: level pieces as polygons, until code 0. The region store must be
 /// initialised. Returns 0 on code 0, 1 on a fault, a cancel or when the
 /// store runs out of memory (after a cancel or without memory the store is
 /// already released).
-int conplo_read_regions(TextReader* job);
+int conplo_read_regions(const PlotJob& job);
 
 /// Kind 2: the limits, then triangles with corner values, until code 0.
 /// Same contract as conplo_read_regions.
-int conplo_read_triangles(TextReader* job);
+int conplo_read_triangles(const PlotJob& job);
 
 /// One ring vertex as the border scan sees it.
 struct RunVertex {

@@ -13,7 +13,6 @@
 #include "progress_window.h"
 #include "region_store.h"
 #include "region_store_internal.h"
-#include "run_state.h"
 #include "test_support.h"
 #include "vorkagui.h"
 #include "writer_capture_test.h"
@@ -79,7 +78,17 @@ TEST(ExtractRingRuns, LengthOfAWrappedRunSumsFromVertexZeroBackwards) {
 
 // ---- header --------------------------------------------------------------
 
-class ConploHeader : public WriterCapture {};
+class ConploHeader : public WriterCapture {
+ protected:
+  // An 18 � 18 cm sheet at 1:50 for a job titled "t".
+  PlotJob small_sheet_job() {
+    PlotJob job = test_plot_job(frame_, nullptr, 1.0f);
+    job.sheet = Sheet{0, 0, 18, 18};
+    job.scale = 50;
+    return job;
+  }
+  const JobFrame frame_ = test_job_frame(1, "t", "", {});
+};
 
 const char* const kCoarseHeader =
     "vorka-Linara (1.0)A\n"
@@ -143,8 +152,12 @@ const char* const kCoarseHeader =
 
 TEST_F(ConploHeader, CoarseHatchWritesEveryTableAsItStands) {
   g_settings.conplo.group.font_size = 4.0f;  // pen 8: 0.30, pen 9: 0.45, fonts 4.00 / 6.00
-  g_text_block_height = 2.7f;
-  conplo_header(-0.5, 0.5, 40.0, 30.5, 25.0, 2, "Biegemoment mx");
+  g_settings.conplo.density = 2;
+  const JobFrame frame = test_job_frame(1, "Biegemoment mx", "", {});
+  PlotJob job = test_plot_job(frame, nullptr, 2.7f);
+  job.sheet = Sheet{-0.5f, 0.5f, 40.0f, 30.5f};
+  job.scale = 25.0f;
+  conplo_header(job);
   EXPECT_EQ(written(), kCoarseHeader);
 }
 
@@ -163,7 +176,8 @@ TEST_F(ConploHeader, HatchDensityChoosesTheLineSpacingOrNoFillings) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.density);
     clear();
-    conplo_header(0, 0, 18, 18, 50, c.density, "t");
+    g_settings.conplo.density = c.density;
+    conplo_header(small_sheet_job());
     const std::string text = written();
     if (c.filling_1 == nullptr) {
       EXPECT_EQ(text.find("-fillings"), std::string::npos);
@@ -180,7 +194,8 @@ TEST_F(ConploHeader, ResetsTheWriterAndSetsTheLogoPen) {
   g_writer.next_point = 40;
   g_writer.stored_lines.push_back(StoredLine{0, 0, 1, 1, 0});
   g_writer.logo_pen = 5;
-  conplo_header(0, 0, 18, 18, 50, 1, "t");
+  g_settings.conplo.density = 1;
+  conplo_header(small_sheet_job());
   EXPECT_EQ(g_writer.next_point, 1);
   EXPECT_TRUE(g_writer.stored_lines.empty());
   EXPECT_EQ(g_writer.logo_pen, 7);
@@ -207,7 +222,9 @@ class ConploReading : public WriterCapture {
   Outcome read(int kind, const std::string& data) {
     TextReaderPtr job(text_reader_open_memory(data.data(), data.size()));
     testing::internal::CaptureStdout();
-    const int result = kind == 1 ? conplo_read_regions(job.get()) : conplo_read_triangles(job.get());
+    const JobFrame frame = test_job_frame(kind, "t", "", {});
+    const PlotJob plot = test_plot_job(frame, job.get(), 1.0f, cancel_requested);
+    const int result = kind == 1 ? conplo_read_regions(plot) : conplo_read_triangles(plot);
     const std::string message = testing::internal::GetCapturedStdout();
     int next = -1;
     if (text_scan_int(job.get(), &next) != 1) next = -1;
@@ -318,11 +335,13 @@ TEST_F(ConploScale, ReadsTheScaleLineAndTheStyleIndex) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.data);
     g_settings = default_plot_settings();  // scale 50, sheet follows the drawing
-    g_text_block_height = 1.0f;
     TextReaderPtr job(text_reader_open_memory(c.data, std::string(c.data).size()));
-    Sheet sheet = {-1, -1, -1, -1};
+    const JobFrame frame = test_job_frame(1, "t", "", {});
+    PlotJob plot = test_plot_job(frame, job.get(), 1.0f);
+    plot.sheet = {-1, -1, -1, -1};
+    const Sheet& sheet = plot.sheet;
     testing::internal::CaptureStdout();
-    EXPECT_EQ(conplo_read_scale(job.get(), &sheet), c.result);
+    EXPECT_EQ(conplo_read_scale(&plot), c.result);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), c.message);
     if (c.result == 0) {
       // 12 m × 8 m at 1:50 is 24 × 16 cm, plus the margins 9.5 and 4.0.
@@ -346,9 +365,10 @@ class ConploDriver : public WriterCapture {
   };
   Outcome plot(int kind, const std::string& data) {
     TextReaderPtr job(text_reader_open_memory(data.data(), data.size()));
-    const char lines[1][kTitleBlockLineMax + 1] = {"Pos. 1"};
+    const JobFrame frame = test_job_frame(kind, "Titel", "", {"Pos. 1"});
+    PlotJob plot = test_plot_job(frame, job.get(), 1.0f, cancel_requested);
     testing::internal::CaptureStdout();
-    const int result = conplo_plot(kind, job.get(), "Titel", "", lines, 1);
+    const int result = conplo_plot(&plot);
     const std::string message = testing::internal::GetCapturedStdout();
     return {result, written(), message};
   }

@@ -36,7 +36,6 @@
 #include "plot_writer.h"
 #include "progress_window.h"
 #include "region_store.h"
-#include "run_state.h"
 
 namespace {
 
@@ -460,7 +459,6 @@ struct Plot {
 Plot plot_with(const ContourEngine* engine, const Mesh& mesh, int flags) {
   g_settings = default_plot_settings();
   g_settings.conplo.flags = flags;
-  g_text_block_height = 1.2f;
   reset_writer();
   g_writer.contour = ContourLineState();
   Plot plot{-1, ""};
@@ -471,8 +469,19 @@ Plot plot_with(const ContourEngine* engine, const Mesh& mesh, int flags) {
   g_writer.out = file;
   use_contour_engine(engine);
   TextReaderPtr job(text_reader_open_memory(mesh.data.data(), mesh.data.size()));
-  const char lines[2][kTitleBlockLineMax + 1] = {"Pos. 7", "Decke"};
-  plot.result = conplo_plot(mesh.kind, job.get(), "Biegemoment mx", "Lastfall 1", lines, 2);
+  JobFrame frame;
+  frame.kind = mesh.kind;
+  std::snprintf(frame.title, sizeof frame.title, "Biegemoment mx");
+  std::snprintf(frame.text_block, sizeof frame.text_block, "Lastfall 1");
+  std::snprintf(frame.title_lines[0], sizeof frame.title_lines[0], "Pos. 7");
+  std::snprintf(frame.title_lines[1], sizeof frame.title_lines[1], "Decke");
+  frame.line_count = 2;
+  PlotJob job_of_plot;
+  job_of_plot.frame = &frame;
+  job_of_plot.reader = job.get();
+  job_of_plot.text_block_height = 1.2f;
+  job_of_plot.cancel_requested = cancel_requested;
+  plot.result = conplo_plot(&job_of_plot);
   use_contour_engine(nullptr);
   g_writer.out = nullptr;
   std::rewind(file);

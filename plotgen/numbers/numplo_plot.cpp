@@ -12,12 +12,10 @@
 #include <cstdio>
 #include <string>
 
-#include "cp850.h"
 #include "numplo_rows.h"
 #include "plot_header.h"
 #include "plot_settings.h"
 #include "plot_writer.h"
-#include "run_state.h"
 #include "sheet_layout.h"
 
 namespace {
@@ -43,36 +41,20 @@ NumploSizes numplo_sizes(float m, float s) {
   return sizes;
 }
 
-// The header tables of this plot; values[0] is the pen width w, values[1]
-// the base font size m.
-const TableLine kColours[] = {
-    {"-colors 5\n", kNoValue},      {" 1 0 0 194\n", kNoValue},    {" 2 255 0 0\n", kNoValue},
-    {" 3 0 200 0\n", kNoValue},     {" 4 100 250 255\n", kNoValue}, {" 5 255 255 0\n", kNoValue},
-};
-const TableLine kPens[] = {
-    {"-pens 7\n", kNoValue},   {" 0 %.2f 1\n", 0},       {" 1 %.2f 3\n", 0},
-    {" 2 0.25 0\n", kNoValue}, {" 3 0.40 0\n", kNoValue}, {" 4 0.60 2\n", kNoValue},
-    {" 5 0.10 0\n", kNoValue}, {" 6 %.2f 2\n", 0},
-};
-const TableLine kFonts[] = {
-    {"-fonts 6\n", kNoValue},
-    {" 0 \xAE  0.45 cm      \xAF 0 3 4.5 1.0 1.0 0.0 1\n", kNoValue},
-    {" 1 \xAE  0.35 cm      \xAF 0 2 3.5 1.0 1.0 0.0 1\n", kNoValue},
-    {" 2 \xAE  0.70 cm      \xAF 6 3 6.0 0.9 0.0 0.0 1\n", kNoValue},
-    {" 3 \xAE  Zahlen       \xAF 0 0 %.2f 0.8 0.0 10.0 1\n", 1},
-    {" 4 \xAE  Zahlen (2)   \xAF 0 1 %.2f 0.8 0.0 10.0 1\n", 1},
-    {" 5 \xAE  0.25 cm      \xAF 0 2 2.5 0.85 2.0 0.0 1\n", kNoValue},
-};
 const TableLine kLayers[] = {
     {"-layers 3\n", kNoValue},
     {"0  \xAEZahlen\xAF 1 1 \xAEZahlenwerte\xAF\n", kNoValue},
     {"1  \xAESystem\xAF 1 1 \xAESystemberandung\xAF\n", kNoValue},
     {"2  \xAEText\xAF 1 1 \xAE" "Beschriftung\xAF\n", kNoValue},
 };
+const ValuePlotHeader kHeader = {1005, "Q5-ORVA - Zahlenplot", "  Zahlen       ", "  Zahlen (2)   ",
+                                 kLayers, sizeof kLayers / sizeof kLayers[0]};
 
-void print_message(const char* cp850_text) {
-  std::printf("%s", cp850_to_utf8(cp850_text).c_str());
-}
+// What the data block leaves for the legend.
+struct NumploState {
+  NumploTable table{};
+  NumploSizes sizes{};
+};
 
 void line(double x1, double y1, double x2, double y2) {
   plot_print("-line / ( / %f %f ) ( / %f %f ) 1 0 1 0\n", x1, y1, x2, y2);
@@ -120,19 +102,19 @@ int read_records(TextReader* job, const NumploTable& table, const NumploSizes& s
   for (;;) {
     int code = 0;
     if (text_scan_int(job, &code) != 1) return 0;
-    if (code == 3) {
+    if (code == kCodePoint) {
       NumploPoint p;
       const int read = numplo_read_point(job, table, &p);
       if (read == kNumploNotFinite) {
-        print_message("Formatfehler: Zahlenplot -> Werte\n");
+        print_cp850("Formatfehler: Zahlenplot -> Werte\n");
         return 1;
       }
       if (read != kNumploRead) return 0;
       write_point(table, sizes, p);
-    } else if (code == 2) {
+    } else if (code == kCodeSingleLine) {
       // A short line has its own message and is skipped.
       if (read_single_line(job) == kSingleLineFaulty) return 1;
-    } else if (code == 999) {
+    } else if (code == kCodeDrawOutline) {
       set_layer(1);
       write_stored_lines(3, sizes.h);
       set_layer(0);
@@ -143,7 +125,7 @@ int read_records(TextReader* job, const NumploTable& table, const NumploSizes& s
 }
 
 // The rows with their extremes, as the mode asks.
-void legend(const NumploTable& table, float x, float y) {
+void row_legend(const NumploTable& table, float x, float y) {
   const int n = table.stored;
   const int lines_per_row = table.mode.rows_mode == kNumploMaxOnly ||
                                     table.mode.rows_mode == kNumploMinThenMax
@@ -169,68 +151,60 @@ void legend(const NumploTable& table, float x, float y) {
   }
 }
 
+int read_data(PlotJob* job) {
+  NumploState& state = *static_cast<NumploState*>(job->state);
+  NumploSection& section = g_settings.numplo;
+  numplo_read_mode(job->reader, &state.table);
+  if (section.decimals <= 0) section.decimals = 0;  // later jobs of the run see 0 too
+  state.table.decimals = numplo_decimals(section.decimals);
+  const int rows = numplo_read_rows(job->reader, &state.table);
+  if (rows == kNumploNotFinite) {
+    print_cp850("Formatfehler: Zahlenplot -> Extremwerte\n");
+    return kDataStopped;
+  }
+  if (rows != kNumploRead) return kDataHeaderOnly;
+  state.sizes = numplo_sizes(section.group.font_size, job->scale);
+  set_layer(0);
+  if (read_records(job->reader, state.table, state.sizes) != 0) return kDataStopped;
+  return kDataRead;
+}
+
+// From the top of the sheet, whatever the title block took.
+void legend(PlotJob* job) {
+  const NumploState& state = *static_cast<const NumploState*>(job->state);
+  row_legend(state.table, job->sheet.width - 6.0, job->sheet.height - 2.0);
+}
+
 }  // namespace
 
-int numplo_read_scale(TextReader* job, Sheet* sheet) {
-  return read_scale_line(job, &g_settings.numplo.group, &g_settings.numplo.scale, sheet);
+const PlotKind kNumploKind = {
+    {5},
+    "#NUMPLO",
+    numplo_read_scale,
+    "Formatfehler: Zahlenplot -> Ma\xE1stab ff\n",
+    &g_settings.numplo.scale,
+    &g_settings.numplo.group,
+    numplo_header,
+    read_data,
+    3,
+    false,
+    legend,
+    numplo_plot,
+};
+
+int numplo_read_scale(PlotJob* job) {
+  return read_scale_line(job->reader, &g_settings.numplo.group, &g_settings.numplo.scale,
+                         job->text_block_height, &job->sheet);
 }
 
-void numplo_header(const Sheet& sheet, float scale, const char* title) {
-  const float m = g_settings.numplo.group.font_size;
-  const float w = m * 0.075;
-  const double values[2] = {w, m};
-  write_header_lines(title, sheet.width, sheet.height, 1005, "Q5-ORVA - Zahlenplot");
-  begin_tables();
-  write_table(kColours);
-  write_table(kPens, values);
-  write_linetypes_table();
-  write_table(kFonts, values);
-  write_coordinates_table(scale, sheet.x_offset + 2.0, sheet.y_offset + 1 + g_text_block_height);
-  write_table(kLayers);
-  end_tables();
-  begin_entities();
-  g_writer.logo_pen = 5;
-  reset_writer();
+void numplo_header(const PlotJob& job) {
+  write_value_plot_header(kHeader, job, g_settings.numplo.group.font_size);
 }
 
-int numplo_plot(int /*kind*/, TextReader* job, const char* title, const char* text_block,
-                const char (*title_lines)[kTitleBlockLineMax + 1], int line_count) {
-  Sheet sheet{};
-  if (numplo_read_scale(job, &sheet) != 0) {
-    print_message("Formatfehler: Zahlenplot -> Ma\xE1stab ff\n");
-    return 1;
-  }
-  NumploSection& section = g_settings.numplo;
-  const float scale = section.scale;
-  numplo_header(sheet, scale, title);
-
-  NumploTable table{};
-  numplo_read_mode(job, &table);
-  if (section.decimals <= 0) section.decimals = 0;  // later jobs of the run see 0 too
-  table.decimals = numplo_decimals(section.decimals);
-  const int rows = numplo_read_rows(job, &table);
-  if (rows == kNumploNotFinite) {
-    print_message("Formatfehler: Zahlenplot -> Extremwerte\n");
-    return 1;
-  }
-  if (rows != kNumploRead) {
-    write_end();  // the file keeps the header alone
-    return 0;
-  }
-  const NumploSizes sizes = numplo_sizes(g_settings.numplo.group.font_size, scale);
-  set_layer(0);
-  if (read_records(job, table, sizes) != 0) return 1;
-
-  set_layer(1);
-  write_stored_lines(3, sizes.h);
-  set_layer(2);
-  set_coorsys(-1);
-  const float x = sheet.width - 6.0;
-  float title_x = x;
-  float title_y = 1.0f;
-  write_title_block(&title_x, &title_y, scale, title_lines, line_count);
-  legend(table, x, sheet.height - 2.0);  // from the top, whatever the title block took
-  write_text_block(2.0f, 1.0f, text_block);
-  write_end();
-  return 0;
+int numplo_plot(PlotJob* job) {
+  NumploState state;
+  job->state = &state;
+  const int result = run_plot_steps(kNumploKind, job);
+  job->state = nullptr;
+  return result;
 }

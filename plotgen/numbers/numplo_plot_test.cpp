@@ -12,7 +12,6 @@
 #include <string>
 
 #include "plot_settings.h"
-#include "run_state.h"
 #include "writer_capture_test.h"
 
 namespace {
@@ -50,15 +49,15 @@ class NumploPlotTest : public WriterCapture {
     n.decimals = 2;
     n.scale = 100;
     n.group = PlotSizeGroup{100, 50, 50, 2.0f, 0};
-    g_text_block_height = 1.0f;
   }
 
   // Runs a plot over mode, rows and records behind the scale line.
   int plot(const std::string& data, const std::string& scale = "0 0 0 10 10\n") {
     const std::string job = scale + data;
     TextReaderPtr reader(text_reader_open_memory(job.data(), job.size()));
-    const char lines[1][kTitleBlockLineMax + 1] = {"Pos 1"};
-    return numplo_plot(5, reader.get(), "Titel", "", lines, 1);
+    const JobFrame frame = test_job_frame(5, "Titel", "", {"Pos 1"});
+    PlotJob plot = test_plot_job(frame, reader.get(), 1.0f);
+    return numplo_plot(&plot);
   }
 
   // The point groups and the outline drawn by code 999.

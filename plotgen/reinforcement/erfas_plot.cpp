@@ -14,13 +14,11 @@
 #include <cstring>
 #include <string>
 
-#include "cp850.h"
 #include "erfas_values.h"
 #include "line_helpers.h"
 #include "plot_header.h"
 #include "plot_settings.h"
 #include "plot_writer.h"
-#include "run_state.h"
 #include "sheet_layout.h"
 
 namespace {
@@ -80,26 +78,6 @@ struct ErfasPoint {
 
 constexpr double kDegreesPerRadian = 57.29577951308;
 
-// The header tables of this plot; values[0] is the pen width w, values[1]
-// the base font size m.
-const TableLine kColours[] = {
-    {"-colors 5\n", kNoValue},      {" 1 0 0 194\n", kNoValue},    {" 2 255 0 0\n", kNoValue},
-    {" 3 0 200 0\n", kNoValue},     {" 4 100 250 255\n", kNoValue}, {" 5 255 255 0\n", kNoValue},
-};
-const TableLine kPens[] = {
-    {"-pens 7\n", kNoValue},   {" 0 %.2f 1\n", 0},       {" 1 %.2f 3\n", 0},
-    {" 2 0.25 0\n", kNoValue}, {" 3 0.40 0\n", kNoValue}, {" 4 0.60 2\n", kNoValue},
-    {" 5 0.10 0\n", kNoValue}, {" 6 %.2f 2\n", 0},
-};
-const TableLine kFonts[] = {
-    {"-fonts 6\n", kNoValue},
-    {" 0 \xAE  0.45 cm      \xAF 0 3 4.5 1.0 1.0 0.0 1\n", kNoValue},
-    {" 1 \xAE  0.35 cm      \xAF 0 2 3.5 1.0 1.0 0.0 1\n", kNoValue},
-    {" 2 \xAE  0.70 cm      \xAF 6 3 6.0 0.9 0.0 0.0 1\n", kNoValue},
-    {" 3 \xAE  erf.as (1)   \xAF 0 0 %.2f 0.8 0.0 10.0 1\n", 1},
-    {" 4 \xAE  erf.as (2)   \xAF 0 1 %.2f 0.8 0.0 10.0 1\n", 1},
-    {" 5 \xAE  0.25 cm      \xAF 0 2 2.5 0.85 2.0 0.0 1\n", kNoValue},
-};
 const TableLine kLayers[] = {
     {"-layers 4\n", kNoValue},
     {"0  \xAE" "erf.as\xAF 1 1 \xAEZahlenwerte erf.as\xAF\n", kNoValue},
@@ -107,10 +85,8 @@ const TableLine kLayers[] = {
     {"2  \xAEText\xAF 1 1 \xAE" "Beschriftung\xAF\n", kNoValue},
     {"3  \xAE" "Druck\xAF 1 1 \xAE" "Druckbewehrung\xAF\n", kNoValue},
 };
-
-void print_message(const char* cp850_text) {
-  std::printf("%s", cp850_to_utf8(cp850_text).c_str());
-}
+const ValuePlotHeader kHeader = {1002, "Q5-ORVA - erf. As Plot", "  erf.as (1)   ", "  erf.as (2)   ",
+                                 kLayers, sizeof kLayers / sizeof kLayers[0]};
 
 void line(float x1, float y1, float x2, float y2, int pen) {
   plot_print("-line / ( / %f %f ) ( / %f %f ) %d 0 1 0\n", x1, y1, x2, y2, pen);
@@ -191,13 +167,13 @@ int read_records(TextReader* job, ErfasState* state) {
   for (;;) {
     int code = 0;
     if (text_scan_int(job, &code) != 1) return 0;
-    if (code == 3) {
+    if (code == kCodePoint) {
       float f[6];
       ErfasPoint p;
       const int read = text_scan_finite_floats(job, f, 6);
       // Two finite angles may still add up beyond float range.
       if (read == kScanNotFinite || (read == 6 && !std::isfinite(f[2] + f[3]))) {
-        print_message("Formatfehler: erf.as-plot -> Werte\n");
+        print_cp850("Formatfehler: erf.as-plot -> Werte\n");
         return 1;
       }
       if (read != 6 || text_scan_int(job, &p.k) != 1) return 0;
@@ -208,10 +184,10 @@ int read_records(TextReader* job, ErfasState* state) {
       p.as1 = f[4];
       p.as2 = f[5];
       write_point(state, p);
-    } else if (code == 2) {
+    } else if (code == kCodeSingleLine) {
       // A short line has its own message and is skipped.
       if (read_single_line(job) == kSingleLineFaulty) return 1;
-    } else if (code == 999) {
+    } else if (code == kCodeDrawOutline) {
       draw_stored_lines(*state);
       set_layer(0);
     } else {
@@ -247,14 +223,10 @@ void base_box(const ErfasBase& base, float x, float* y) {
   const float right = x + (base.difference ? 4.7 : 4.2);
   const float top = *y + 2.0;
   open_group();
-  const int n = g_writer.next_point;
-  plot_print("-point @%d %f %f\n", n, x, top);
-  plot_print("-point @%d %f %f\n", n + 1, x, *y);
-  plot_print("-point @%d %f %f\n", n + 2, right, top);
-  plot_print("-point @%d %f %f\n", n + 3, right, *y);
+  const int corner[4] = {define_point(x, top), define_point(x, *y), define_point(right, top),
+                         define_point(right, *y)};
   const int pairs[4][2] = {{0, 1}, {2, 3}, {0, 2}, {1, 3}};
-  for (const auto& pair : pairs) plot_print("-line / #%d #%d 3 0 1 0\n", n + pair[0], n + pair[1]);
-  g_writer.next_point = n + 4;
+  for (const auto& pair : pairs) plot_print("-line / #%d #%d 3 0 1 0\n", corner[pair[0]], corner[pair[1]]);
 
   char v1[128];
   char v2[128];
@@ -275,11 +247,8 @@ void base_box(const ErfasBase& base, float x, float* y) {
   close_group();
 }
 
-// Everything after the data block: markers, outline, title block, legend,
-// warning, base box, text block and the end statement.
-void finish_sheet(ErfasState* state, float scale, const Sheet& sheet,
-                  const char* text_block, const char (*title_lines)[kTitleBlockLineMax + 1],
-                  int line_count) {
+// The maxima markers close the data block; the outline follows them.
+void mark_maxima(ErfasState* state) {
   for (ErfasMaximum& maximum : state->maximum) {
     if (maximum.value < 0) maximum.value = 0;
   }
@@ -287,65 +256,63 @@ void finish_sheet(ErfasState* state, float scale, const Sheet& sheet,
     write_marker(state->maximum[0].x, state->maximum[0].y, 2, 6, state->sizes.max_marker);
     write_marker(state->maximum[1].x, state->maximum[1].y, 3, 6, state->sizes.max_marker);
   }
-  draw_stored_lines(*state);
-  set_layer(2);
-  set_coorsys(-1);
+}
 
-  const float x = sheet.width - 6.0;
-  float title_x = x;
-  float title_y = 1.0f;
-  write_title_block(&title_x, &title_y, scale, title_lines, line_count);
-  float y = sheet.height - 2.5;  // the legend runs down from the top, whatever the title took
-  if (state->shown) maxima_legend(*state, x, &y);
-  if (state->compression) compression_warning(x, &y);
-  if (state->base.box) base_box(state->base, x, &y);
-  write_text_block(2.0f, 1.0f, text_block);
-  write_end();
+int read_data(PlotJob* job) {
+  ErfasState& state = *static_cast<ErfasState*>(job->state);
+  ErfasSection& section = g_settings.erfas;
+  state.sizes = erfas_sizes(section.group.font_size, job->scale);
+  if (section.decimals < 0) section.decimals = 0;  // later jobs of the run see 0 too
+  state.format = erfas_value_format(section.decimals);
+  state.base = erfas_base(job->frame->kind, section, state.format.decimals);
+  read_quoted(job->reader, state.unit);
+  set_layer(0);
+  if (read_records(job->reader, &state) != 0) return kDataStopped;
+  mark_maxima(&state);
+  return kDataRead;
+}
+
+// Maxima legend, warning and base box run down from the top of the sheet,
+// whatever the title block took.
+void legend(PlotJob* job) {
+  const ErfasState& state = *static_cast<const ErfasState*>(job->state);
+  const float x = job->sheet.width - 6.0;
+  float y = job->sheet.height - 2.5;
+  if (state.shown) maxima_legend(state, x, &y);
+  if (state.compression) compression_warning(x, &y);
+  if (state.base.box) base_box(state.base, x, &y);
 }
 
 }  // namespace
 
-int erfas_read_scale(TextReader* job, Sheet* sheet) {
-  return read_scale_line(job, &g_settings.erfas.group, &g_settings.erfas.scale, sheet);
+const PlotKind kErfasKind = {
+    {3, 4, 13, 14},
+    "#ERFAS",
+    erfas_read_scale,
+    "Formatfehler: erf.as-plot -> Ma\xE1stab ff\n",
+    &g_settings.erfas.scale,
+    &g_settings.erfas.group,
+    erfas_header,
+    read_data,
+    3,
+    false,
+    legend,
+    erfas_plot,
+};
+
+int erfas_read_scale(PlotJob* job) {
+  return read_scale_line(job->reader, &g_settings.erfas.group, &g_settings.erfas.scale,
+                         job->text_block_height, &job->sheet);
 }
 
-void erfas_header(const Sheet& sheet, float scale, const char* title) {
-  const float m = g_settings.erfas.group.font_size;
-  const float w = m * 0.075;
-  const double values[2] = {w, m};
-  write_header_lines(title, sheet.width, sheet.height, 1002, "Q5-ORVA - erf. As Plot");
-  begin_tables();
-  write_table(kColours);
-  write_table(kPens, values);
-  write_linetypes_table();
-  write_table(kFonts, values);
-  write_coordinates_table(scale, sheet.x_offset + 2.0, sheet.y_offset + 1 + g_text_block_height);
-  write_table(kLayers);
-  end_tables();
-  begin_entities();
-  g_writer.logo_pen = 5;
-  reset_writer();
+void erfas_header(const PlotJob& job) {
+  write_value_plot_header(kHeader, job, g_settings.erfas.group.font_size);
 }
 
-int erfas_plot(int kind, TextReader* job, const char* title, const char* text_block,
-               const char (*title_lines)[kTitleBlockLineMax + 1], int line_count) {
-  Sheet sheet{};
-  if (erfas_read_scale(job, &sheet) != 0) {
-    print_message("Formatfehler: erf.as-plot -> Ma\xE1stab ff\n");
-    return 1;
-  }
-  ErfasSection& section = g_settings.erfas;
-  const float scale = section.scale;
-  erfas_header(sheet, scale, title);
-
+int erfas_plot(PlotJob* job) {
   ErfasState state;
-  state.sizes = erfas_sizes(section.group.font_size, scale);
-  if (section.decimals < 0) section.decimals = 0;  // later jobs of the run see 0 too
-  state.format = erfas_value_format(section.decimals);
-  state.base = erfas_base(kind, section, state.format.decimals);
-  read_quoted(job, state.unit);
-  set_layer(0);
-  if (read_records(job, &state) != 0) return 1;
-  finish_sheet(&state, scale, sheet, text_block, title_lines, line_count);
-  return 0;
+  job->state = &state;
+  const int result = run_plot_steps(kErfasKind, job);
+  job->state = nullptr;
+  return result;
 }

@@ -12,7 +12,6 @@
 #include <string>
 
 #include "plot_settings.h"
-#include "run_state.h"
 #include "writer_capture_test.h"
 
 namespace {
@@ -54,15 +53,15 @@ class ErfasPlotTest : public WriterCapture {
     e.bottom_dir2 = e.bottom_dir1 = e.top_dir2 = e.top_dir1 = 0;
     e.flags = 0;
     e.group = PlotSizeGroup{100, 50, 50, 2.0f, 0};
-    g_text_block_height = 1.0f;
   }
 
   // Runs a plot of `kind` over the data records behind scale line and unit.
   int plot(int kind, const std::string& records, const std::string& scale = "0 0 0 10 10\n") {
     const std::string job = scale + "\xAE" "cm2/m\xAF\n" + records;
     TextReaderPtr reader(text_reader_open_memory(job.data(), job.size()));
-    const char lines[1][kTitleBlockLineMax + 1] = {"Pos 1"};
-    return erfas_plot(kind, reader.get(), "Titel", "", lines, 1);
+    const JobFrame frame = test_job_frame(kind, "Titel", "", {"Pos 1"});
+    PlotJob plot = test_plot_job(frame, reader.get(), 1.0f);
+    return erfas_plot(&plot);
   }
 
   // The entities in the structure's system: point groups, outline drawn by
