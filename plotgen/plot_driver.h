@@ -75,8 +75,8 @@ struct PlotKind {
   int (*read_scale)(PlotJob* job);
   /// Printed when read_scale fails; nullptr when read_scale has said why.
   const char* scale_fault;
-  const float* scale;       // the section's scale: N of 1:N once the scale line is read
-  const PlotSizeGroup* group;  // the section's plot size group (font size)
+  float* scale;             // the section's scale: N of 1:N once the scale line is read
+  PlotSizeGroup* group;     // the section's plot size group (sheet, font size)
   /// Writes the file from its first line to the first entity statements.
   void (*header)(const PlotJob& job);
   /// Reads the data block and draws what it holds: a PlotDataResult.
@@ -95,6 +95,21 @@ struct PlotKind {
 /// file was written to its end (or closed off behind its header), 1 when the
 /// plot failed: the job loop then does not keep the file.
 int run_plot_steps(const PlotKind& kind, PlotJob* job);
+
+/// run_plot_steps with a fresh State of the kind as job->state.
+template <typename State>
+int run_plot_steps_with(const PlotKind& kind, PlotJob* job) {
+  State state;
+  job->state = &state;
+  const int result = run_plot_steps(kind, job);
+  job->state = nullptr;
+  return result;
+}
+
+/// The scale line of `kind` (see read_scale_line) with its section's group
+/// and scale into job->sheet. Returns 0, or 1 when the line is faulty;
+/// prints nothing.
+int read_kind_scale_line(const PlotKind& kind, PlotJob* job);
 
 /// The plot kind of a job kind number, or nullptr for an unknown kind.
 const PlotKind* find_plot_kind(int kind);

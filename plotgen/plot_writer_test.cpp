@@ -19,6 +19,20 @@ namespace {
 
 using PlotWriterTest = WriterCapture;
 
+// Points defined outside rings and runs take the next numbers, so a ring
+// drawn after them does not reuse one.
+TEST_F(PlotWriterTest, DefinedPointsAreNumberedOnByTheWriter) {
+  g_writer.next_point = 5;
+  EXPECT_EQ(define_point(1.5, -2.0), 5);
+  EXPECT_EQ(define_point(0.0, 3.25), 6);
+  start_ring(1);
+  ring_point(1.0, 1.0);
+  EXPECT_EQ(written(),
+            "-point @5 1.500000 -2.000000\n"
+            "-point @6 0.000000 3.250000\n"
+            "    1  0 ( / ( @7 1.000000 1.000000 )");
+}
+
 TEST_F(PlotWriterTest, ThreePointRingStartingAtFive) {
   g_writer.next_point = 5;
   start_area(3, 0);

@@ -301,8 +301,7 @@ std::vector<ContourRun> extract_ring_runs(const std::vector<RunVertex>& ring, in
 }
 
 int conplo_read_scale(PlotJob* job) {
-  if (read_scale_line(job->reader, &g_settings.conplo.group, &g_settings.conplo.scale,
-                      job->text_block_height, &job->sheet) != 0) {
+  if (read_kind_scale_line(kConploKind, job) != 0) {
     print_cp850("Formatfehler: Conturenplots -> Ma\xE1stab ff\n");
     return 1;
   }

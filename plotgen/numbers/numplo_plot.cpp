@@ -192,19 +192,10 @@ const PlotKind kNumploKind = {
     numplo_plot,
 };
 
-int numplo_read_scale(PlotJob* job) {
-  return read_scale_line(job->reader, &g_settings.numplo.group, &g_settings.numplo.scale,
-                         job->text_block_height, &job->sheet);
-}
+int numplo_read_scale(PlotJob* job) { return read_kind_scale_line(kNumploKind, job); }
 
 void numplo_header(const PlotJob& job) {
   write_value_plot_header(kHeader, job, g_settings.numplo.group.font_size);
 }
 
-int numplo_plot(PlotJob* job) {
-  NumploState state;
-  job->state = &state;
-  const int result = run_plot_steps(kNumploKind, job);
-  job->state = nullptr;
-  return result;
-}
+int numplo_plot(PlotJob* job) { return run_plot_steps_with<NumploState>(kNumploKind, job); }

@@ -300,19 +300,10 @@ const PlotKind kErfasKind = {
     erfas_plot,
 };
 
-int erfas_read_scale(PlotJob* job) {
-  return read_scale_line(job->reader, &g_settings.erfas.group, &g_settings.erfas.scale,
-                         job->text_block_height, &job->sheet);
-}
+int erfas_read_scale(PlotJob* job) { return read_kind_scale_line(kErfasKind, job); }
 
 void erfas_header(const PlotJob& job) {
   write_value_plot_header(kHeader, job, g_settings.erfas.group.font_size);
 }
 
-int erfas_plot(PlotJob* job) {
-  ErfasState state;
-  job->state = &state;
-  const int result = run_plot_steps(kErfasKind, job);
-  job->state = nullptr;
-  return result;
-}
+int erfas_plot(PlotJob* job) { return run_plot_steps_with<ErfasState>(kErfasKind, job); }
