@@ -1237,7 +1237,7 @@ int add_piece(int level, int n, const float* x, const float* y, const int* codes
 
 int fast_init(int level_count, int flags, double grid_scale) {
   RegionStore& store = g_region_store;
-  if (store.initialised) return kStoreNotInitialised;
+  if (store.initialised) return kStoreAlreadyInitialised;
   if (level_count <= 0 || grid_scale == 0.0) return kStoreOutOfRange;
   Region** levels = store_may_allocate() ? new (std::nothrow) Region*[level_count]() : nullptr;
   FastState* state = levels && store_may_allocate() ? new (std::nothrow) FastState : nullptr;
@@ -1261,8 +1261,7 @@ int fast_init(int level_count, int flags, double grid_scale) {
     state->scale_fits_double = bits == std::floor(bits);
   }
   g_fast = state;
-  store = {1, level_count, flags, grid_scale, levels, nullptr, nullptr, -1, nullptr, nullptr,
-           nullptr, nullptr, 0, nullptr, 0, 0, nullptr, 0};
+  region_store_start(store, level_count, flags, grid_scale, levels);
   return 0;
 }
 
@@ -1297,7 +1296,7 @@ void fast_release() {
   delete g_fast;
   g_fast = nullptr;
   delete[] store.levels;
-  store = {0, 0, 0, 0.0, nullptr, nullptr, nullptr, -1, nullptr, nullptr, nullptr, nullptr, 0, nullptr, 0, 0, nullptr, 0};
+  store = kEmptyRegionStore;
 }
 
 // ---- finishing: splitting ----------------------------------------------------------

@@ -14,8 +14,17 @@
 
 #include "region_store_internal.h"
 
-RegionStore g_region_store = {0, 0, 0, 0.0, nullptr, nullptr, nullptr, -1, nullptr, nullptr,
-                              nullptr, nullptr, 0, nullptr, 0, 0, nullptr, 0};
+RegionStore g_region_store = kEmptyRegionStore;
+
+void region_store_start(RegionStore& store, int level_count, int flags, double grid_scale,
+                        Region** levels) {
+  store = kEmptyRegionStore;
+  store.initialised = 1;
+  store.level_count = level_count;
+  store.flags = flags;
+  store.grid_scale = grid_scale;
+  store.levels = levels;
+}
 
 void clear_selected_records(RegionStore& store) {
   store.selected_region = nullptr;
@@ -443,13 +452,12 @@ RingVertex* remove_spikes(RingVertex* start) {
 
 int literal_store_init(int level_count, int flags, double grid_scale) {
   RegionStore& store = g_region_store;
-  if (store.initialised) return kStoreNotInitialised;
+  if (store.initialised) return kStoreAlreadyInitialised;
   if (level_count <= 0 || grid_scale == 0.0) return kStoreOutOfRange;
   Region** levels = nullptr;
   if (store_may_allocate()) levels = new (std::nothrow) Region*[level_count]();
   if (!levels) return kStoreNoMemory;
-  store = {1, level_count, flags, grid_scale, levels, nullptr, nullptr, -1, nullptr, nullptr,
-           nullptr, nullptr, 0, nullptr, 0, 0, nullptr, 0};
+  region_store_start(store, level_count, flags, grid_scale, levels);
   return 0;
 }
 
@@ -583,7 +591,7 @@ int region_store_extremes(int index, float* low_x, float* low_y, float* high_x, 
   *high_value = region->high_value;
   *low_code = region->low_code;
   *high_code = region->high_code;
-  return 1;
+  return kStoreExtremesFound;
 }
 
 void literal_store_release() {
@@ -598,7 +606,7 @@ void literal_store_release() {
     }
   }
   delete[] store.levels;
-  store = {0, 0, 0, 0.0, nullptr, nullptr, nullptr, -1, nullptr, nullptr, nullptr, nullptr, 0, nullptr, 0, 0, nullptr, 0};
+  store = kEmptyRegionStore;
 }
 
 std::string region_store_check() {
