@@ -11,6 +11,7 @@
 
 #include "fast_store_internal.h"
 #include "region_store.h"
+#include "region_rules.h"
 #include "region_store_internal.h"
 
 namespace {
@@ -327,18 +328,13 @@ void split_region(FastRegion* region) {
 
 // ---- finishing: simplifying --------------------------------------------------------
 
+// The rules of region_rules.h on the fast records, each of which starts
+// with its RingVertex.
 float distance_from(const FastVertex* v, const FastVertex* w, const FastVertex* u) {
-  double ax = static_cast<double>(w->v.x) - v->v.x;
-  double ay = static_cast<double>(w->v.y) - v->v.y;
-  double bx = static_cast<double>(u->v.x) - v->v.x;
-  double by = static_cast<double>(u->v.y) - v->v.y;
-  double b_length = std::sqrt(bx * bx + by * by);
-  if (b_length >= 0.5) return static_cast<float>(std::fabs(bx * ay - by * ax) / b_length);
-  return static_cast<float>(std::sqrt(ax * ax + ay * ay));
+  return ::distance_from(&v->v, &w->v, &u->v);
 }
-
 bool eligible(const FastVertex* v, const FastVertex* w, const FastVertex* u) {
-  return v->v.code == w->v.code || w->v.code == u->v.code;
+  return ::eligible(&v->v, &w->v, &u->v);
 }
 
 constexpr int kScanRing = 48;  // rings up to this size are searched by walking them

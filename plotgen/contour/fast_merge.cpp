@@ -8,6 +8,7 @@
 
 #include "fast_store_internal.h"
 #include "region_store.h"
+#include "region_rules.h"
 #include "region_store_internal.h"
 
 namespace {
@@ -150,25 +151,12 @@ namespace {
 
 // ---- adding and merging ----------------------------------------------------------
 
-// Same as the literal conversion: (coordinate × scale) truncated toward zero.
-// When the scale has at most 29 significant bits, the product of a float
-// (24 bits) and the scale is exact in double, and the extended-precision
-// multiplication can be left out with the same result.
-bool to_grid(float coordinate, double scale, int* grid) {
-  if (g_fast->scale_fits_double) {
-    const double product = static_cast<double>(coordinate) * scale;
-    if (!(product > static_cast<double>(INT_MIN) - 1.0 &&
-          product < static_cast<double>(INT_MAX) + 1.0))
-      return false;
-    *grid = static_cast<int>(product);
-    return true;
-  }
-  long double product = static_cast<long double>(coordinate) * static_cast<long double>(scale);
-  if (!(product > static_cast<long double>(INT_MIN) - 1.0L &&
-        product < static_cast<long double>(INT_MAX) + 1.0L))
-    return false;
-  *grid = static_cast<int>(product);
-  return true;
+// The grid conversion of region_rules.h, without extended precision where
+// the scale allows it.
+bool to_grid(float coordinate, int* grid) {
+  const double scale = g_region_store.grid_scale;
+  if (g_fast->scale_fits_double) return to_grid_exact_in_double(coordinate, scale, grid);
+  return ::to_grid(coordinate, scale, grid);
 }
 
 // Does `a` come before `b` in the walk through `region`'s rings (ring by
@@ -530,8 +518,7 @@ int add_piece(int level, int n, const float* x, const float* y, const int* codes
     corners = g_fast->corners.data();
   }
   for (int i = 0; i < n; ++i) {
-    if (!to_grid(x[i], store.grid_scale, &corners[i].x) ||
-        !to_grid(y[i], store.grid_scale, &corners[i].y)) {
+    if (!to_grid(x[i], &corners[i].x) || !to_grid(y[i], &corners[i].y)) {
       return 0;  // dropped like a degenerate piece
     }
     corners[i].code = codes ? codes[i] : -1;

@@ -1,5 +1,7 @@
-// fast_store.cpp — the fast engine: adding, merging, finishing and releasing
-// with the results of the literal engine, in time near linear in the pieces.
+// fast_store.cpp — the fast engine: its state and its entry points, which
+// add, merge, finish and release with the results of the literal engine, in
+// time near linear in the pieces (the phases are in fast_merge.cpp and
+// fast_finish.cpp, see fast_store_internal.h).
 //
 // The literal engine finds a piece's neighbours by comparing it with every
 // region of its level, removes spikes by walking the whole grown ring, and
@@ -18,12 +20,12 @@
 // level share an edge running the other way (they would have been joined), so
 // whatever a grown region shares with a waiting neighbour is an edge of the
 // piece being merged, and only those edges are looked up again.
-#include <cmath>
 #include <new>
 
 #include "contour_engine.h"
 #include "fast_store_internal.h"
 #include "region_store.h"
+#include "region_rules.h"
 #include "region_store_internal.h"
 
 FastState* g_fast = nullptr;
@@ -58,11 +60,7 @@ int fast_init(int level_count, int flags, double grid_scale) {
     delete state;
     return kStoreNoMemory;
   }
-  if (std::isfinite(grid_scale)) {
-    int exponent = 0;
-    const double bits = std::ldexp(std::frexp(grid_scale, &exponent), 29);
-    state->scale_fits_double = bits == std::floor(bits);
-  }
+  state->scale_fits_double = scale_fits_double(grid_scale);
   g_fast = state;
   region_store_start(store, level_count, flags, grid_scale, levels);
   return 0;

@@ -12,6 +12,7 @@
 #include <climits>
 #include <unordered_set>
 
+#include "region_rules.h"
 #include "region_store_internal.h"
 
 RegionStore g_region_store = kEmptyRegionStore;
@@ -39,17 +40,6 @@ void clear_selected_records(RegionStore& store) {
 namespace {
 
 long g_allocations_left = -1;  // for tests; negative: no limit
-
-// Grid value of an input coordinate: (coordinate × scale) truncated toward
-// zero. False when it does not fit an int (too large, infinite or NaN).
-bool to_grid(float coordinate, double scale, int* grid) {
-  long double product = static_cast<long double>(coordinate) * static_cast<long double>(scale);
-  if (!(product > static_cast<long double>(INT_MIN) - 1.0L &&
-        product < static_cast<long double>(INT_MAX) + 1.0L))
-    return false;
-  *grid = static_cast<int>(product);
-  return true;
-}
 
 float from_grid(int grid, double scale) {
   return static_cast<float>(grid * (1.0 / scale));
