@@ -34,7 +34,7 @@ void use_contour_engine(const ContourEngine* engine) { g_chosen = engine; }
 static void forget_region_cache() { g_region_store.cache_region = nullptr; }
 
 int region_store_init(int level_count, int flags, double grid_scale) {
-  if (g_region_store.initialised) return kStoreNotInitialised;
+  if (g_region_store.initialised) return kStoreAlreadyInitialised;
   const ContourEngine* engine = contour_engine();
   forget_region_cache();
   const int result = engine->init(level_count, flags, grid_scale);

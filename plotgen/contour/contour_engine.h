@@ -3,8 +3,9 @@
 // Two engines implement adding, finishing and releasing: the literal one
 // (region_store.cpp, region_finish.cpp), which walks whole rings and whole
 // level lists exactly as the operations are described, and the fast one
-// (fast_store.cpp, fast_finish.cpp), which replays the same traversals with
-// indexes and gives the same regions, rings, vertex order and codes. Both
+// (fast_store.cpp and the files of its phases, fast_store_internal.h), which
+// replays the same traversals with indexes and gives the same regions, rings,
+// vertex order and codes. Both
 // keep the regions in the same records of g_region_store, so reading them
 // out is common to both. The fast engine is the default; the environment
 // variable Q5_CONTOUR_ENGINE=literal picks the literal one for a whole run

@@ -13,6 +13,7 @@
 #include <cmath>
 
 #include "region_store.h"
+#include "region_rules.h"
 #include "region_store_internal.h"
 
 namespace {
@@ -93,22 +94,6 @@ SplitResult split_step(Region* region) {
     ring_open(ring);
   }
   return SplitResult::kNothing;
-}
-
-// Distance of w from the line through v and u, or from v when u lies on v.
-float distance_from(const RingVertex* v, const RingVertex* w, const RingVertex* u) {
-  double ax = static_cast<double>(w->x) - v->x;
-  double ay = static_cast<double>(w->y) - v->y;
-  double bx = static_cast<double>(u->x) - v->x;
-  double by = static_cast<double>(u->y) - v->y;
-  double b_length = std::sqrt(bx * bx + by * by);
-  if (b_length >= 0.5) return static_cast<float>(std::fabs(bx * ay - by * ax) / b_length);
-  return static_cast<float>(std::sqrt(ax * ax + ay * ay));
-}
-
-// A vertex may go only where its code continues on at least one side.
-bool eligible(const RingVertex* v, const RingVertex* w, const RingVertex* u) {
-  return v->code == w->code || w->code == u->code;
 }
 
 struct Simplifier {

@@ -12,10 +12,20 @@
 #include <climits>
 #include <unordered_set>
 
+#include "region_rules.h"
 #include "region_store_internal.h"
 
-RegionStore g_region_store = {0, 0, 0, 0.0, nullptr, nullptr, nullptr, -1, nullptr, nullptr,
-                              nullptr, nullptr, 0, nullptr, 0, 0, nullptr, 0};
+RegionStore g_region_store = kEmptyRegionStore;
+
+void region_store_start(RegionStore& store, int level_count, int flags, double grid_scale,
+                        Region** levels) {
+  store = kEmptyRegionStore;
+  store.initialised = 1;
+  store.level_count = level_count;
+  store.flags = flags;
+  store.grid_scale = grid_scale;
+  store.levels = levels;
+}
 
 void clear_selected_records(RegionStore& store) {
   store.selected_region = nullptr;
@@ -30,17 +40,6 @@ void clear_selected_records(RegionStore& store) {
 namespace {
 
 long g_allocations_left = -1;  // for tests; negative: no limit
-
-// Grid value of an input coordinate: (coordinate × scale) truncated toward
-// zero. False when it does not fit an int (too large, infinite or NaN).
-bool to_grid(float coordinate, double scale, int* grid) {
-  long double product = static_cast<long double>(coordinate) * static_cast<long double>(scale);
-  if (!(product > static_cast<long double>(INT_MIN) - 1.0L &&
-        product < static_cast<long double>(INT_MAX) + 1.0L))
-    return false;
-  *grid = static_cast<int>(product);
-  return true;
-}
 
 float from_grid(int grid, double scale) {
   return static_cast<float>(grid * (1.0 / scale));
@@ -443,13 +442,12 @@ RingVertex* remove_spikes(RingVertex* start) {
 
 int literal_store_init(int level_count, int flags, double grid_scale) {
   RegionStore& store = g_region_store;
-  if (store.initialised) return kStoreNotInitialised;
+  if (store.initialised) return kStoreAlreadyInitialised;
   if (level_count <= 0 || grid_scale == 0.0) return kStoreOutOfRange;
   Region** levels = nullptr;
   if (store_may_allocate()) levels = new (std::nothrow) Region*[level_count]();
   if (!levels) return kStoreNoMemory;
-  store = {1, level_count, flags, grid_scale, levels, nullptr, nullptr, -1, nullptr, nullptr,
-           nullptr, nullptr, 0, nullptr, 0, 0, nullptr, 0};
+  region_store_start(store, level_count, flags, grid_scale, levels);
   return 0;
 }
 
@@ -583,7 +581,7 @@ int region_store_extremes(int index, float* low_x, float* low_y, float* high_x, 
   *high_value = region->high_value;
   *low_code = region->low_code;
   *high_code = region->high_code;
-  return 1;
+  return kStoreExtremesFound;
 }
 
 void literal_store_release() {
@@ -598,7 +596,7 @@ void literal_store_release() {
     }
   }
   delete[] store.levels;
-  store = {0, 0, 0, 0.0, nullptr, nullptr, nullptr, -1, nullptr, nullptr, nullptr, nullptr, 0, nullptr, 0, 0, nullptr, 0};
+  store = kEmptyRegionStore;
 }
 
 std::string region_store_check() {

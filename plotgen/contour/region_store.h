@@ -15,15 +15,23 @@
 //           any further ones (made by region_store_finish) are holes
 //   code    the index of the limit a vertex lies on, or −1 (on none)
 //
-// Results: 0 (or a count) on success, else one of the negative codes below.
-// The store never prints and never throws; memory that runs out is reported
-// as kStoreNoMemory.
+// Results: every function returns 0 (or a count, which is ≥ 0) on success,
+// else one of the negative codes below, with one exception kept for its
+// callers: region_store_extremes returns kStoreExtremesFound (1) on success.
+// kStoreNotInitialised (−1) is also what region_store_init gives when the
+// store is already initialised (named kStoreAlreadyInitialised there). The
+// store never prints and never throws; memory that runs out is reported as
+// kStoreNoMemory.
 #pragma once
 
 constexpr int kStoreNotInitialised = -1;
+constexpr int kStoreAlreadyInitialised = kStoreNotInitialised;  // region_store_init only
 constexpr int kStoreOutOfRange = -2;
 constexpr int kStoreNoMemory = -3;
 constexpr int kStoreNothingSelected = -4;
+/// The success result of region_store_extremes (the one function that does
+/// not give 0 on success).
+constexpr int kStoreExtremesFound = 1;
 
 /// Flag bit of region_store_init.
 constexpr int kStoreMergeOnAdd = 1;  // join a piece with its neighbours as it is added
@@ -93,12 +101,18 @@ struct RegionStore {
   int cache_ring_index;
 };
 
+/// The store as it is before region_store_init and after release: every
+/// count 0, every pointer none, no level selected.
+constexpr RegionStore kEmptyRegionStore = {0,       0,       0,       0.0, nullptr, nullptr,
+                                           nullptr, -1,      nullptr, nullptr, nullptr, nullptr,
+                                           0,       nullptr, 0,       0,   nullptr, 0};
+
 /// plotgen makes one contour plot at a time, and its readers, the triangle
 /// banding and the driver all feed and read the same regions; so there is one
 /// store for the whole program, initialised per plot and released after it.
 extern RegionStore g_region_store;
 
-/// 0; kStoreNotInitialised when already initialised; kStoreOutOfRange for a
+/// 0; kStoreAlreadyInitialised; kStoreOutOfRange for a
 /// level count ≤ 0 or a grid scale of 0; kStoreNoMemory.
 int region_store_init(int level_count, int flags, double grid_scale);
 
@@ -134,7 +148,7 @@ int region_store_next_vertex(float* x, float* y, int* code);
 /// index lies outside the ring.
 int region_store_vertex_at(int index, float* x, float* y, int* code);
 /// Lowest and highest vertex of region `index` of the selected level, in input
-/// units. 1; on any failure kStoreNothingSelected with every number 0 and
+/// units. kStoreExtremesFound (1, not 0); on any failure kStoreNothingSelected with every number 0 and
 /// both codes kNoExtremeCode.
 int region_store_extremes(int index, float* low_x, float* low_y, float* high_x, float* high_y,
                           float* low_value, float* high_value, int* low_code, int* high_code);

@@ -51,6 +51,13 @@ std::string region_store_check();
 /// so that a large limit counts the allocations of a run.
 long region_store_limit_allocations(long count);
 
+/// Puts the store into its initialised state: `levels` (level_count empty
+/// list heads, owned by the store from now on), nothing queued or selected.
+/// Both engines' init end here; their release
+/// sets the store back to kEmptyRegionStore.
+void region_store_start(RegionStore& store, int level_count, int flags, double grid_scale,
+                        Region** levels);
+
 /// Forgets the selected region, ring and cursor: adding and finishing free
 /// the records they point to.
 void clear_selected_records(RegionStore& store);

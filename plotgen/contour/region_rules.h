@@ -1,0 +1,61 @@
+// region_rules.h — the rules both engines of the region store apply, written
+// once so that the fast engine cannot drift from the literal one: how an
+// input coordinate goes onto the grid, and how significant an outline vertex
+// is when simplifying (and whether it may go at all).
+#pragma once
+
+#include <cfloat>
+#include <climits>
+#include <cmath>
+
+#include "region_store.h"
+
+/// Grid value of an input coordinate: (coordinate × scale) truncated toward
+/// zero, the product taken in extended precision. False when it does not fit
+/// an int (too large, infinite or NaN).
+inline bool to_grid(float coordinate, double scale, int* grid) {
+  long double product = static_cast<long double>(coordinate) * static_cast<long double>(scale);
+  if (!(product > static_cast<long double>(INT_MIN) - 1.0L &&
+        product < static_cast<long double>(INT_MAX) + 1.0L))
+    return false;
+  *grid = static_cast<int>(product);
+  return true;
+}
+
+/// True when the scale has at most 29 significant bits: then the product of
+/// a float (24 bits) and the scale is exact in double, and
+/// to_grid_exact_in_double gives what to_grid gives, without extended precision.
+inline bool scale_fits_double(double scale) {
+  if (!std::isfinite(scale)) return false;
+  int exponent = 0;
+  const double bits = std::ldexp(std::frexp(scale, &exponent), 29);
+  return bits == std::floor(bits);
+}
+
+/// to_grid for a scale for which scale_fits_double holds.
+inline bool to_grid_exact_in_double(float coordinate, double scale, int* grid) {
+  const double product = static_cast<double>(coordinate) * scale;
+  if (!(product > static_cast<double>(INT_MIN) - 1.0 &&
+        product < static_cast<double>(INT_MAX) + 1.0))
+    return false;
+  *grid = static_cast<int>(product);
+  return true;
+}
+
+/// Significance of w between v and u when simplifying: its distance from the
+/// line through v and u, or from v when u lies on v (grid units).
+inline float distance_from(const RingVertex* v, const RingVertex* w, const RingVertex* u) {
+  double ax = static_cast<double>(w->x) - v->x;
+  double ay = static_cast<double>(w->y) - v->y;
+  double bx = static_cast<double>(u->x) - v->x;
+  double by = static_cast<double>(u->y) - v->y;
+  double b_length = std::sqrt(bx * bx + by * by);
+  if (b_length >= 0.5) return static_cast<float>(std::fabs(bx * ay - by * ax) / b_length);
+  return static_cast<float>(std::sqrt(ax * ax + ay * ay));
+}
+
+/// A vertex w (between v and u) may go only where its code continues on at
+/// least one side.
+inline bool eligible(const RingVertex* v, const RingVertex* w, const RingVertex* u) {
+  return v->code == w->code || w->code == u->code;
+}
