@@ -1,11 +1,8 @@
 // line_helpers.h — keyword search and «»-strings in job and settings files.
 #pragma once
 
+#include "cp850.h"  // kOpenQuote, kCloseQuote
 #include "text_reader.h"
-
-/// Opening and closing string delimiters in code page 850 (« and »).
-constexpr int kOpenQuote = 0xAE;
-constexpr int kCloseQuote = 0xAF;
 
 /// Searches, from the current position (or from the start when `from_start`
 /// is non-zero), for a line piece that begins with `keyword`. Lines are read
