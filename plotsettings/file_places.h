@@ -11,6 +11,10 @@
 //   the same name leave one whole file, never a mix.
 // Everything that differs between platforms (stat, mkstemp, rename, links)
 // lives in file_places_posix.cpp.
+//
+// Results: 0 for success and non-zero for failure, as in the whole settings
+// library; aside_open names its failures (AsideOpenResult), and
+// open_regular_file gives nullptr.
 #pragma once
 
 #include <cstdio>

@@ -156,11 +156,11 @@ int read_plot_size_group(TextReader* file, PlotSizeGroup* group) {
 }
 
 int write_plot_size_group(FILE* file, const PlotSizeGroup* group) {
-  if (file == nullptr || group == nullptr) return 0;
+  if (file == nullptr || group == nullptr) return 1;
   int rc = std::fprintf(file, "%f %f %f %f %d\n", static_cast<double>(group->scale),
                         static_cast<double>(group->height), static_cast<double>(group->width),
                         static_cast<double>(group->font_size), group->sheet_flags);
-  return rc >= 0 ? 1 : 0;
+  return rc >= 0 ? 0 : 1;
 }
 
 void read_settings(TextReader* file, PlotSettings* s) {

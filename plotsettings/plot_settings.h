@@ -4,6 +4,11 @@
 // kind, its options, its scale and its plot size group (sheet and scale
 // rules). plotgen loads it once; plotprops loads, edits and saves it. The
 // section's scale and the scale of its group are kept equal.
+//
+// Results: 0 for success and non-zero for failure, as in the whole settings
+// library. One function keeps the values it has always had, which its
+// callers test for: read_plot_size_group returns 1 when it read a whole
+// group line and 0 otherwise. sanitize_settings returns a count.
 #pragma once
 
 #include <cstdio>
@@ -118,7 +123,9 @@ int write_settings(FILE* file, const PlotSettings* settings);
 
 /// " %f%f%f%f%d": 1 and the group stored when all five were read; otherwise
 /// the group becomes 50, 50, 50, 3.5, 0 and 0 is returned. With no file or no
-/// group nothing is stored and 0 is returned.
+/// group nothing is stored and 0 is returned. (1 is success here, unlike the
+/// rest of the library: see the top of this file.)
 int read_plot_size_group(TextReader* file, PlotSizeGroup* group);
-/// One group line. Returns 1 when both are given and the write did not fail.
+/// One group line ("%f %f %f %f %d\n"). Returns 0 when both are given and the
+/// write did not fail, else non-zero.
 int write_plot_size_group(FILE* file, const PlotSizeGroup* group);

@@ -159,6 +159,39 @@ TEST(PlotSettings, GroupLineWithFourNumbersBecomesTheFallbackGroup) {
   EXPECT_FLOAT_EQ(s.numplo.scale, 40.0f);  // the section keeps the scale it read
 }
 
+// The group writer follows the library's convention (0 written, non-zero
+// not), like write_settings, which its callers check the same way.
+TEST(PlotSettings, GroupLineWriteResult) {
+  const PlotSizeGroup group{25.0f, 60.0f, 84.0f, 2.5f, kSheetFixed};
+  struct Case {
+    const char* name;
+    bool file;          // a file is given
+    bool writable;      // ... and open for writing
+    bool group;         // a group is given
+    bool written;       // the result says the line was written
+  };
+  const Case cases[] = {
+      {"written", true, true, true, true},
+      {"no_file", false, false, true, false},
+      {"no_group", true, true, false, false},
+      {"write_fails", true, false, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    char* data = nullptr;
+    size_t size = 0;
+    FILE* f = nullptr;
+    if (c.file) f = c.writable ? open_memstream(&data, &size) : std::fopen("/dev/null", "r");
+    const int rc = write_plot_size_group(f, c.group ? &group : nullptr);
+    EXPECT_EQ(rc == 0, c.written) << rc;
+    if (f != nullptr) std::fclose(f);
+    if (c.written) {
+      EXPECT_EQ(std::string(data, size), "25.000000 60.000000 84.000000 2.500000 1\n");
+    }
+    std::free(data);
+  }
+}
+
 TEST(PlotSettings, NumploFlagsComeFromTheNextLine) {
   PlotSettings s = read_from("#NUMPLO\n2 40\n4096.7 1 2 3\n");
   EXPECT_EQ(s.numplo.flags, 4096);

@@ -7,6 +7,11 @@
 // place, a number that fails to convert still eats its sign, and so on).
 // The reader takes the file in large blocks and converts numbers itself; its
 // tests compare it with the C library call by call.
+//
+// Results: not the settings library's 0 / non-zero, but those of the C call
+// each function stands for (a byte or EOF, a line piece or nullptr, the
+// number of values converted or EOF), because the readers of both formats
+// test for exactly those; opening gives nullptr when it fails.
 #pragma once
 
 #include <cstddef>

@@ -1,7 +1,7 @@
 // plot_lexer.cpp — tokens of a plot file with their line numbers.
 #include "plot_lexer.h"
 
-#include "line_helpers.h"
+#include "cp850.h"
 
 #include <utility>
 

@@ -1,0 +1,22 @@
+// cp850.h — code page 850, the programs' one text encoding.
+//
+// Every string in memory and in the job, settings and plot files is CP850;
+// the conversion to UTF-8 happens only where text reaches a person (console,
+// window, trace) or comes from one (typed input, environment). This small
+// library owns that conversion and the two string delimiters, so that the
+// GUI layer, the settings library, plotgen, plotprops and the viewer can all
+// use it without linking one another.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+/// Opening and closing string delimiters of the job, settings and plot
+/// files: « and » in code page 850.
+constexpr int kOpenQuote = 0xAE;
+constexpr int kCloseQuote = 0xAF;
+
+/// Converts CP850 bytes to UTF-8 (every byte maps to one character).
+std::string cp850_to_utf8(std::string_view text);
+/// Converts UTF-8 to CP850; characters outside the code page become '?'.
+std::string utf8_to_cp850(std::string_view text);
