@@ -13,7 +13,7 @@
 #include <cstring>
 #include <string>
 
-#include "cp850.h"
+#include "console.h"
 #include "job_file.h"
 #include "line_helpers.h"
 #include "plot_writer.h"
@@ -37,8 +37,9 @@ bool read_kind_and_name(TextReader* job, JobFrame* frame) {
     return false;
   }
   if (length > static_cast<size_t>(kPathMax)) {
-    std::printf("Formatfehler: JOB -> Dateiname zu lang (%zu Zeichen): %s...\n", length,
-                cp850_to_utf8(std::string(frame->output, 40)).c_str());
+    char head[80];
+    std::snprintf(head, sizeof head, "Formatfehler: JOB -> Dateiname zu lang (%zu Zeichen): ", length);
+    print_cp850_line(std::string(head) + std::string(frame->output, 40) + "...");
     return false;
   }
   return true;
@@ -82,7 +83,7 @@ bool make_plot(TextReader* job, JobFrame* frame) {
   PlotJob plot;
   plot.frame = frame;
   plot.reader = job;
-  plot.text_block_height = text_block_height(g_company_block_height, frame->text_block);
+  plot.text_block_height = text_block_height(company_block_height(g_settings.company), frame->text_block);
   plot.cancel_requested = cancel_requested;
   show_job_label(frame->title);
 
@@ -95,7 +96,7 @@ bool make_plot(TextReader* job, JobFrame* frame) {
 }
 
 void say_write_error(const char* name) {
-  std::printf("Schreibfehler: %s\n", cp850_to_utf8(name).c_str());
+  print_cp850_line(std::string("Schreibfehler: ") + name);
 }
 
 // Closes the plot file; a write error makes the job fail, so a truncated
@@ -119,7 +120,7 @@ void run_job_loop(TextReader* job, const PlotFiles& files) {
     if (!read_kind_and_name(job, &frame)) continue;
     AsideFile plot;
     if (files.open(frame.output, &plot) != kAsideOpened) {
-      std::printf("%s\n", cp850_to_utf8(frame.output).c_str());
+      print_cp850_line(frame.output);
       Init_Message_();
       Fill_Message_("Dateier\x94" "ffnungsfehler");
       Fill_Message_("Der Plan kann nicht erzeugt werden");
@@ -159,7 +160,6 @@ void start_up(const char* component) {
   pxFlsh_();
   load_settings(component);
   for (auto& line : g_settings.company) trim_trailing_blanks(line);
-  g_company_block_height = company_block_height(g_settings.company);
 }
 
 void shut_down() {

@@ -8,7 +8,6 @@
 
 #include <cstdio>
 
-#include "cp850.h"
 #include "plot_writer.h"
 #include "sheet_layout.h"
 
@@ -59,5 +58,3 @@ int run_plot_steps(const PlotKind& kind, PlotJob* job) {
 int read_kind_scale_line(const PlotKind& kind, PlotJob* job) {
   return read_scale_line(job->reader, kind.group, kind.scale, job->text_block_height, &job->sheet);
 }
-
-void print_cp850(const char* text) { std::fputs(cp850_to_utf8(text).c_str(), stdout); }

@@ -9,6 +9,7 @@
 // its header, how it reads its data block, its outline pen and its legend.
 #pragma once
 
+#include "console.h"
 #include "file_places.h"
 #include "plot_settings.h"
 #include "text_reader.h"
@@ -113,6 +114,3 @@ int read_kind_scale_line(const PlotKind& kind, PlotJob* job);
 
 /// The plot kind of a job kind number, or nullptr for an unknown kind.
 const PlotKind* find_plot_kind(int kind);
-
-/// Prints a CP850 message on standard output in UTF-8, as it stands.
-void print_cp850(const char* text);

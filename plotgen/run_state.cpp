@@ -3,8 +3,6 @@
 
 #include <cstring>
 
-float g_company_block_height = 0.0f;
-
 float company_block_height(const char (*company)[53]) {
   float height = 0.0f;
   if (company[0][0] != '\0') height = height + 0.7;

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "cp850.h"
+#include "console.h"
 
 namespace {
 
@@ -125,5 +125,5 @@ void aside_discard(AsideFile* file) {
 
 void say_not_a_file(const char* path) {
   const std::string message = std::string("Keine gew\x94hnliche Datei, \x81" "bergangen: ") + path;
-  std::printf("%s\n", cp850_to_utf8(message).c_str());
+  print_cp850_line(message);
 }

@@ -12,7 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "cp850.h"
+#include "console.h"
 #include "file_places.h"
 #include "line_helpers.h"
 
@@ -246,7 +246,7 @@ void load_settings(const char* component) {
   if (!file) return;
   read_settings(file.get(), &g_settings);
   sanitize_settings(&g_settings, path, [](const std::string& message) {
-    std::printf("%s\n", cp850_to_utf8(message).c_str());
+    print_cp850_line(message);
   });
 }
 
