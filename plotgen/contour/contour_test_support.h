@@ -1,16 +1,21 @@
-// contour_test_support.h — looking into the region store from the tests.
+// contour_test_support.h — looking into the region store from the tests, and
+// the meshes the engine tests feed it.
 //
 // The tests compare rings by their grid points, so that an expected ring is
 // written the way the store holds it; areas are summed exactly in integers.
+// A generated mesh is named by its seed: every draw comes from one
+// std::mt19937 in a fixed order.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <ostream>
+#include <random>
 #include <utility>
 #include <vector>
 
+#include "banding.h"
 #include "contour_engine.h"
 #include "region_store.h"
 #include "region_store_internal.h"
@@ -155,4 +160,59 @@ inline std::vector<GridPoint> points_of(const std::vector<TestVertex>& vertices)
   std::vector<GridPoint> points;
   for (const TestVertex& v : vertices) points.push_back({v.x, v.y});
   return points;
+}
+
+/// A triangle with a value at each corner, input units.
+struct Triangle {
+  float x[3], y[3], value[3];
+};
+
+/// One node of a lattice mesh.
+struct MeshNode {
+  float x, y, value;
+};
+
+/// A lattice of cells × cells squares, each cut into two triangles along a
+/// drawn diagonal. What the tests' meshes differ in, where the nodes lie and
+/// what values they carry, comes from `node(i, j)`: it is called row by row
+/// (j outer, i inner, each from 0 to cells) and may draw from `rng`; then one
+/// diagonal per square is drawn from `rng`, row by row. Both triangles of a
+/// square turn the way the lattice does.
+template <class MakeNode>
+std::vector<Triangle> lattice_mesh(std::mt19937& rng, int cells, MakeNode node) {
+  const int side = cells + 1;
+  std::vector<MeshNode> nodes;
+  nodes.reserve(static_cast<size_t>(side) * side);
+  for (int j = 0; j < side; ++j) {
+    for (int i = 0; i < side; ++i) nodes.push_back(node(i, j));
+  }
+  auto corner = [&](Triangle& t, int slot, int k) {
+    t.x[slot] = nodes[k].x;
+    t.y[slot] = nodes[k].y;
+    t.value[slot] = nodes[k].value;
+  };
+  std::vector<Triangle> triangles;
+  for (int j = 0; j < cells; ++j) {
+    for (int i = 0; i < cells; ++i) {
+      const int k00 = j * side + i, k10 = k00 + 1, k01 = k00 + side, k11 = k01 + 1;
+      Triangle t1, t2;
+      if (rng() % 2) {
+        corner(t1, 0, k00), corner(t1, 1, k10), corner(t1, 2, k11);
+        corner(t2, 0, k00), corner(t2, 1, k11), corner(t2, 2, k01);
+      } else {
+        corner(t1, 0, k10), corner(t1, 1, k01), corner(t1, 2, k00);
+        corner(t2, 0, k10), corner(t2, 1, k11), corner(t2, 2, k01);
+      }
+      triangles.push_back(t1);
+      triangles.push_back(t2);
+    }
+  }
+  return triangles;
+}
+
+/// Bands every triangle into the store, in order.
+inline void band_all(const std::vector<Triangle>& triangles, const std::vector<float>& limits) {
+  for (Triangle t : triangles) {
+    conplo_band_triangle(t.x, t.y, t.value, static_cast<int>(limits.size()), limits.data());
+  }
 }
