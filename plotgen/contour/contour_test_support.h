@@ -172,41 +172,51 @@ struct MeshNode {
   float x, y, value;
 };
 
-/// A lattice of cells × cells squares, each cut into two triangles along a
-/// drawn diagonal. What the tests' meshes differ in, where the nodes lie and
-/// what values they carry, comes from `node(i, j)`: it is called row by row
-/// (j outer, i inner, each from 0 to cells) and may draw from `rng`; then one
-/// diagonal per square is drawn from `rng`, row by row. Both triangles of a
-/// square turn the way the lattice does.
-template <class MakeNode>
-std::vector<Triangle> lattice_mesh(std::mt19937& rng, int cells, MakeNode node) {
-  const int side = cells + 1;
-  std::vector<MeshNode> nodes;
-  nodes.reserve(static_cast<size_t>(side) * side);
-  for (int j = 0; j < side; ++j) {
-    for (int i = 0; i < side; ++i) nodes.push_back(node(i, j));
-  }
-  auto corner = [&](Triangle& t, int slot, int k) {
-    t.x[slot] = nodes[k].x;
-    t.y[slot] = nodes[k].y;
-    t.value[slot] = nodes[k].value;
-  };
-  std::vector<Triangle> triangles;
-  for (int j = 0; j < cells; ++j) {
-    for (int i = 0; i < cells; ++i) {
-      const int k00 = j * side + i, k10 = k00 + 1, k01 = k00 + side, k11 = k01 + 1;
-      Triangle t1, t2;
-      if (rng() % 2) {
-        corner(t1, 0, k00), corner(t1, 1, k10), corner(t1, 2, k11);
-        corner(t2, 0, k00), corner(t2, 1, k11), corner(t2, 2, k01);
-      } else {
-        corner(t1, 0, k10), corner(t1, 1, k01), corner(t1, 2, k00);
-        corner(t2, 0, k10), corner(t2, 1, k11), corner(t2, 2, k01);
-      }
-      triangles.push_back(t1);
-      triangles.push_back(t2);
+/// How the squares of a lattice are cut into triangles: for each value of a
+/// drawn bit, the square's two triangles, each as three of its corners
+/// 0 (i, j), 1 (i + 1, j), 2 (i + 1, j + 1), 3 (i, j + 1). Generators differ
+/// in which bit gives which diagonal and in the order of the two triangles.
+using SquareCuts = int[2][2][3];
+
+/// Cuts every square of a lattice of nx × ny squares, whose nodes are
+/// numbered row by row, into two triangles, drawing one bit per square from
+/// `rng`, row by row; `emit(a, b, c)` gets each triangle's node numbers.
+template <class Emit>
+void cut_squares(std::mt19937& rng, int nx, int ny, const SquareCuts& cuts, Emit emit) {
+  for (int j = 0; j < ny; ++j) {
+    for (int i = 0; i < nx; ++i) {
+      const int k00 = j * (nx + 1) + i;
+      const int corner[4] = {k00, k00 + 1, k00 + nx + 2, k00 + nx + 1};
+      const auto& cut = cuts[rng() % 2];
+      for (const auto& t : cut) emit(corner[t[0]], corner[t[1]], corner[t[2]]);
     }
   }
+}
+
+/// A lattice of cells × cells squares, each cut into two triangles along a
+/// drawn diagonal, both turning the way the lattice does. What the tests'
+/// meshes differ in, where the nodes lie and what values they carry, comes
+/// from `node(i, j)`: it is called row by row (j outer, i inner, each from 0
+/// to cells) and may draw from `rng`; the diagonals are drawn after it.
+template <class MakeNode>
+std::vector<Triangle> lattice_mesh(std::mt19937& rng, int cells, MakeNode node) {
+  std::vector<MeshNode> nodes;
+  for (int j = 0; j <= cells; ++j) {
+    for (int i = 0; i <= cells; ++i) nodes.push_back(node(i, j));
+  }
+  static const SquareCuts kCuts = {{{1, 3, 0}, {1, 2, 3}}, {{0, 1, 2}, {0, 2, 3}}};
+  std::vector<Triangle> triangles;
+  cut_squares(rng, cells, cells, kCuts, [&](int a, int b, int c) {
+    Triangle t;
+    const int corners[3] = {a, b, c};
+    for (int slot = 0; slot < 3; ++slot) {
+      const MeshNode& n = nodes[static_cast<size_t>(corners[slot])];
+      t.x[slot] = n.x;
+      t.y[slot] = n.y;
+      t.value[slot] = n.value;
+    }
+    triangles.push_back(t);
+  });
   return triangles;
 }
 
