@@ -1,16 +1,21 @@
-// contour_test_support.h — looking into the region store from the tests.
+// contour_test_support.h — looking into the region store from the tests, and
+// the meshes the engine tests feed it.
 //
 // The tests compare rings by their grid points, so that an expected ring is
 // written the way the store holds it; areas are summed exactly in integers.
+// A generated mesh is named by its seed: every draw comes from one
+// std::mt19937 in a fixed order.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <ostream>
+#include <random>
 #include <utility>
 #include <vector>
 
+#include "banding.h"
 #include "contour_engine.h"
 #include "region_store.h"
 #include "region_store_internal.h"
@@ -155,4 +160,69 @@ inline std::vector<GridPoint> points_of(const std::vector<TestVertex>& vertices)
   std::vector<GridPoint> points;
   for (const TestVertex& v : vertices) points.push_back({v.x, v.y});
   return points;
+}
+
+/// A triangle with a value at each corner, input units.
+struct Triangle {
+  float x[3], y[3], value[3];
+};
+
+/// One node of a lattice mesh.
+struct MeshNode {
+  float x, y, value;
+};
+
+/// How the squares of a lattice are cut into triangles: for each value of a
+/// drawn bit, the square's two triangles, each as three of its corners
+/// 0 (i, j), 1 (i + 1, j), 2 (i + 1, j + 1), 3 (i, j + 1). Generators differ
+/// in which bit gives which diagonal and in the order of the two triangles.
+using SquareCuts = int[2][2][3];
+
+/// Cuts every square of a lattice of nx × ny squares, whose nodes are
+/// numbered row by row, into two triangles, drawing one bit per square from
+/// `rng`, row by row; `emit(a, b, c)` gets each triangle's node numbers.
+template <class Emit>
+void cut_squares(std::mt19937& rng, int nx, int ny, const SquareCuts& cuts, Emit emit) {
+  for (int j = 0; j < ny; ++j) {
+    for (int i = 0; i < nx; ++i) {
+      const int k00 = j * (nx + 1) + i;
+      const int corner[4] = {k00, k00 + 1, k00 + nx + 2, k00 + nx + 1};
+      const auto& cut = cuts[rng() % 2];
+      for (const auto& t : cut) emit(corner[t[0]], corner[t[1]], corner[t[2]]);
+    }
+  }
+}
+
+/// A lattice of cells × cells squares, each cut into two triangles along a
+/// drawn diagonal, both turning the way the lattice does. What the tests'
+/// meshes differ in, where the nodes lie and what values they carry, comes
+/// from `node(i, j)`: it is called row by row (j outer, i inner, each from 0
+/// to cells) and may draw from `rng`; the diagonals are drawn after it.
+template <class MakeNode>
+std::vector<Triangle> lattice_mesh(std::mt19937& rng, int cells, MakeNode node) {
+  std::vector<MeshNode> nodes;
+  for (int j = 0; j <= cells; ++j) {
+    for (int i = 0; i <= cells; ++i) nodes.push_back(node(i, j));
+  }
+  static const SquareCuts kCuts = {{{1, 3, 0}, {1, 2, 3}}, {{0, 1, 2}, {0, 2, 3}}};
+  std::vector<Triangle> triangles;
+  cut_squares(rng, cells, cells, kCuts, [&](int a, int b, int c) {
+    Triangle t;
+    const int corners[3] = {a, b, c};
+    for (int slot = 0; slot < 3; ++slot) {
+      const MeshNode& n = nodes[static_cast<size_t>(corners[slot])];
+      t.x[slot] = n.x;
+      t.y[slot] = n.y;
+      t.value[slot] = n.value;
+    }
+    triangles.push_back(t);
+  });
+  return triangles;
+}
+
+/// Bands every triangle into the store, in order.
+inline void band_all(const std::vector<Triangle>& triangles, const std::vector<float>& limits) {
+  for (Triangle t : triangles) {
+    conplo_band_triangle(t.x, t.y, t.value, static_cast<int>(limits.size()), limits.data());
+  }
 }

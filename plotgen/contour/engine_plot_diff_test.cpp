@@ -32,6 +32,7 @@
 #include "conplo_legend.h"
 #include "conplo_plot.h"
 #include "contour_engine.h"
+#include "contour_test_support.h"
 #include "plot_settings.h"
 #include "plot_writer.h"
 #include "progress_window.h"
@@ -48,6 +49,7 @@ class Draw {
   double between(double low, double high) { return low + (high - low) * unit(); }
   int below(int n) { return static_cast<int>(rng_() % static_cast<unsigned>(n)); }
   bool chance(double p) { return unit() < p; }
+  std::mt19937& engine() { return rng_; }  // for the shared lattice cutting
   template <typename T>
   void shuffle(std::vector<T>* items) {
     for (size_t i = items->size(); i > 1; --i)
@@ -271,21 +273,15 @@ std::string triangle(const Node& a, const Node& b, const Node& c) {
 // Two triangles per cell, cut along a drawn diagonal, each starting at a
 // drawn corner and now and then turning clockwise.
 std::vector<std::string> triangulate(Draw& draw, const Lattice& lattice) {
+  static const SquareCuts kCuts = {{{0, 1, 2}, {0, 2, 3}}, {{1, 2, 3}, {1, 3, 0}}};
   std::vector<std::string> triangles;
-  for (int j = 0; j < lattice.ny; ++j) {
-    for (int i = 0; i < lattice.nx; ++i) {
-      const Node* p[4] = {&lattice.at(i, j), &lattice.at(i + 1, j), &lattice.at(i + 1, j + 1),
-                          &lattice.at(i, j + 1)};
-      const int d = draw.below(2);  // diagonal p[d] – p[d + 2]
-      for (int half = 0; half < 2; ++half) {
-        const Node* t[3] = {p[d], p[(d + 1 + 2 * half) % 4], p[d + 2]};
-        if (half == 1) std::swap(t[1], t[2]);  // both counter-clockwise
-        if (draw.chance(0.15)) std::swap(t[1], t[2]);
-        const int r = draw.below(3);
-        triangles.push_back(triangle(*t[r], *t[(r + 1) % 3], *t[(r + 2) % 3]));
-      }
-    }
-  }
+  cut_squares(draw.engine(), lattice.nx, lattice.ny, kCuts, [&](int a, int b, int c) {
+    const Node* t[3] = {&lattice.nodes[static_cast<size_t>(a)], &lattice.nodes[static_cast<size_t>(b)],
+                        &lattice.nodes[static_cast<size_t>(c)]};
+    if (draw.chance(0.15)) std::swap(t[1], t[2]);
+    const int r = draw.below(3);
+    triangles.push_back(triangle(*t[r], *t[(r + 1) % 3], *t[(r + 2) % 3]));
+  });
   return triangles;
 }
 

@@ -550,26 +550,14 @@ int add_piece(int level, int n, const float* x, const float* y, const int* codes
       box.high_code = c.code;
     }
   }
-  // Clean as the literal engine does: drop a corner equal to the one kept
-  // before it, then the last when it equals the first (once); the doubled
-  // area adds the kept edges in order.
-  auto same = [](const Corner& a, const Corner& b) { return a.x == b.x && a.y == b.y; };
-  auto cross = [](const Corner& v, const Corner& j) {
-    return static_cast<double>(v.x) * j.y - static_cast<double>(v.y) * j.x;
-  };
-  int count_kept = 1;
-  for (int i = 1; i < n; ++i) {
-    if (!same(corners[i], corners[count_kept - 1])) corners[count_kept++] = corners[i];
+  PieceCleaning cleaning;
+  int count_kept = 0;
+  for (int i = 0; i < n; ++i) {
+    if (cleaning.keep(corners[i].x, corners[i].y)) corners[count_kept++] = corners[i];
   }
-  double sum = 0.0;
-  for (int i = 0; i + 1 < count_kept; ++i) sum += cross(corners[i], corners[i + 1]);
-  if (count_kept > 1 && same(corners[count_kept - 1], corners[0])) {
-    --count_kept;
-  } else {
-    sum += cross(corners[count_kept - 1], corners[0]);
-  }
-  if (count_kept < 3 || sum == 0.0) return 0;
-  if (sum < 0.0) std::reverse(corners, corners + count_kept);
+  if (cleaning.drop_last()) --count_kept;
+  if (cleaning.degenerate()) return 0;
+  if (cleaning.clockwise()) std::reverse(corners, corners + count_kept);
   const size_t count = static_cast<size_t>(count_kept);
 
   StoreVector<Found>& found = g_fast->found;

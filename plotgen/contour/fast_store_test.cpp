@@ -17,8 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "banding.h"
 #include "contour_engine.h"
+#include "contour_test_support.h"
 #include "fast_store_internal.h"
 #include "region_store.h"
 #include "region_store_internal.h"
@@ -27,10 +27,6 @@ namespace {
 
 constexpr int kLevels = 11;
 constexpr double kScale = 5000.0;
-
-struct Triangle {
-  float x[3], y[3], value[3];
-};
 
 // Everything the store holds, in order, as text.
 std::string snapshot() {
@@ -99,7 +95,8 @@ std::string compare(const std::function<void()>& feed, bool together) {
 
 enum class Field { kSmooth, kIslands, kRandom, kTies };
 
-// A jittered grid of cells × cells squares cut along random diagonals.
+// A lattice of squares 0.25 apart, jittered on odd seeds, with ten limits
+// from -9 to 9 (an empty band on every third seed); shuffled on every fourth.
 std::vector<Triangle> mesh(Field field, unsigned seed, int cells, std::vector<float>* limits) {
   std::mt19937 rng(seed);
   std::uniform_real_distribution<float> unit(0.0f, 1.0f);
@@ -107,61 +104,31 @@ std::vector<Triangle> mesh(Field field, unsigned seed, int cells, std::vector<fl
   for (int i = 0; i < 10; ++i) limits->push_back(-9.0f + 2.0f * i);
   if (seed % 3 == 0) (*limits)[5] = (*limits)[4];  // an empty band
   const float a = 0.5f + unit(rng), b = 0.5f + unit(rng), c = unit(rng) * 6;
-  const int side = cells + 1;
   const float jitter = seed % 2 ? 0.3f : 0.0f;
-  std::vector<float> px(side * side), py(side * side), pv(side * side);
-  for (int j = 0; j < side; ++j) {
-    for (int i = 0; i < side; ++i) {
-      const int k = j * side + i;
-      px[k] = (i + (unit(rng) - 0.5f) * jitter) * 0.25f;
-      py[k] = (j + (unit(rng) - 0.5f) * jitter) * 0.25f;
-      switch (field) {
-        case Field::kSmooth:
-          pv[k] = 10.0f * std::sin(a * px[k] + c) * std::cos(b * py[k]);
-          break;
-        case Field::kIslands:
-          pv[k] = 10.0f * std::sin(3 * a * px[k]) * std::sin(3 * b * py[k]) + unit(rng);
-          break;
-        case Field::kRandom:
-          pv[k] = unit(rng) * 22.0f - 11.0f;
-          break;
-        case Field::kTies:
-          pv[k] = (*limits)[rng() % limits->size()] + (rng() % 3 == 0 ? 1.0f : 0.0f);
-          break;
-      }
+  std::vector<Triangle> triangles = lattice_mesh(rng, cells, [&](int i, int j) {
+    MeshNode node;
+    node.x = (i + (unit(rng) - 0.5f) * jitter) * 0.25f;
+    node.y = (j + (unit(rng) - 0.5f) * jitter) * 0.25f;
+    switch (field) {
+      case Field::kSmooth:
+        node.value = 10.0f * std::sin(a * node.x + c) * std::cos(b * node.y);
+        break;
+      case Field::kIslands:
+        node.value = 10.0f * std::sin(3 * a * node.x) * std::sin(3 * b * node.y) + unit(rng);
+        break;
+      case Field::kRandom:
+        node.value = unit(rng) * 22.0f - 11.0f;
+        break;
+      case Field::kTies:
+        node.value = (*limits)[rng() % limits->size()] + (rng() % 3 == 0 ? 1.0f : 0.0f);
+        break;
     }
-  }
-  std::vector<Triangle> triangles;
-  auto corner = [&](Triangle& t, int slot, int k) {
-    t.x[slot] = px[k];
-    t.y[slot] = py[k];
-    t.value[slot] = pv[k];
-  };
-  for (int j = 0; j < cells; ++j) {
-    for (int i = 0; i < cells; ++i) {
-      const int k00 = j * side + i, k10 = k00 + 1, k01 = k00 + side, k11 = k01 + 1;
-      Triangle t1, t2;
-      if (rng() % 2) {
-        corner(t1, 0, k00), corner(t1, 1, k10), corner(t1, 2, k11);
-        corner(t2, 0, k00), corner(t2, 1, k11), corner(t2, 2, k01);
-      } else {
-        corner(t1, 0, k10), corner(t1, 1, k01), corner(t1, 2, k00);
-        corner(t2, 0, k10), corner(t2, 1, k11), corner(t2, 2, k01);
-      }
-      triangles.push_back(t1);
-      triangles.push_back(t2);
-    }
-  }
+    return node;
+  });
   if (seed % 4 == 1) {  // shuffled order
     std::shuffle(triangles.begin(), triangles.end(), rng);
   }
   return triangles;
-}
-
-void band_all(const std::vector<Triangle>& triangles, const std::vector<float>& limits) {
-  for (Triangle t : triangles) {
-    conplo_band_triangle(t.x, t.y, t.value, static_cast<int>(limits.size()), limits.data());
-  }
 }
 
 int sweep(int ctest_count) {

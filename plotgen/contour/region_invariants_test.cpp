@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "banding.h"
 #include "contour_test_support.h"
 #include "region_store.h"
 
@@ -22,18 +21,14 @@ namespace {
 constexpr int kLevels = 11;
 constexpr double kScale = 5000.0;
 
-struct Triangle {
-  float x[3], y[3], value[3];
-};
-
 struct Field {
   std::vector<Triangle> triangles;
   std::vector<float> limits;
 };
 
-// A jittered grid of cells × cells squares, each cut along a random
-// diagonal, with a wavy field whose values now and then sit exactly on a
-// limit (so that crossings fall on corners).
+// A lattice of squares of a drawn size, jittered, with a wavy field whose
+// values now and then sit exactly on one of ten drawn limits (so that
+// crossings fall on corners); an empty band on odd seeds.
 Field random_mesh(unsigned seed, int cells) {
   std::mt19937 rng(seed);
   std::uniform_real_distribution<float> unit(0.0f, 1.0f);
@@ -44,46 +39,18 @@ Field random_mesh(unsigned seed, int cells) {
 
   const float step = 0.5f + unit(rng);
   const float a = unit(rng) * 2, b = unit(rng) * 2, c = unit(rng) * 6;
-  const int side = cells + 1;
-  std::vector<float> px(side * side), py(side * side), pv(side * side);
-  for (int j = 0; j < side; ++j) {
-    for (int i = 0; i < side; ++i) {
-      const int k = j * side + i;
-      px[k] = (i + (unit(rng) - 0.5f) * 0.6f) * step;
-      py[k] = (j + (unit(rng) - 0.5f) * 0.6f) * step;
-      pv[k] = 9.0f * std::sin(a * px[k] + c) * std::cos(b * py[k]) + unit(rng);
-      if (unit(rng) < 0.15f) pv[k] = field.limits[rng() % field.limits.size()];
-    }
-  }
-  auto corner = [&](Triangle& t, int slot, int k) {
-    t.x[slot] = px[k];
-    t.y[slot] = py[k];
-    t.value[slot] = pv[k];
-  };
-  for (int j = 0; j < cells; ++j) {
-    for (int i = 0; i < cells; ++i) {
-      const int k00 = j * side + i, k10 = k00 + 1, k01 = k00 + side, k11 = k01 + 1;
-      Triangle t1, t2;
-      if (rng() % 2) {
-        corner(t1, 0, k00), corner(t1, 1, k10), corner(t1, 2, k11);
-        corner(t2, 0, k00), corner(t2, 1, k11), corner(t2, 2, k01);
-      } else {
-        corner(t1, 0, k10), corner(t1, 1, k01), corner(t1, 2, k00);
-        corner(t2, 0, k10), corner(t2, 1, k11), corner(t2, 2, k01);
-      }
-      field.triangles.push_back(t1);
-      field.triangles.push_back(t2);
-    }
-  }
+  field.triangles = lattice_mesh(rng, cells, [&](int i, int j) {
+    MeshNode node;
+    node.x = (i + (unit(rng) - 0.5f) * 0.6f) * step;
+    node.y = (j + (unit(rng) - 0.5f) * 0.6f) * step;
+    node.value = 9.0f * std::sin(a * node.x + c) * std::cos(b * node.y) + unit(rng);
+    if (unit(rng) < 0.15f) node.value = field.limits[rng() % field.limits.size()];
+    return node;
+  });
   return field;
 }
 
-void band_all(const Field& field) {
-  for (Triangle t : field.triangles) {
-    conplo_band_triangle(t.x, t.y, t.value, static_cast<int>(field.limits.size()),
-                         field.limits.data());
-  }
-}
+void band_all(const Field& field) { band_all(field.triangles, field.limits); }
 
 // The level's rings run along no edge twice, in the sense of the split:
 // no edge v→w with an edge w→v later in the ring, other than right before v.

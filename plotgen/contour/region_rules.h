@@ -1,7 +1,8 @@
 // region_rules.h — the rules both engines of the region store apply, written
 // once so that the fast engine cannot drift from the literal one: how an
-// input coordinate goes onto the grid, and how significant an outline vertex
-// is when simplifying (and whether it may go at all).
+// input coordinate goes onto the grid, which corners of a piece are kept and
+// which way round it turns, and how significant an outline vertex is when
+// simplifying (and whether it may go at all).
 #pragma once
 
 #include <cfloat>
@@ -41,6 +42,51 @@ inline bool to_grid_exact_in_double(float coordinate, double scale, int* grid) {
   *grid = static_cast<int>(product);
   return true;
 }
+
+/// Cleaning of a piece's corners, fed one grid corner at a time in the
+/// piece's order: a corner equal to the last one kept is dropped, and at the
+/// end the last kept corner goes too when it equals the first (its edge in
+/// is then the closing edge). The doubled signed area sums the kept edges in
+/// order, the closing one last, in double, so that both engines get the same
+/// sum and hence the same verdict on a piece of (nearly) no area.
+struct PieceCleaning {
+  int first_x = 0, first_y = 0;  // the first corner, grid units
+  int last_x = 0, last_y = 0;    // the last corner kept so far
+  int kept = 0;                  // corners kept so far
+  double doubled_area = 0.0;     // grid units²; positive counter-clockwise
+
+  /// False when the corner is to be dropped.
+  bool keep(int x, int y) {
+    if (kept == 0) {
+      first_x = x;
+      first_y = y;
+    } else if (x == last_x && y == last_y) {
+      return false;
+    } else {
+      doubled_area += static_cast<double>(last_x) * y - static_cast<double>(last_y) * x;
+    }
+    last_x = x;
+    last_y = y;
+    ++kept;
+    return true;
+  }
+
+  /// After the last corner: true when the last kept corner is to be dropped.
+  bool drop_last() {
+    if (kept > 1 && last_x == first_x && last_y == first_y) {
+      --kept;
+      return true;
+    }
+    doubled_area += static_cast<double>(last_x) * first_y - static_cast<double>(last_y) * first_x;
+    return false;
+  }
+
+  /// After drop_last: a piece of fewer than three corners or of no area is
+  /// not stored at all.
+  bool degenerate() const { return kept < 3 || doubled_area == 0.0; }
+  /// After drop_last: a clockwise piece is stored the other way round.
+  bool clockwise() const { return doubled_area < 0.0; }
+};
 
 /// Significance of w between v and u when simplifying: its distance from the
 /// line through v and u, or from v when u lies on v (grid units).

@@ -59,38 +59,29 @@ void free_region(Region* region) {
   delete region;
 }
 
-// Drops each vertex equal to its successor (the first vertex stays) and
-// returns twice the signed area of what is left.
-double clean_ring(Ring* ring) {
-  double sum = 0.0;
-  RingVertex* v = ring->first;
-  while (v) {
-    RingVertex* j = v->next;
-    if (j) {
-      if (same_point(v, j)) {
-        v->next = j->next;
-        if (j->next) j->next->previous = v;
-        delete j;
-        --ring->vertex_count;
-        continue;
-      }
-      sum += static_cast<double>(v->x) * j->y - static_cast<double>(v->y) * j->x;
-      v = j;
-      continue;
-    }
-    // v is the last vertex; its successor is the first.
-    j = ring->first;
-    if (v != j && same_point(v, j)) {
-      // The edge into v already counted as the edge into the first vertex.
-      v->previous->next = nullptr;
+// Cleans the ring of a new piece by the shared rule, freeing the vertices it
+// drops; the result holds the verdict on what is left.
+PieceCleaning clean_ring(Ring* ring) {
+  PieceCleaning cleaning;
+  RingVertex* last_kept = nullptr;
+  for (RingVertex* v = ring->first; v;) {
+    RingVertex* following = v->next;
+    if (cleaning.keep(v->x, v->y)) {
+      last_kept = v;
+    } else {  // never the first vertex
+      v->previous->next = following;
+      if (following) following->previous = v->previous;
       delete v;
       --ring->vertex_count;
-    } else {
-      sum += static_cast<double>(v->x) * j->y - static_cast<double>(v->y) * j->x;
     }
-    break;
+    v = following;
   }
-  return sum;
+  if (last_kept && cleaning.drop_last()) {
+    last_kept->previous->next = nullptr;
+    delete last_kept;
+    --ring->vertex_count;
+  }
+  return cleaning;
 }
 
 void reverse_ring(Ring* ring) {
@@ -468,12 +459,12 @@ int literal_store_add(int level, int n, const float* x, const float* y, const in
   if (!region) return kStoreNoMemory;
 
   Ring* ring = region->rings;
-  double area = clean_ring(ring);
-  if (ring->vertex_count < 3 || area == 0.0) {
+  const PieceCleaning cleaning = clean_ring(ring);
+  if (cleaning.degenerate()) {
     free_region(region);
     return 0;
   }
-  if (area < 0.0) reverse_ring(ring);
+  if (cleaning.clockwise()) reverse_ring(ring);
 
   Region** tail = &store.levels[level];
   while (*tail) tail = &(*tail)->next;
