@@ -6,10 +6,9 @@
 // usage error: one line on standard error, exit code 2. "-" alone is no
 // option (it stands for standard input or output by custom).
 //
-// Which arguments are options at all is each program's own rule: prefixcat's
-// prefix and the command line that spawnstub hands on may begin with '-', so
-// those two look at one argument only (see their mains) and use
-// option_kind and answer_option directly.
+// plotgen, plotprops and plotsvg answer this way. prefixcat and spawnstub
+// take no options at all: a prefix may begin with '-', and the stub's
+// command line belongs to the program it starts.
 //
 // Help texts are CP850 like every text of the programs; they are converted
 // for the console here. This sits in the code page library because that is

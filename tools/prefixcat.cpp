@@ -9,16 +9,10 @@
 // newline runs on into the first line of the next file. Pieces are written
 // by their length, so a NUL byte in a file is copied, not cut off.
 //
-// Any argument may begin with '-' ("-> " is a fine prefix, "-" a file
-// name): only a lone argument, where no copy could run anyway, is taken as
-// -h/--help or -V/--version.
-//
-// Standard library and the code page library (for the help text) only.
+// Standard library only.
 #include <cstdio>
 #include <cstring>
 #include <memory>
-
-#include "program_options.h"
 
 namespace {
 
@@ -35,20 +29,6 @@ struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
 };
 using File = std::unique_ptr<std::FILE, FileCloser>;
-
-// CP850, like every text of the programs.
-const char kUsage[] =
-    "Aufruf: prefixcat Prefix Datei1 [Datei2 ...]\n"
-    "        prefixcat -h | --help | -V | --version\n"
-    "\n"
-    "Schreibt jede Zeile der Dateien, der Reihe nach, hinter dem Prefix auf die\n"
-    "Standardausgabe. Prefix und Dateinamen d\x81rfen mit - beginnen; -h, --help,\n"
-    "-V und --version gelten nur als einziges Argument.\n"
-    "\n"
-    "Exit-Status: 0 alles kopiert, 1 zu wenige Argumente, 2 eine Datei kann nicht\n"
-    "gelesen werden, 3 Schreibfehler auf der Standardausgabe.\n";
-
-const ProgramHelp kHelp = {"prefixcat", kUsage};
 
 // The next piece of `in`: at most kLineBuffer - 1 characters, up to and
 // including the next newline. Its length; 0 at end of file or on a read error.
@@ -78,10 +58,6 @@ int copy_with_prefix(std::FILE* in, const char* prefix) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 2) {
-    const OptionKind kind = option_kind(argv[1]);
-    if (kind == kHelpOption || kind == kVersionOption) return answer_option(kHelp, argv[1]);
-  }
   if (argc < 3) {
     std::fprintf(stderr, "Aufruf: %s prefix datei1 [datei2 ...]\n",
                  argc > 0 && argv[0] != nullptr ? argv[0] : "prefixcat");
