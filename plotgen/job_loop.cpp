@@ -12,7 +12,6 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -180,32 +179,6 @@ void start_up(const char* component) {
   g_company_block_height = company_block_height(g_settings.company);
 }
 
-// The places open_job_file tries, in its order (keep the two in step). Its
-// message only says the file was not found; a second one names the places,
-// so that the user sees where it was expected.
-struct JobFilePlace {
-  const char* variable;  // environment variable holding the folder
-  const char* tail;      // the rest of the path behind its value
-};
-const JobFilePlace kJobFilePlaces[] = {{"TEMP", "/MAKEPLOT.JOB"}, {"HOME", "/KOVE/MAKEPLOT.JOB"}};
-
-void say_job_file_places() {
-  Init_Message_();
-  for (const JobFilePlace& place : kJobFilePlaces) {
-    const char* folder = std::getenv(place.variable);
-    std::string line;
-    if (folder != nullptr) {
-      // The folder comes from the environment; messages are CP850.
-      line = "Gesucht: " + utf8_to_cp850(folder) + place.tail;
-    } else {
-      line = std::string("Nicht gesucht: $") + place.variable + place.tail + " ($" + place.variable +
-             " ist nicht gesetzt)";
-    }
-    Fill_Message_(line.c_str());
-  }
-  Draw_Message_();
-}
-
 // A person at a terminal sees what the run made; standard output and the
 // exit code stay as the analysis program reads them.
 void say_summary(const JobTally& tally) {
@@ -228,11 +201,7 @@ int run_plotgen(int argc, char** argv) {
   start_up(argc > 1 ? argv[1] : nullptr);
   TextReaderPtr job(open_job_file());
   JobTally tally;
-  if (job) {
-    tally = run_job_loop(job.get());
-  } else {
-    say_job_file_places();
-  }
+  if (job) tally = run_job_loop(job.get());
   job.reset();
   shut_down();
   say_summary(tally);
