@@ -6,10 +6,37 @@
 #include <cstring>
 #include <string>
 
+#include "cp850.h"
 #include "file_places.h"
 #include "vorkagui.h"
 
 namespace {
+
+// The places of the job file, in the order they are tried.
+struct JobFilePlace {
+  const char* variable;  // environment variable holding the folder
+  const char* tail;      // the rest of the path behind its value
+};
+const JobFilePlace kJobFilePlaces[] = {{"TEMP", "/MAKEPLOT.JOB"}, {"HOME", "/KOVE/MAKEPLOT.JOB"}};
+
+// The first message only says the file was not found; this one names the
+// places, so that the user sees where it was expected.
+void say_job_file_places() {
+  Init_Message_();
+  for (const JobFilePlace& place : kJobFilePlaces) {
+    const char* folder = std::getenv(place.variable);
+    std::string line;
+    if (folder != nullptr) {
+      // The folder comes from the environment; messages are CP850.
+      line = "Gesucht: " + utf8_to_cp850(folder) + place.tail;
+    } else {
+      line = std::string("Nicht gesucht: $") + place.variable + place.tail + " ($" + place.variable +
+             " ist nicht gesetzt)";
+    }
+    Fill_Message_(line.c_str());
+  }
+  Draw_Message_();
+}
 
 TextReader* open_in(const char* variable, const char* tail) {
   const char* dir = std::getenv(variable);
@@ -26,14 +53,18 @@ TextReader* open_in(const char* variable, const char* tail) {
 }  // namespace
 
 TextReader* open_job_file() {
-  TextReader* file = open_in("TEMP", "/MAKEPLOT.JOB");
-  if (file == nullptr) file = open_in("HOME", "/KOVE/MAKEPLOT.JOB");
+  TextReader* file = nullptr;
+  for (const JobFilePlace& place : kJobFilePlaces) {
+    file = open_in(place.variable, place.tail);
+    if (file != nullptr) break;
+  }
   if (file == nullptr) {
     Init_Message_();
     Fill_Message_("Sorry,");
     Fill_Message_("kann die Ploterstellungs-");
     Fill_Message_("auftragsdatei nicht \x94" "ffnen.");
     Draw_Message_();
+    say_job_file_places();
   }
   return file;
 }

@@ -6,7 +6,8 @@
 #include "text_reader.h"
 
 /// Opens $TEMP/MAKEPLOT.JOB, else $HOME/KOVE/MAKEPLOT.JOB. When neither can
-/// be opened, shows the three-line message and returns nullptr.
+/// be opened, shows the three-line message, then a message naming each place
+/// looked at, and returns nullptr.
 TextReader* open_job_file();
 
 /// Skips white space and reads one byte (" %c"); when it is `open`, reads up

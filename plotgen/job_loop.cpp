@@ -9,11 +9,14 @@
 // a driver that stops early has the rest of its block skipped line by line.
 #include "job_loop.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "console.h"
+#include "cp850.h"
 #include "job_file.h"
 #include "line_helpers.h"
 #include "plot_writer.h"
@@ -111,15 +114,20 @@ bool close_plot_file(const PlotFiles& files, AsideFile* plot, const char* name) 
 
 const PlotFiles kPlotFilesByName = {aside_open, aside_close, aside_put_in_place, aside_discard};
 
-void run_job_loop(TextReader* job, const PlotFiles& files) {
+JobTally run_job_loop(TextReader* job, const PlotFiles& files) {
+  JobTally tally;
   for (;;) {
     if (!find_keyword(job, "#JOB", 0)) break;
     if (cancel_requested()) break;
 
     JobFrame frame;
-    if (!read_kind_and_name(job, &frame)) continue;
+    if (!read_kind_and_name(job, &frame)) {
+      ++tally.failed;
+      continue;
+    }
     AsideFile plot;
     if (files.open(frame.output, &plot) != kAsideOpened) {
+      ++tally.failed;
       print_cp850_line(frame.output);
       Init_Message_();
       Fill_Message_("Dateier\x94" "ffnungsfehler");
@@ -138,13 +146,23 @@ void run_job_loop(TextReader* job, const PlotFiles& files) {
     if (!close_plot_file(files, &plot, frame.output)) made = false;
     // A plot the user cancelled is not kept, even when its driver finished it.
     if (made && !run_cancelled()) {
-      if (files.put_in_place(&plot) != 0) say_write_error(frame.output);
+      if (files.put_in_place(&plot) != 0) {
+        say_write_error(frame.output);
+        made = false;
+      }
     } else {
       files.discard(&plot);
     }
     std::fflush(stdout);
+    // The plot a cancel cut short neither failed nor was made.
     if (run_cancelled()) break;
+    if (made) {
+      ++tally.made;
+    } else {
+      ++tally.failed;
+    }
   }
+  return tally;
 }
 
 namespace {
@@ -162,6 +180,15 @@ void start_up(const char* component) {
   for (auto& line : g_settings.company) trim_trailing_blanks(line);
 }
 
+// A person at a terminal sees what the run made; standard output and the
+// exit code stay as the analysis program reads them.
+void say_summary(const JobTally& tally) {
+  if (!isatty(STDERR_FILENO)) return;
+  const std::string line = "plotgen: " + std::to_string(tally.made) + (tally.made == 1 ? " Plan" : " Pl\x84ne") +
+                           " erstellt, " + std::to_string(tally.failed) + " fehlgeschlagen\n";
+  std::fputs(cp850_to_utf8(line).c_str(), stderr);
+}
+
 void shut_down() {
   hide_progress_window();
   Exit_Prop_Sheets_();
@@ -174,8 +201,10 @@ int run_plotgen(int argc, char** argv) {
   if (Init_Grafik_Mode_(argc, argv) != 0) return 0;
   start_up(argc > 1 ? argv[1] : nullptr);
   TextReaderPtr job(open_job_file());
-  if (job) run_job_loop(job.get());
+  JobTally tally;
+  if (job) tally = run_job_loop(job.get());
   job.reset();
   shut_down();
+  say_summary(tally);
   return 0;
 }

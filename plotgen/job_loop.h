@@ -25,10 +25,16 @@ struct PlotFiles {
 /// Plot files written aside and put in place under the names of the job file.
 extern const PlotFiles kPlotFilesByName;
 
+/// What a run made of its records, for the closing line on a terminal.
+struct JobTally {
+  int made = 0;    // plots written and kept
+  int failed = 0;  // records that left no plot; the one a cancel cut short is neither
+};
+
 /// Works through every #JOB record of `job` from the current position until
 /// the file ends or the user confirms a cancel (the plot being made then is
 /// not kept, and no later job starts).
-void run_job_loop(TextReader* job, const PlotFiles& files = kPlotFilesByName);
+JobTally run_job_loop(TextReader* job, const PlotFiles& files = kPlotFilesByName);
 
 /// The whole program; returns the exit code (always 0).
 int run_plotgen(int argc, char** argv);

@@ -1,8 +1,6 @@
 // main.cpp — plotgen: makes the plot files listed in MAKEPLOT.JOB.
-#include <cstdio>
-#include <cstring>
-
 #include "job_loop.h"
+#include "program_options.h"
 #include "vorkagui.h"
 
 extern "C" const VorkaStringEntry VORKAGUI_STRING_TABLE[] = {
@@ -11,24 +9,29 @@ extern "C" const VorkaStringEntry VORKAGUI_STRING_TABLE[] = {
 
 namespace {
 
+// CP850, like every text of the program.
 const char kUsage[] =
     "Aufruf: plotgen [Bauteilname]\n"
+    "        plotgen -h | --help | -V | --version\n"
     "\n"
-    "Erzeugt die Pl\xC3\xA4ne der Auftragsdatei $TEMP/MAKEPLOT.JOB (sonst\n"
+    "Erzeugt die Pl\x84ne der Auftragsdatei $TEMP/MAKEPLOT.JOB (sonst\n"
     "$HOME/KOVE/MAKEPLOT.JOB), je Auftrag eine Plotdatei. Die Ploteinstellungen\n"
     "kommen aus der Bauteildatei (die ersten vier Zeichen des Bauteilnamens und\n"
-    ".PPS) oder aus $DRAM/PLOTPROP.PPS.\n";
+    ".PPS) oder aus $DRAM/PLOTPROP.PPS. Auf einem Terminal nennt plotgen am Ende\n"
+    "die Zahl der erstellten und der fehlgeschlagenen Pl\x84ne.\n"
+    "\n"
+    "  -h, --help     diese Hilfe\n"
+    "  -V, --version  die Programmversion\n"
+    "\n"
+    "Exit-Status: 0, auch wenn Pl\x84ne fehlschlagen; 2 bei einer unbekannten\n"
+    "Option (ein anderes Argument, das mit - beginnt).\n";
+
+const ProgramHelp kHelp = {"plotgen", kUsage};
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-    std::fputs(kUsage, stdout);
-    return 0;
-  }
-  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-    std::printf("plotgen %s\n", Q5_VERSION);
-    return 0;
-  }
+  const int rc = answer_options(kHelp, argc, argv);
+  if (rc != kRunOn) return rc;
   return run_plotgen(argc, argv);
 }

@@ -1,8 +1,6 @@
 // main.cpp — plotprops: the plot settings editor.
-#include <cstdio>
-#include <cstring>
-
 #include "editor.h"
+#include "program_options.h"
 #include "vorkagui.h"
 
 extern "C" const VorkaStringEntry VORKAGUI_STRING_TABLE[] = {
@@ -13,23 +11,27 @@ extern "C" const VorkaStringEntry VORKAGUI_STRING_TABLE[] = {
 
 namespace {
 
+// CP850, like every text of the program.
 const char kUsage[] =
     "Aufruf: plotprops [Bauteilname]\n"
+    "        plotprops -h | --help | -V | --version\n"
     "\n"
     "Bearbeitet die Ploteinstellungen der Bauteildatei (die ersten vier Zeichen\n"
     "des Bauteilnamens und .PPS) oder von $DRAM/PLOTPROP.PPS, speichert sie und\n"
-    "startet auf Wunsch KAPTOR, um vorhandene Pl\xC3\xA4ne zu aktualisieren.\n";
+    "startet auf Wunsch KAPTOR, um vorhandene Pl\x84ne zu aktualisieren.\n"
+    "\n"
+    "  -h, --help     diese Hilfe\n"
+    "  -V, --version  die Programmversion\n"
+    "\n"
+    "Exit-Status: 0; 2 bei einer unbekannten Option (ein anderes Argument, das\n"
+    "mit - beginnt).\n";
+
+const ProgramHelp kHelp = {"plotprops", kUsage};
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 2 && std::strcmp(argv[1], "--help") == 0) {
-    std::fputs(kUsage, stdout);
-    return 0;
-  }
-  if (argc == 2 && std::strcmp(argv[1], "--version") == 0) {
-    std::printf("plotprops %s\n", Q5_VERSION);
-    return 0;
-  }
+  const int rc = answer_options(kHelp, argc, argv);
+  if (rc != kRunOn) return rc;
   return run_editor(argc, argv);
 }

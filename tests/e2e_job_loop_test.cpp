@@ -1,12 +1,19 @@
 // End-to-end tests of plotgen's job loop: the real binary in a temporary
 // folder holding MAKEPLOT.JOB.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <pty.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -98,6 +105,41 @@ TEST_F(JobLoop, MissingJobFileShowsThreeMessageLines) {
             std::string::npos)
       << t;
   EXPECT_NE(t.find("Exit_Grafik_Mode_()"), std::string::npos);
+}
+
+// After the prescribed message a second one names every place looked at,
+// or the variable that left a place out.
+TEST_F(JobLoop, MissingJobFileNamesEachPlaceLookedAt) {
+  const std::string temp = dir_.file("nowhere");
+  const std::string home = dir_.file("nohome");
+  struct Case {
+    std::optional<std::string> temp, home;
+    std::string lines;  // the Fill_Message_ lines of the second message
+  };
+  const Case cases[] = {
+      {temp, home,
+       "Fill_Message_(\"Gesucht: " + temp + "/MAKEPLOT.JOB\")\n"
+       "Fill_Message_(\"Gesucht: " + home + "/KOVE/MAKEPLOT.JOB\")\n"},
+      {std::nullopt, home,
+       "Fill_Message_(\"Nicht gesucht: $TEMP/MAKEPLOT.JOB ($TEMP ist nicht gesetzt)\")\n"
+       "Fill_Message_(\"Gesucht: " + home + "/KOVE/MAKEPLOT.JOB\")\n"},
+      {std::nullopt, std::nullopt,
+       "Fill_Message_(\"Nicht gesucht: $TEMP/MAKEPLOT.JOB ($TEMP ist nicht gesetzt)\")\n"
+       "Fill_Message_(\"Nicht gesucht: $HOME/KOVE/MAKEPLOT.JOB ($HOME ist nicht gesetzt)\")\n"},
+  };
+  for (const Case& c : cases) {
+    std::remove(trace_path().c_str());
+    const EnvChanges env = {{"TEMP", c.temp}, {"HOME", c.home}, {"DRAM", std::nullopt},
+                            {"VORKAGUI_TRACE", trace_path()}};
+    const RunResult r = run_program(PLOTGEN_EXE, {}, env, dir_.path());
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.out, "");
+    const std::string t = trace();
+    EXPECT_NE(t.find("Fill_Message_(\"auftragsdatei nicht öffnen.\")\nDraw_Message_()\n"
+                     "Init_Message_()\n" + c.lines + "Draw_Message_()\n"),
+              std::string::npos)
+        << c.lines << "\n" << t;
+  }
 }
 
 TEST_F(JobLoop, JobFileUnderHomeKove) {
@@ -372,6 +414,100 @@ TEST_F(JobLoop, SettingsFileThatIsAFifoIsPassedOverAndNamed) {
   EXPECT_EQ(r.out, "Keine gewöhnliche Datei, übergangen: POS1.PPS\n"
                    "Keine gewöhnliche Datei, übergangen: " + dram.file("PLOTPROP.PPS") + "\n");
   EXPECT_EQ(read_file(dir_.file("a.plt")).value_or("").find("Firma"), std::string::npos);
+}
+
+struct TerminalRun {
+  int exit_code = -1;
+  std::string out;       // standard output, a pipe
+  std::string terminal;  // what reached the terminal that is standard error
+};
+
+// Runs plotgen with standard error on a pseudo-terminal of its own and
+// standard output on a pipe; reads both until plotgen and everything it
+// started have closed them.
+TerminalRun run_with_terminal_stderr(const EnvChanges& env, const std::string& cwd) {
+  TerminalRun run;
+  int master = -1, slave = -1, out[2];
+  if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0 || pipe(out) != 0) return run;
+  const pid_t child = fork();
+  if (child == 0) {
+    const int null = open("/dev/null", O_RDONLY);
+    if (null < 0 || dup2(null, 0) < 0 || dup2(out[1], 1) < 0 || dup2(slave, 2) < 0 || chdir(cwd.c_str()) != 0) {
+      _exit(126);
+    }
+    close(master);
+    close(slave);
+    close(out[0]);
+    close(out[1]);
+    for (const auto& [name, value] : env) {
+      if (value) {
+        setenv(name.c_str(), value->c_str(), 1);
+      } else {
+        unsetenv(name.c_str());
+      }
+    }
+    execl(PLOTGEN_EXE, PLOTGEN_EXE, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(slave);
+  close(out[1]);
+  pollfd fds[2] = {{out[0], POLLIN, 0}, {master, POLLIN, 0}};
+  std::string* into[2] = {&run.out, &run.terminal};
+  int open_count = 2;
+  while (child > 0 && open_count > 0) {
+    if (poll(fds, 2, -1) < 0) {
+      if (errno == EINTR) continue;
+      break;
+    }
+    for (int i = 0; i < 2; ++i) {
+      if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+      char buffer[4096];
+      const ssize_t got = read(fds[i].fd, buffer, sizeof buffer);
+      if (got > 0) {
+        into[i]->append(buffer, static_cast<size_t>(got));
+      } else if (got == 0 || errno != EINTR) {  // a terminal whose last writer is gone says EIO
+        fds[i].fd = -1;
+        --open_count;
+      }
+    }
+  }
+  close(master);
+  close(out[0]);
+  int status = 0;
+  if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status)) run.exit_code = WEXITSTATUS(status);
+  return run;
+}
+
+// One line on a terminal says what the run made; standard output and the
+// exit code stay as they are.
+TEST_F(JobLoop, SummaryLineOnATerminalOnly) {
+  struct Case {
+    std::string job;  // "" leaves the job file out
+    std::string out;
+    std::string line;
+  };
+  const Case cases[] = {
+      {made_plot("a.plt") + failed_plot("b.plt"), "unknown Typ\n", "plotgen: 1 Plan erstellt, 1 fehlgeschlagen\r\n"},
+      {made_plot("a.plt") + "#JOB\nx y\n" + made_plot("c.plt"), "Formatfehler: JOB -> Typ\n",
+       "plotgen: 2 Pl\xC3\xA4ne erstellt, 1 fehlgeschlagen\r\n"},
+      {"", "", "plotgen: 0 Pl\xC3\xA4ne erstellt, 0 fehlgeschlagen\r\n"},
+  };
+  for (const Case& c : cases) {
+    std::remove(dir_.file("MAKEPLOT.JOB").c_str());
+    if (!c.job.empty()) write_file(dir_.file("MAKEPLOT.JOB"), c.job);
+    const EnvChanges env = {{"TEMP", dir_.path()},          {"HOME", std::nullopt},
+                            {"DRAM", std::nullopt},         {"DISPLAY", std::nullopt},
+                            {"VORKAGUI_SCRIPT", std::nullopt}, {"VORKAGUI_BACKEND", "terminal"}};
+    const TerminalRun on_terminal = run_with_terminal_stderr(env, dir_.path());
+    EXPECT_EQ(on_terminal.exit_code, 0) << c.line;
+    EXPECT_EQ(on_terminal.out, c.out) << c.line;
+    EXPECT_NE(on_terminal.terminal.find(c.line), std::string::npos) << c.line << on_terminal.terminal;
+
+    const RunResult piped = run_program(PLOTGEN_EXE, {}, env, dir_.path());
+    EXPECT_EQ(piped.exit_code, 0);
+    EXPECT_EQ(piped.out, c.out);
+    EXPECT_EQ(piped.err.find("erstellt"), std::string::npos) << piped.err;
+  }
 }
 
 TEST_F(JobLoop, HelpAndVersion) {

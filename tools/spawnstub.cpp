@@ -3,10 +3,39 @@
 // The GUI layer's launcher mode starts the real program this stub stands for
 // (see tools/README.md) and waits for it; its result is our exit code as it
 // stands. A failure (-1) is seen by the parent as exit status 255.
+//
+// The command line belongs to the real program and is never looked at: a stub
+// named KAPTOR hands "KAPTOR --help" on.
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "cp850.h"
 #include "vorkagui.h"
 
 namespace {
+
 constexpr int kSpawnLauncher = 4194304;  // ZEBSpawnv_ mode: start the program behind a stub and wait
+
+const char* base_name(const char* path) {
+  const char* slash = std::strrchr(path, '/');
+  return slash != nullptr ? slash + 1 : path;
+}
+
+// The launcher's own line names the path it tried; this one says what that
+// file is for, which a stub started by mistake (or the program missing from
+// real/) otherwise leaves a puzzle.
+void explain_missing_program(const char* stub) {
+  // The names are the console's own bytes; only our text is CP850.
+  std::fprintf(stderr, "spawnstub: %s ist ein Starter%s%s; es muss in $VORKAGUI_LAUNCH_DIR oder im Ordner "
+               "real/ des Programmverzeichnisses liegen und startbar sein.\n",
+               stub, cp850_to_utf8(" f\x81r das gleichnamige Programm ").c_str(), base_name(stub));
+}
+
 }  // namespace
 
-int main(int /*argc*/, char** argv) { return ZEBSpawnv_(kSpawnLauncher, argv[0], argv); }
+int main(int /*argc*/, char** argv) {
+  const int rc = ZEBSpawnv_(kSpawnLauncher, argv[0], argv);
+  if (rc < 0 && argv[0] != nullptr) explain_missing_program(argv[0]);
+  return rc;
+}

@@ -14,15 +14,20 @@
 #include <vector>
 
 #include "plot_svg.h"
+#include "program_options.h"
 
 namespace {
 
 const char kUsage[] =
-    "usage: plotsvg [--help] INPUT OUTPUT\n"
+    "usage: plotsvg INPUT OUTPUT\n"
+    "       plotsvg -h | --help | -V | --version\n"
     "Draws the plot file INPUT (as plotgen writes it) as the SVG picture OUTPUT,\n"
     "at the true size of its sheet. INPUT - reads standard input, OUTPUT - writes\n"
     "standard output. The plot's layers become layers of the picture.\n"
-    "Exit status: 0 written, 1 the plot file is faulty or a file failed, 2 usage.\n";
+    "Exit status: 0 written, 1 the plot file is faulty or a file failed, 2 usage\n"
+    "(not two file arguments, or an unknown option: another argument beginning with -).\n";
+
+const ProgramHelp kHelp = {"plotsvg", kUsage};
 
 void report(const char* input, const PlotError& error) {
   if (error.line > 0) {
@@ -73,13 +78,9 @@ int write_atomically(const SvgCanvas& canvas, const std::string& target) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const int answered = answer_options(kHelp, argc, argv);
+  if (answered != kRunOn) return answered;
   std::vector<std::string> args(argv + 1, argv + argc);
-  for (const std::string& arg : args) {
-    if (arg == "--help" || arg == "-h") {
-      fputs(kUsage, stdout);
-      return 0;
-    }
-  }
   if (args.size() != 2) {
     fputs(kUsage, stderr);
     return 2;
