@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -152,10 +151,15 @@ std::string quoted_texts_of(const std::string& plot) {
   return texts;
 }
 
+// "-0", "-0.0", "-0.00" and so on.
+bool is_zero_with_minus(const std::string& word) {
+  return word.size() > 1 && word[0] == '-' && word[1] == '0' &&
+         word.find_first_not_of("0.", 1) == std::string::npos;
+}
+
 // A value that rounds to zero reads "0.00" in the job files and "0.0" in the
 // plots, never "-0.00" or "-0.0": a minus sign would claim a value of its own.
 TEST_F(SlabExample, NoValueIsAZeroWithAMinusSign) {
-  const std::regex signed_zero("-0(\\.0*)?");
   std::vector<std::pair<std::string, std::string>> texts;  // file, its values
   for (const char* job : {"MAKEPLOT.JOB", "borders/MAKEPLOT.JOB"}) {
     texts.emplace_back(job, read_file(dir_->file(job)).value_or(""));
@@ -169,7 +173,7 @@ TEST_F(SlabExample, NoValueIsAZeroWithAMinusSign) {
     ASSERT_FALSE(text.empty()) << file;
     int signed_zeros = 0;
     for (const std::string& word : words_of(text)) {
-      if (std::regex_match(word, signed_zero)) ++signed_zeros;
+      if (is_zero_with_minus(word)) ++signed_zeros;
     }
     EXPECT_EQ(signed_zeros, 0) << file;
   }
