@@ -1,9 +1,23 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build and the tests need, where missing,
 # and any further packages named as arguments (scripts/fuzz.sh names clang).
+#
+#   scripts/install-deps.sh [--example] [PACKAGE...]
+#
+# --example: only what plotgen, plotsvg and slabgen need to build (configured
+# with -DQ5_TESTS=OFF -DQ5_BENCH=OFF): a compiler, make and CMake. No
+# GoogleTest, benchmark, FLTK, Xvfb or ImageMagick, and no recommended extras
+# (scripts/run-example.sh).
 set -euo pipefail
-packages=(cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev libpng-dev librsvg2-bin
-          libfltk1.3-dev xvfb xdotool imagemagick "$@")
+if [ "${1:-}" = --example ]; then
+  shift
+  packages=(cmake g++ make "$@")
+  apt_options=(--no-install-recommends)
+else
+  packages=(cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev libpng-dev librsvg2-bin
+            libfltk1.3-dev xvfb xdotool imagemagick "$@")
+  apt_options=()
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p")
@@ -12,5 +26,5 @@ if [ ${#missing[@]} -gt 0 ]; then
   echo "installing: ${missing[*]}"
   if [ "$(id -u)" -ne 0 ] && command -v sudo >/dev/null; then SUDO=sudo; else SUDO=; fi
   $SUDO apt-get update -qq || true
-  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${missing[@]}"
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq "${apt_options[@]}" "${missing[@]}"
 fi

@@ -1,7 +1,16 @@
 #!/usr/bin/env bash
-# Everything on a fresh machine: install what is missing, build, then make the
-# plots of the slab example (examples/slab) in out/example/ and draw each of
-# them as an SVG picture beside it.
+# The slab example on a fresh machine: install what is missing, build
+# plotgen, plotsvg and slabgen, then make the plots of the slab example
+# (examples/slab) in out/example/ and draw each of them as an SVG picture
+# beside it.
+#
+# Only what the example needs is installed (a compiler, make, CMake) and
+# built, into build-example/ (BUILD_DIR chooses another folder) with the tests
+# and benchmarks off. A folder that is configured already, a developer's
+# build/ with its tests, keeps its own configuration; only the three programs
+# are built in it. The console shows one line per step; what each step
+# printed (the package manager's and the compiler's output among it) is in
+# out/run-example.log.
 #
 # slabgen writes two job folders, because "contour boundaries only" is a
 # setting, not a job option:
@@ -13,38 +22,81 @@
 #                         run in that folder
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
-scripts/build.sh
 root=$(pwd)
+build_dir=${BUILD_DIR:-build-example}
+case $build_dir in /*) ;; *) build_dir=$root/$build_dir ;; esac
 out=$root/out/example
+log=$root/out/run-example.log
 component=DECKE1
 
-rm -rf "$out"
-"$root/build/examples/slab/slabgen" "$out" "$component"
+mkdir -p "$root/out"
+: >"$log"
+echo "the output of each step goes to ${log#"$root"/}"
+
+# step [--show] TEXT COMMAND...: runs the command with its output in the log
+# and one line on the console; --show also puts what the command printed on
+# the console (plotgen's messages about faulty jobs). A failed step shows the
+# end of its output and ends the script.
+step() {
+  local show=0
+  if [ "$1" = --show ]; then show=1; shift; fi
+  local what=$1
+  shift
+  printf '%s ... ' "$what"
+  echo "== $what" >>"$log"
+  local start=$SECONDS status=0 output
+  output=$("$@" 2>&1) || status=$?
+  [ -z "$output" ] || printf '%s\n' "$output" >>"$log"
+  if [ $status -ne 0 ]; then
+    echo "failed (exit code $status); the end of its output:"
+    printf '%s\n' "$output" | tail -n 20 | sed 's/^/  /'
+    exit 1
+  fi
+  echo "ok ($((SECONDS - start)) s)"
+  if [ $show -eq 1 ] && [ -n "$output" ]; then printf '%s\n' "$output" | sed 's/^/  /'; fi
+}
+
+configure() {
+  if [ -f "$build_dir/CMakeCache.txt" ]; then
+    cmake -S . -B "$build_dir"
+  else
+    cmake -S . -B "$build_dir" -DQ5_TESTS=OFF -DQ5_BENCH=OFF
+  fi
+}
+
+write_jobs() {
+  rm -rf "$out"
+  "$build_dir/examples/slab/slabgen" "$out" "$component"
+}
 
 # plotgen reads $TEMP/MAKEPLOT.JOB, the component file in the current folder
 # or else $DRAM/PLOTPROP.PPS, and writes the plot files into the current folder.
 run_plotgen() {
   (cd "$1" && TEMP="$1" DRAM="$out" VORKAGUI_COMPONENT="$component" \
-    VORKAGUI_PROJECT="Buerohaus" "$root/build/plotgen/plotgen" "$component")
+    VORKAGUI_PROJECT="Buerohaus" "$build_dir/plotgen/plotgen" "$component")
 }
-run_plotgen "$out"
-run_plotgen "$out/borders"
 
-mapfile -t plots < <(find "$out" -name '*.PLT' | sort)
-plotsvg=$root/build/viewer/plotsvg
-if [ -x "$plotsvg" ]; then
+draw_svgs() {
+  local plot
   for plot in "${plots[@]}"; do
-    "$plotsvg" "$plot" "${plot%.PLT}.svg"
+    "$build_dir/viewer/plotsvg" "$plot" "${plot%.PLT}.svg"
   done
-else
-  echo "note: plotsvg is not built yet, so the plots are not drawn as SVG"
-fi
+}
+
+step "installing the packages (cmake, g++, make)" scripts/install-deps.sh --example
+step "configuring ${build_dir#"$root"/}" configure
+step "building plotgen, plotsvg and slabgen" \
+  cmake --build "$build_dir" -j "$(nproc)" --target plotgen plotsvg slabgen
+step "writing the job files (slabgen)" write_jobs
+step --show "plotgen in out/example" run_plotgen "$out"
+step --show "plotgen in out/example/borders" run_plotgen "$out/borders"
+mapfile -t plots < <(find "$out" -name '*.PLT' | sort)
+step "drawing ${#plots[@]} plots as SVG (plotsvg)" draw_svgs
 
 echo
 echo "plot files written to $out:"
 for plot in "${plots[@]}"; do
-  svg=${plot%.PLT}.svg
-  if [ -f "$svg" ]; then echo "  ${plot#"$out"/}  ->  ${svg#"$out"/}"; else echo "  ${plot#"$out"/}"; fi
+  name=${plot#"$out"/}
+  echo "  $name  ->  ${name%.PLT}.svg"
 done
 [ ${#plots[@]} -gt 0 ] || echo "  (none)"

@@ -124,6 +124,61 @@ TEST_F(SlabExample, EachRunTookItsOwnSettingsFile) {
   }
 }
 
+// The words of a text: split at blanks, line ends and the «» delimiters.
+std::vector<std::string> words_of(const std::string& text) {
+  std::vector<std::string> words;
+  std::string word;
+  for (char c : text + ' ') {
+    if (c == ' ' || c == '\n' || c == '\xAE' || c == '\xAF') {
+      if (!word.empty()) words.push_back(word);
+      word.clear();
+    } else {
+      word += c;
+    }
+  }
+  return words;
+}
+
+// The texts of a plot file: what stands between « and ».
+std::string quoted_texts_of(const std::string& plot) {
+  std::string texts;
+  for (size_t open = plot.find('\xAE'); open != std::string::npos; open = plot.find('\xAE', open)) {
+    const size_t close = plot.find('\xAF', open);
+    if (close == std::string::npos) break;
+    texts += plot.substr(open + 1, close - open - 1) + '\n';
+    open = close;
+  }
+  return texts;
+}
+
+// "-0", "-0.0", "-0.00" and so on.
+bool is_zero_with_minus(const std::string& word) {
+  return word.size() > 1 && word[0] == '-' && word[1] == '0' &&
+         word.find_first_not_of("0.", 1) == std::string::npos;
+}
+
+// A value that rounds to zero reads "0.00" in the job files and "0.0" in the
+// plots, never "-0.00" or "-0.0": a minus sign would claim a value of its own.
+TEST_F(SlabExample, NoValueIsAZeroWithAMinusSign) {
+  std::vector<std::pair<std::string, std::string>> texts;  // file, its values
+  for (const char* job : {"MAKEPLOT.JOB", "borders/MAKEPLOT.JOB"}) {
+    texts.emplace_back(job, read_file(dir_->file(job)).value_or(""));
+  }
+  // In a plot file only the texts are values; the statements' coordinates and
+  // directions are plotgen's own.
+  for (const PlotCase& p : kPlots) {
+    texts.emplace_back(p.file, quoted_texts_of(read_file(plot_path(p)).value_or("")));
+  }
+  for (const auto& [file, text] : texts) {
+    ASSERT_FALSE(text.empty()) << file;
+    int signed_zeros = 0;
+    for (const std::string& word : words_of(text)) {
+      if (is_zero_with_minus(word)) ++signed_zeros;
+    }
+    EXPECT_EQ(signed_zeros, 0) << file;
+  }
+}
+
 TEST_F(SlabExample, EveryPlotConvertsToSvg) {
   for (const PlotCase& p : kPlots) {
     const std::string svg = dir_->file(std::string("svg_") + p.file + ".svg");

@@ -25,12 +25,14 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "contour_limits.h"
 #include "cp850.h"
+#include "job_number.h"
 #include "plate.h"
 #include "plot_settings.h"
 #include "slab_mesh.h"
@@ -145,16 +147,9 @@ void put_quoted(FILE* f, const std::string& utf8) {
   std::fprintf(f, "\xAE%s\xAF\n", utf8_to_cp850(utf8).c_str());
 }
 
-std::string format(const char* fmt, double value) {
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, fmt, value);
-  return buffer;
-}
-
-std::string format(const char* fmt, int decimals, double value) {
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, fmt, decimals, value);
-  return buffer;
+// Each value with two decimals, behind a blank.
+void put_values(FILE* f, std::initializer_list<double> values) {
+  for (double value : values) std::fprintf(f, " %s", job_number(value, 2).c_str());
 }
 
 struct JobFrame {
@@ -182,23 +177,27 @@ void put_frame(FILE* f, const JobFrame& job) {
 }
 
 void put_scale_line(FILE* f) {
-  std::fprintf(f, "0 0.00 0.00 %.2f %.2f\n", kPlan.width, kPlan.height);
+  std::fprintf(f, "0");
+  put_values(f, {0.0, 0.0, kPlan.width, kPlan.height});
+  std::fprintf(f, "\n");
 }
 
 void put_outline(FILE* f) {
   for (const PlanSegment& s : plan_outline(kPlan)) {
-    std::fprintf(f, "2 %.2f %.2f %.2f %.2f 0\n", s.x1, s.y1, s.x2, s.y2);
+    std::fprintf(f, "2");
+    put_values(f, {s.x1, s.y1, s.x2, s.y2});
+    std::fprintf(f, " 0\n");
   }
 }
 
-void put_corner(FILE* f, const MeshNode& n) { std::fprintf(f, " %.2f %.2f", n.x, n.y); }
+void put_corner(FILE* f, const MeshNode& n) { put_values(f, {n.x, n.y}); }
 
 // Legend: the ten limit texts, then the minimum and maximum texts.
 void put_legend(FILE* f, const std::vector<std::string>& limit_texts, Range range,
                 const char* unit) {
   for (const std::string& text : limit_texts) put_quoted(f, text);
-  put_quoted(f, format("%.2f ", range.min) + unit);
-  put_quoted(f, format("%.2f ", range.max) + unit);
+  put_quoted(f, job_number(range.min, 2) + " " + unit);
+  put_quoted(f, job_number(range.max, 2) + " " + unit);
 }
 
 // Kind 2: the triangles with the field at their corners, banded by plotgen.
@@ -212,8 +211,8 @@ void put_contour_job(FILE* f, const JobFrame& job, const SlabMesh& mesh, const F
   std::fprintf(f, "10\n");
   std::vector<std::string> texts;
   for (double limit : limits.value) {
-    std::fprintf(f, " %.*f", limits.decimals, limit);
-    texts.push_back(format("%.*f", limits.decimals, limit));
+    texts.push_back(job_number(limit, limits.decimals));
+    std::fprintf(f, " %s", texts.back().c_str());
   }
   std::fprintf(f, "\n");
   put_outline(f);
@@ -221,7 +220,7 @@ void put_contour_job(FILE* f, const JobFrame& job, const SlabMesh& mesh, const F
     std::fprintf(f, "3");
     for (int k : t.node) {
       put_corner(f, mesh.nodes[k]);
-      std::fprintf(f, " %.2f", field[k]);
+      put_values(f, {field[k]});
     }
     std::fprintf(f, "\n");
   }
@@ -281,8 +280,11 @@ void put_reinforcement_job(FILE* f, const JobFrame& job, const SlabMesh& mesh,
     const NodeResult& r = results[k];
     const FaceMoments& as = face == Face::kBottom ? r.bottom : r.top;
     const int code = face == Face::kBottom ? r.bottom_code : r.top_code;
-    std::fprintf(f, "3 %.2f %.2f 0 1.5708 %.2f %.2f %d\n", mesh.nodes[k].x, mesh.nodes[k].y,
-                 as.mx, as.my, code);
+    std::fprintf(f, "3");
+    put_values(f, {mesh.nodes[k].x, mesh.nodes[k].y});
+    std::fprintf(f, " 0 1.5708");
+    put_values(f, {as.mx, as.my});
+    std::fprintf(f, " %d\n", code);
   }
   std::fprintf(f, "0\n");
 }
@@ -308,13 +310,14 @@ void put_moments_job(FILE* f, const JobFrame& job, const SlabMesh& mesh,
     }
     put_quoted(f, row.name);
     put_quoted(f, "kNm/m");
-    std::fprintf(f, "%.2f %.2f\n", range.min, range.max);
+    std::fprintf(f, "%s %s\n", job_number(range.min, 2).c_str(), job_number(range.max, 2).c_str());
   }
   put_outline(f);
   for (int k : points) {
     const PlateMoments& m = results[k].m;
-    std::fprintf(f, "3 %.2f %.2f %.2f %.2f %.2f\n", mesh.nodes[k].x, mesh.nodes[k].y, m.mx, m.my,
-                 m.mxy);
+    std::fprintf(f, "3");
+    put_values(f, {mesh.nodes[k].x, mesh.nodes[k].y, m.mx, m.my, m.mxy});
+    std::fprintf(f, "\n");
   }
   std::fprintf(f, "0\n");
 }
