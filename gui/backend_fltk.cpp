@@ -451,6 +451,9 @@ class SheetView : public Fl_Group {
       case FL_ENTER:
         if (!takes_input()) return 0;
         if (is_tab(event)) return move_focus(this, tab_direction()) ? 1 : 0;
+        // The window got the keyboard: the focus stays where it was, else
+        // goes to the first element in Tab order (not the first added).
+        if (event == FL_FOCUS) return contains(Fl::focus()) && Fl::focus() != this ? 1 : move_focus(this, 1) ? 1 : 0;
         return Fl_Group::handle(event);
       default:
         return Fl_Group::handle(event);
@@ -548,7 +551,7 @@ void draw_plotter(int x, int y, int w, int h) {
 // The product: a slab in perspective with bands of a contour plot, and the
 // product's name beside it.
 void draw_product(int x, int y, int w, int h) {
-  const int slab = std::min(w / 2, 2 * h);
+  const int slab = std::min(w / 3, 2 * h);
   const Fl_Color bands[] = {colour(_BLUE_CI), colour(_WHITE_CI), colour(_RED_CI)};
   for (int i = 0; i < 3; ++i) {
     const int x0 = x + i * slab / 3, x1 = x + (i + 1) * slab / 3;
@@ -557,9 +560,13 @@ void draw_product(int x, int y, int w, int h) {
   }
   fl_color(colour(_BLACK_CI));
   fl_loop(x + h / 2, y + 2, x + slab + h / 2, y + 2, x + slab, y + h - 3, x, y + h - 3);
-  fl_font(FL_HELVETICA_BOLD_ITALIC, std::max(kSmallestLabel, std::min(h - 8, 20)));
+  const int text_x = x + slab + h / 2 + 4;
+  int size = std::min(h - 8, 20);
+  for (fl_font(FL_HELVETICA_BOLD_ITALIC, size); size > kSmallestLabel && fl_width("Q5-ORVA") > x + w - text_x;) {
+    fl_font(FL_HELVETICA_BOLD_ITALIC, --size);
+  }
   fl_color(colour(_MENUE_SHAD_CI));
-  fl_draw("Q5-ORVA", x + slab + h / 2 + 6, y + h - 8);
+  fl_draw("Q5-ORVA", text_x, y + h - 8);
 }
 
 struct PictureLook {
@@ -1353,6 +1360,9 @@ void sync() {
     const int below_box = g_window.box != nullptr ? g_window.window->find(g_window.box) : g_window.window->children();
     g_window.window->insert(*view, below_box);
     views.push_back(view);
+    // A new view may take the place (and address) of one just deleted: its
+    // focus is settled afresh, never taken for the old one's.
+    if (g_window.box == nullptr) g_window.focus_owner = nullptr;
   }
   for (size_t i = 0; i < views.size(); ++i) {
     views[i]->bind(sheets[i]);
