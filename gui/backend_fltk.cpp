@@ -451,9 +451,6 @@ class SheetView : public Fl_Group {
       case FL_ENTER:
         if (!takes_input()) return 0;
         if (is_tab(event)) return move_focus(this, tab_direction()) ? 1 : 0;
-        // The window got the keyboard: the focus stays where it was, else
-        // goes to the first element in Tab order (not the first added).
-        if (event == FL_FOCUS) return contains(Fl::focus()) && Fl::focus() != this ? 1 : move_focus(this, 1) ? 1 : 0;
         return Fl_Group::handle(event);
       default:
         return Fl_Group::handle(event);
