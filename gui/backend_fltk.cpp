@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -29,6 +30,7 @@
 
 #include "cp850.h"
 #include "gui_state.h"
+#include "help_texts.h"
 #include "typed_input.h"
 #include "window_layout.h"
 
@@ -47,12 +49,12 @@ Fl_Color colour(int entry) {
 constexpr Fl_Font kFieldFont = FL_COURIER;
 constexpr int kFontSize = 12;
 
-void label_font(int style) {
-  switch (style) {
-    case 1: fl_font(FL_HELVETICA_BOLD, 13); break;  // headings
-    case 2: fl_font(FL_HELVETICA_BOLD, kFontSize); break;
-    default: fl_font(FL_HELVETICA, kFontSize); break;
-  }
+constexpr int kHeadingSize = 13;   // label style 1
+constexpr int kSmallestLabel = 8;  // a label is made no smaller to fit
+
+void label_font(int style, int size = 0) {
+  const Fl_Font font = style == 1 || style == 2 ? FL_HELVETICA_BOLD : FL_HELVETICA;
+  fl_font(font, size > 0 ? size : style == 1 ? kHeadingSize : kFontSize);
 }
 
 // Our own faces for the help and copy buttons, in the layout of VorkaRaster.
@@ -60,7 +62,12 @@ const unsigned char kHelpBits[32] = {0, 0, 7, 192, 15, 224, 28, 112, 24, 48, 0, 
                                      1, 192, 1, 128, 1, 128, 0, 0, 1, 128, 1, 128, 0, 0, 0, 0};
 const unsigned char kCopyBits[32] = {0, 0, 127, 128, 64, 128, 64, 128, 71, 248, 68, 8, 68, 8, 68, 8,
                                      124, 8, 4, 8, 4, 8, 4, 8, 7, 248, 0, 0, 0, 0, 0, 0};
+// A switch that is on: the library's own "yes" face is a filled box, in
+// which no focus frame could be seen, so it is shown as a box with a tick.
+const unsigned char kTickBits[32] = {255, 255, 128, 1, 128, 1, 128, 1, 128, 9, 128, 25, 128, 49, 144, 97,
+                                     152, 193, 141, 129, 135, 1, 130, 1, 128, 1, 128, 1, 128, 1, 255, 255};
 const VorkaRaster kHelpRaster = {16, 16, 2, kHelpBits};
+const VorkaRaster kTickRaster = {16, 16, 2, kTickBits};
 const VorkaRaster kCopyRaster = {16, 16, 2, kCopyBits};
 
 bool drawable(const VorkaRaster* r) {
@@ -109,6 +116,70 @@ std::string menu_text(const std::string& cp850) {
 class SheetView;
 class MessageBox;
 
+// ---- label layout ----
+//
+// The pages place their labels by base line, often close together or near
+// an edge, and the window's font is not the one they were placed for. Each
+// label is therefore measured once: a label that starts in a filled area
+// (a label box) keeps its size and is cut at a character with "\u2026" when it
+// is longer than the box; any other label is made smaller, down to
+// kSmallestLabel, until it ends inside the area or sheet it starts in and
+// its ink touches no other label's. A label drawn twice a pixel or two apart
+// (a heading with its shadow) counts as one.
+
+struct LabelFit {
+  int size = 0;        // font size; 0: not a label
+  std::string shown;   // UTF-8, as drawn
+  Box ink;             // where its ink lies, unmoved window pixels
+  Box room;            // what it must stay inside
+  bool cut = false;    // in a label box: cut rather than made smaller
+};
+
+Box ink_box(const std::string& utf8, int style, int size, int x, int y) {
+  label_font(style, size);
+  int dx = 0, dy = 0, w = 0, h = 0;
+  fl_text_extents(utf8.c_str(), static_cast<int>(utf8.size()), dx, dy, w, h);
+  const int advance = static_cast<int>(std::ceil(fl_width(utf8.c_str(), static_cast<int>(utf8.size()))));
+  return Box{x + std::min(dx, 0), y + dy, std::max(dx + w, advance) - std::min(dx, 0), h};
+}
+
+bool lies_within(const Box& in, const Box& room) {
+  return in.x >= room.x && in.y >= room.y && in.x + in.w <= room.x + room.w && in.y + in.h <= room.y + room.h;
+}
+
+bool overlap(const Box& a, const Box& b) {
+  return a.x < b.x + b.w && b.x < a.x + a.w && a.y <= b.y + b.h && b.y <= a.y + a.h;  // touching counts
+}
+
+// The longest start of `cp850` that, with "…" after it, is no wider than
+// `width` pixels in the current font; whole characters only.
+std::string cut_to_width(const std::string& cp850, int width) {
+  static const char kEllipsis[] = "\xE2\x80\xA6";
+  for (size_t n = cp850.size(); n > 0; --n) {
+    const std::string shown = cp850_to_utf8(cp850.substr(0, n - 1)) + kEllipsis;
+    if (fl_width(shown.c_str(), static_cast<int>(shown.size())) <= width) return shown;
+  }
+  return kEllipsis;
+}
+
+// Writes where every label of a sheet lies, for the window tests, to the
+// file named by VORKAGUI_LAYOUT: one "sheet" line with the sheet's box, then
+// one line per label with its ink box, its room and the text shown.
+void report_layout(const Sheet& s, const std::vector<LabelFit>& fits) {
+  const char* path = std::getenv("VORKAGUI_LAYOUT");
+  if (path == nullptr || *path == '\0') return;
+  FILE* out = std::fopen(path, "a");
+  if (out == nullptr) return;
+  std::fprintf(out, "sheet %d %d %d %d \"%s\"\n", s.left, s.top, s.right, s.bottom, cp850_to_utf8(s.title).c_str());
+  for (const LabelFit& f : fits) {
+    if (f.size == 0) continue;
+    std::fprintf(out, "label %d %d %d %d in %d %d %d %d size %d \"%s\"\n", f.ink.x, f.ink.y, f.ink.x + f.ink.w - 1,
+                 f.ink.y + f.ink.h - 1, f.room.x, f.room.y, f.room.x + f.room.w - 1, f.room.y + f.room.h - 1, f.size,
+                 f.shown.c_str());
+  }
+  std::fclose(out);
+}
+
 struct WindowState {
   Fl_Double_Window* window = nullptr;
   std::vector<SheetView*> views;  // one per sheet of the model, bottom to top
@@ -131,6 +202,57 @@ void report_code(int serial, int code) {
   g_window.pending_serial = serial;
   g_window.pending_code = code;
 }
+
+// ---- keyboard focus ----
+
+// The children of a view or box in the order Tab visits them: row by row
+// from the top, left to right within a row. A widget whose top lies within
+// half a row of the row's first one shares its row, so a help button set a
+// pixel lower than the OK button beside it still comes after it.
+std::vector<Fl_Widget*> tab_order(Fl_Group* group) {
+  std::vector<Fl_Widget*> by_top(group->array(), group->array() + group->children());
+  std::stable_sort(by_top.begin(), by_top.end(), [](Fl_Widget* a, Fl_Widget* b) { return a->y() < b->y(); });
+  struct Place {
+    int row;
+    int x;
+    Fl_Widget* widget;
+  };
+  std::vector<Place> places;
+  int row = -1, row_top = 0;
+  for (Fl_Widget* w : by_top) {
+    if (row < 0 || w->y() > row_top + kRowHeight / 2) {
+      ++row;
+      row_top = w->y();
+    }
+    places.push_back({row, w->x(), w});
+  }
+  std::stable_sort(places.begin(), places.end(),
+                   [](const Place& a, const Place& b) { return a.row != b.row ? a.row < b.row : a.x < b.x; });
+  std::vector<Fl_Widget*> order;
+  for (const Place& p : places) order.push_back(p.widget);
+  return order;
+}
+
+// Moves the focus within `group` to the next (direction 1) or previous (-1)
+// widget that takes it, wrapping at both ends; with no focus inside yet, to
+// the first (or last) one.
+bool move_focus(Fl_Group* group, int direction) {
+  const std::vector<Fl_Widget*> order = tab_order(group);
+  const int n = static_cast<int>(order.size());
+  int at = -1;
+  for (int i = 0; i < n; ++i) {
+    if (Fl::focus() != nullptr && order[static_cast<size_t>(i)]->contains(Fl::focus())) at = i;
+  }
+  for (int step = 1; step <= n; ++step) {
+    const int i = at < 0 ? (direction > 0 ? step - 1 : n - step) : ((at + direction * step) % n + n) % n;
+    Fl_Widget* w = order[static_cast<size_t>(i)];
+    if (w->visible() && w->active() && w->take_focus()) return true;
+  }
+  return false;
+}
+
+bool is_tab(int event) { return event == FL_KEYBOARD && Fl::event_key() == FL_Tab; }
+int tab_direction() { return Fl::event_state(FL_SHIFT) ? -1 : 1; }
 
 // ---- buttons ----
 
@@ -224,9 +346,12 @@ class FaceButton : public Fl_Widget {
       draw_text(caption_, px + (drawable(r) ? r->width : 0) + 6, y() + h() / 2 + 4 + shift);
     }
     if (Fl::focus() == this && Fl::visible_focus()) {
+      // A field's face fills it nearly to its edges: the frame goes round
+      // the face, between it and the edges.
+      const int inset = look() == Look::kField ? 1 : 3;
       fl_color(colour(_BLACK_CI));
       fl_line_style(FL_DOT);
-      fl_rect(x() + 3, y() + 3, w() - 6, h() - 6);
+      fl_rect(x() + inset, y() + inset, w() - 2 * inset, h() - 2 * inset);
       fl_line_style(0);
     }
   }
@@ -277,7 +402,14 @@ class SheetView : public Fl_Group {
     if (e.activity < 0) return;
     if (e.kind == Kind::kSwitch && e.int_value != nullptr) *e.int_value = *e.int_value == 0 ? 1 : 0;
     if (e.kind == Kind::kChoice && e.int_value != nullptr) *e.int_value = e.choice_value;
-    if (e.kind == Kind::kHelp) run_box({"Hilfe zum Stichwort", "\"" + e.text + "\""}, false);
+    if (e.kind == Kind::kHelp) {
+      const char* help = help_text(e.text.c_str());
+      if (help != nullptr) {
+        run_box({help}, false);
+      } else {
+        run_box({"Hilfe zum Stichwort", "\"" + e.text + "\""}, false);
+      }
+    }
     report_code(serial(), e.code);
     if (parent() != nullptr) parent()->redraw();
   }
@@ -318,6 +450,7 @@ class SheetView : public Fl_Group {
       case FL_MOVE:
       case FL_ENTER:
         if (!takes_input()) return 0;
+        if (is_tab(event)) return move_focus(this, tab_direction()) ? 1 : 0;
         return Fl_Group::handle(event);
       default:
         return Fl_Group::handle(event);
@@ -357,25 +490,110 @@ class SheetView : public Fl_Group {
   }
 
   void build(size_t index);
-  void draw_drawing(const Element& e) const;
+  void fit_labels();
+  void draw_drawing(size_t index) const;
   void draw_busy() const;
 
   Sheet* sheet_;
   size_t built_ = 0;                      // elements that have their widgets
   size_t pictures_built_ = 0;             // pictures that have their stand-ins
   std::vector<Refreshable*> controls_;    // children that show the model
+  std::vector<LabelFit> fits_;            // per element; labels only
+  size_t fitted_ = 0;                     // elements when the labels were last fitted
   bool dragging_ = false;
   int drag_x_ = 0, drag_y_ = 0;           // pointer at the last drag step
 };
 
-// The stand-in for a picture file (whose format this library does not read)
-// that reports code 1: a small plan with a band of a contour plot, an island
-// and a title block, framed like a button and used like one, with the mouse
-// or, when it has the focus, with space or Enter. A picture that reports
-// nothing is left out, as its file is.
+// ---- pictures ----
+//
+// Picture files are not read (their format is not this library's); the
+// pictures the programs draw are our own, drawn here at the size they are
+// given room for: the product's picture above the progress window's
+// heading, the plotter, and the plan beside it. A picture of any other
+// name is left out, unless it is the one that reports code 1.
+
+void draw_plan(int x, int y, int w, int h) {
+  fl_color(colour(_WHITE_CI));
+  fl_rectf(x, y, w, h);
+  fl_color(colour(_BLUE_CI));
+  fl_polygon(x + 1, y + h / 2, x + w / 2, y + 1, x + w - 1, y + 1, x + 1, y + h - 16);
+  fl_color(colour(_RED_CI));
+  fl_pie(x + w / 2 - 2, y + h / 2 - 8, 14, 12, 0, 360);
+  fl_color(colour(_BLACK_CI));
+  fl_rect(x, y, w, h);
+  fl_rect(x + w / 2, y + h - 14, w / 2, 14);
+  fl_line(x + w / 2, y + h - 7, x + w - 1, y + h - 7);
+}
+
+// A pen plotter: its beam with the pen carriage across the top, a sheet
+// with contour lines below it.
+void draw_plotter(int x, int y, int w, int h) {
+  const int beam = std::max(6, h / 6);
+  fl_color(colour(_WHITE_CI));
+  fl_rectf(x + 4, y + beam, w - 8, h - beam - 2);
+  fl_color(colour(_BLUE_CI));
+  for (int i = 1; i <= 3; ++i) {
+    const int r = i * std::min(w, h) / 8;
+    fl_arc(x + w / 2 - r, y + h - r - 4, 2 * r, 2 * r, 0, 180);
+  }
+  fl_color(colour(_BLACK_CI));
+  fl_rect(x + 4, y + beam, w - 8, h - beam - 2);
+  fl_rectf(x, y, w, beam);
+  fl_color(colour(_RED_CI));
+  fl_rectf(x + w / 3, y + 1, 8, beam + 4);
+  fl_color(colour(_BLACK_CI));
+  fl_line(x + w / 3 + 4, y + beam + 5, x + w / 3 + 4, y + beam + 9);
+}
+
+// The product: a slab in perspective with bands of a contour plot, and the
+// product's name beside it.
+void draw_product(int x, int y, int w, int h) {
+  const int slab = std::min(w / 3, 2 * h);
+  const Fl_Color bands[] = {colour(_BLUE_CI), colour(_WHITE_CI), colour(_RED_CI)};
+  for (int i = 0; i < 3; ++i) {
+    const int x0 = x + i * slab / 3, x1 = x + (i + 1) * slab / 3;
+    fl_color(bands[i]);
+    fl_polygon(x0 + h / 2, y + 2, x1 + h / 2, y + 2, x1, y + h - 3, x0, y + h - 3);
+  }
+  fl_color(colour(_BLACK_CI));
+  fl_loop(x + h / 2, y + 2, x + slab + h / 2, y + 2, x + slab, y + h - 3, x, y + h - 3);
+  const int text_x = x + slab + h / 2 + 4;
+  int size = std::min(h - 8, 20);
+  for (fl_font(FL_HELVETICA_BOLD_ITALIC, size); size > kSmallestLabel && fl_width("Q5-ORVA") > x + w - text_x;) {
+    fl_font(FL_HELVETICA_BOLD_ITALIC, --size);
+  }
+  fl_color(colour(_MENUE_SHAD_CI));
+  fl_draw("Q5-ORVA", text_x, y + h - 8);
+}
+
+struct PictureLook {
+  const char* name;  // as the programs draw it
+  int w, h;          // pixels
+  void (*draw)(int x, int y, int w, int h);
+};
+
+const PictureLook kPictureLooks[] = {
+    {"ORVALOGO.RPC", 130, 36, draw_product},
+    {"#PLTCALL.RPC", 72, 58, draw_plotter},
+    {"PLANW1.RPC", 146, 122, draw_plan},
+};
+
+const PictureLook* picture_look(const std::string& name) {
+  for (const PictureLook& look : kPictureLooks) {
+    if (name == look.name) return &look;
+  }
+  return nullptr;
+}
+
+// A picture of a sheet. The one that reports code 1 is framed like a button
+// (72 × 88 pixels from where it was drawn) and used like one, with the mouse
+// or, when it has the focus, with space or Enter.
 class PictureSpot : public FaceButton {
  public:
-  PictureSpot(SheetView* view, const Box& b) : FaceButton(b), view_(view) {}
+  PictureSpot(SheetView* view, const Picture& p, int dx, int dy)
+      : FaceButton(picture_box(p.x + dx, p.y + dy)), view_(view), look_(picture_look(p.name)) {
+    if (!usable() && look_ != nullptr) size(look_->w, look_->h);
+  }
 
   int handle(int event) override { return usable() ? FaceButton::handle(event) : 0; }
 
@@ -385,24 +603,23 @@ class PictureSpot : public FaceButton {
   void use() override { view_->use_picture(); }
 
   void draw() override {
-    if (!usable()) return;
+    if (!usable()) {
+      if (look_ != nullptr) look_->draw(x(), y(), w(), h());
+      return;
+    }
     const bool sunken = pressed();
     fl_color(colour(sunken ? _MENUE_SUN_CI : _MENUE_CI));
     fl_rectf(x(), y(), w(), h());
     draw_edges(x(), y(), w(), h(), sunken);
     const int shift = sunken ? 1 : 0;
-    const int px = x() + 12 + shift, py = y() + 10 + shift, pw = w() - 24, ph = h() - 20;
-    fl_color(colour(_WHITE_CI));
-    fl_rectf(px, py, pw, ph);
-    fl_color(colour(_BLUE_CI));
-    fl_polygon(px + 1, py + ph / 2, px + pw / 2, py + 1, px + pw - 1, py + 1, px + 1, py + ph - 16);
-    fl_color(colour(_RED_CI));
-    fl_pie(px + pw / 2 - 2, py + ph / 2 - 8, 14, 12, 0, 360);
-    fl_color(colour(_BLACK_CI));
-    fl_rect(px, py, pw, ph);
-    fl_rect(px + pw / 2, py + ph - 14, pw / 2, 14);
-    fl_line(px + pw / 2, py + ph - 7, px + pw - 1, py + ph - 7);
+    const int px = x() + 8 + shift, py = y() + 10 + shift, pw = w() - 16, ph = h() - 20;
+    if (look_ != nullptr) {
+      look_->draw(px, py, pw, ph);
+    } else {
+      draw_plan(px, py, pw, ph);
+    }
     if (Fl::focus() == this && Fl::visible_focus()) {
+      fl_color(colour(_BLACK_CI));
       fl_line_style(FL_DOT);
       fl_rect(x() + 3, y() + 3, w() - 6, h() - 6);
       fl_line_style(0);
@@ -411,6 +628,7 @@ class PictureSpot : public FaceButton {
 
  private:
   SheetView* view_;
+  const PictureLook* look_;  // nullptr: a name we have no picture for
 };
 
 // A button, switch, choice button, help or copy button of a sheet.
@@ -431,7 +649,8 @@ class ElementButton : public FaceButton, public Refreshable {
       case Kind::kHelp: return &kHelpRaster;
       case Kind::kCopy: return &kCopyRaster;
       case Kind::kSwitch:
-        return e().int_value != nullptr && *e().int_value != 0 ? e().picture : &_SYMBOLIC_NO_RASTER;
+        if (e().int_value == nullptr || *e().int_value == 0) return &_SYMBOLIC_NO_RASTER;
+        return e().picture == &_SYMBOLIC_YES_RASTER ? &kTickRaster : e().picture;
       default: return e().picture;
     }
   }
@@ -747,21 +966,97 @@ void SheetView::refresh() {
   for (; pictures_built_ < sheet_->pictures.size(); ++pictures_built_) {
     const Picture& p = sheet_->pictures[pictures_built_];
     begin();
-    new PictureSpot(this, picture_box(p.x + sheet_->moved_x, p.y + sheet_->moved_y));
+    new PictureSpot(this, p, sheet_->moved_x, sheet_->moved_y);
     end();
   }
   for (Refreshable* control : controls_) control->refresh();
   redraw();
 }
 
-void SheetView::draw_drawing(const Element& e) const {
+void SheetView::fit_labels() {
+  const Sheet& s = *sheet_;
+  fits_.assign(s.elements.size(), LabelFit{});
+  const int top = s.top + (s.title.empty() ? 2 : kTitleBarHeight);
+  const Box body{s.left + 2, top, s.right - s.left - 3, s.bottom - top - 1};
+  std::vector<size_t> free;  // labels that may be made smaller
+  for (size_t i = 0; i < s.elements.size(); ++i) {
+    const Element& e = s.elements[i];
+    if (e.kind != Kind::kText) continue;
+    LabelFit& f = fits_[i];
+    f.size = e.style == 1 ? kHeadingSize : kFontSize;
+    f.shown = cp850_to_utf8(e.text);
+    f.room = body;
+    // The innermost area drawn before the label that holds its start.
+    for (size_t a = 0; a < i; ++a) {
+      const Element& area = s.elements[a];
+      if (area.kind != Kind::kArea) continue;
+      const Box box{std::min(area.x, area.x2) + 2, std::min(area.y, area.y2) + 2, std::abs(area.x2 - area.x) - 3,
+                    std::abs(area.y2 - area.y) - 3};
+      if (e.x < box.x - 2 || e.x > box.x + box.w || e.y < box.y - 2 || e.y > box.y + box.h) continue;
+      f.room = box;
+      f.cut = area.filled;
+    }
+    f.ink = ink_box(f.shown, e.style, f.size, e.x, e.y);
+    if (f.cut) {
+      if (f.ink.x + f.ink.w > f.room.x + f.room.w) {
+        label_font(e.style, f.size);
+        f.shown = cut_to_width(e.text, f.room.x + f.room.w - e.x);
+        f.ink = ink_box(f.shown, e.style, f.size, e.x, e.y);
+      }
+      continue;
+    }
+    while (f.size > kSmallestLabel && !lies_within(f.ink, f.room)) {
+      f.ink = ink_box(f.shown, e.style, --f.size, e.x, e.y);
+    }
+    free.push_back(i);
+  }
+  // Labels whose ink meets: the larger is made smaller until none meet.
+  auto shadow = [&](size_t a, size_t b) {
+    const Element &ea = s.elements[a], &eb = s.elements[b];
+    return ea.text == eb.text && std::abs(ea.x - eb.x) <= 2 && std::abs(ea.y - eb.y) <= 2;
+  };
+  for (bool changed = true; changed;) {
+    changed = false;
+    for (size_t p = 0; p < free.size(); ++p) {
+      for (size_t q = p + 1; q < free.size(); ++q) {
+        const size_t a = free[p], b = free[q];
+        if (shadow(a, b) || !overlap(fits_[a].ink, fits_[b].ink)) continue;
+        const size_t bigger = fits_[a].size >= fits_[b].size ? a : b;
+        LabelFit& f = fits_[bigger];
+        if (f.size <= kSmallestLabel) continue;
+        const Element& e = s.elements[bigger];
+        f.ink = ink_box(f.shown, e.style, --f.size, e.x, e.y);
+        changed = true;
+      }
+    }
+  }
+  for (size_t p = 0; p < free.size(); ++p) {  // a shadow takes its heading's size
+    for (size_t q = p + 1; q < free.size(); ++q) {
+      const size_t a = free[p], b = free[q];
+      if (!shadow(a, b)) continue;
+      const int size = std::min(fits_[a].size, fits_[b].size);
+      for (size_t i : {a, b}) {
+        const Element& e = s.elements[i];
+        fits_[i].size = size;
+        fits_[i].ink = ink_box(fits_[i].shown, e.style, size, e.x, e.y);
+      }
+    }
+  }
+  fitted_ = s.elements.size();
+  report_layout(s, fits_);
+}
+
+void SheetView::draw_drawing(size_t index) const {
+  const Element& e = sheet_->elements[index];
   const int dx = sheet_->moved_x, dy = sheet_->moved_y;
   switch (e.kind) {
-    case Kind::kText:
-      label_font(e.style);
+    case Kind::kText: {
+      const LabelFit& f = fits_[index];
+      label_font(e.style, f.size);
       fl_color(colour(text_colour_entry(e.colour)));
-      draw_text(e.text, e.x + dx, e.y + dy);
+      fl_draw(f.shown.c_str(), static_cast<int>(f.shown.size()), e.x + dx, e.y + dy);
       break;
+    }
     case Kind::kLine: {
       // An engraved line: dark, with a light line beside it.
       const bool flat = std::abs(e.y2 - e.y) <= std::abs(e.x2 - e.x);
@@ -838,9 +1133,11 @@ void SheetView::draw() {
     fl_color(colour(_MENUE_SUN_CI));
     draw_text(s.title, x + 10, y + kTitleBarHeight - 9);
   }
+  if (fitted_ != s.elements.size() || fits_.size() != s.elements.size()) fit_labels();
   // A label that starts in a filled area (a label box) stays inside it.
   const Element* box = nullptr;
-  for (const Element& e : s.elements) {
+  for (size_t i = 0; i < s.elements.size(); ++i) {
+    const Element& e = s.elements[i];
     if (e.kind == Kind::kArea && e.filled) box = &e;
     const bool boxed = e.kind == Kind::kText && box != nullptr && e.x >= std::min(box->x, box->x2) &&
                        e.x <= std::max(box->x, box->x2) && e.y >= std::min(box->y, box->y2) &&
@@ -849,7 +1146,7 @@ void SheetView::draw() {
       fl_push_clip(std::min(box->x, box->x2) + s.moved_x + 1, std::min(box->y, box->y2) + s.moved_y + 1,
                    std::abs(box->x2 - box->x) - 1, std::abs(box->y2 - box->y) - 1);
     }
-    draw_drawing(e);
+    draw_drawing(i);
     if (boxed) fl_pop_clip();
   }
   if (s.has_busy) draw_busy();
@@ -900,6 +1197,7 @@ class MessageBox : public Fl_Group {
   void focus_first() { yes_->take_focus(); }
 
   int handle(int event) override {
+    if (is_tab(event)) return move_focus(this, tab_direction()) ? 1 : 0;
     if (event == FL_KEYBOARD || event == FL_SHORTCUT) {
       const int key = Fl::event_key();
       if (key == FL_Escape || (question_ && key == 'n')) {
@@ -967,18 +1265,14 @@ Fl_Group* input_owner() {
 
 bool SheetView::takes_input() const { return input_owner() == this; }
 
-// Gives the focus to the first element of the input owner that takes it,
+// Gives the focus to the first element (in Tab order) of the input owner that takes it,
 // when the owner has changed since the last time.
 void settle_focus() {
   Fl_Group* owner = input_owner();
   if (owner == g_window.focus_owner) return;
   g_window.focus_owner = owner;
   Fl::focus(nullptr);
-  if (owner == nullptr) return;
-  for (int i = 0; i < owner->children(); ++i) {
-    Fl_Widget* child = owner->child(i);
-    if (child->visible() && child->active() && child->take_focus()) return;
-  }
+  if (owner != nullptr) move_focus(owner, 1);
 }
 
 int run_box(const std::vector<std::string>& lines, bool question) {
@@ -1063,6 +1357,9 @@ void sync() {
     const int below_box = g_window.box != nullptr ? g_window.window->find(g_window.box) : g_window.window->children();
     g_window.window->insert(*view, below_box);
     views.push_back(view);
+    // A new view may take the place (and address) of one just deleted: its
+    // focus is settled afresh, never taken for the old one's.
+    if (g_window.box == nullptr) g_window.focus_owner = nullptr;
   }
   for (size_t i = 0; i < views.size(); ++i) {
     views[i]->bind(sheets[i]);
@@ -1192,10 +1489,21 @@ void window_pause(double seconds) {
   }
 }
 
+// The program puts the pointer where the person is expected to act next (the
+// OK button of the save dialog): the keyboard focus goes there too, so that
+// Enter does what a click would.
 void window_place_pointer(int x, int y) {
   if (g_window.window == nullptr || !g_window.window->shown()) return;
+  sync();
   XWarpPointer(fl_display, None, fl_xid(g_window.window), 0, 0, 0, 0, x, y);
   XFlush(fl_display);
+  Fl_Group* owner = input_owner();
+  if (owner == nullptr) return;
+  for (int i = 0; i < owner->children(); ++i) {
+    Fl_Widget* child = owner->child(i);
+    const bool under = x >= child->x() && x < child->x() + child->w() && y >= child->y() && y < child->y() + child->h();
+    if (under && child->visible() && child->active() && child->take_focus()) return;
+  }
 }
 
 }  // namespace vorkagui

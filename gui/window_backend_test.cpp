@@ -250,4 +250,56 @@ TEST_F(WindowTest, NestedSheetsRemovedTogetherLeaveNothingBehind) {
   EXPECT_TRUE(person.get());
 }
 
+// Tab follows the elements' places on the sheet, row by row and left to
+// right, not the order they were added, and wraps at both ends; the focus
+// starts on the first element so placed. Each step goes on from the
+// element the step before used.
+TEST_F(WindowTest, TabFollowsThePlacesOfTheElementsAndWraps) {
+  Define_Prop_Sheet_(20, 20, 320, 220, 1, 1, "REIHENFOLGE", 4, 1);
+  Add_Single_Button_to_PS_(200, 60, 1, 3, 0, &_SYMBOLIC_MORE_RASTER, 0);
+  Add_Single_Button_to_PS_(250, 180, 1, 5, 0, &_SYMBOLIC_OK_RASTER, 0);
+  Add_Single_Button_to_PS_(40, 120, 1, 4, 0, &_SYMBOLIC_MORE_RASTER, 0);
+  Add_Single_Button_to_PS_(40, 62, 1, 2, 0, &_SYMBOLIC_MORE_RASTER, 0);  // a row with the first one
+  Activate_Prop_Sheet_();
+  struct Step {
+    const char* key;  // before Enter; "" none
+    int code;         // of the element Enter uses
+  } const steps[] = {{"", 2}, {"Tab", 3}, {"Tab", 4}, {"Tab", 5}, {"Tab", 2}, {"shift+Tab", 5}};
+  for (const Step& step : steps) {
+    std::vector<std::string> run = {"sleep", "0.1"};
+    if (*step.key != '\0') run.insert(run.end(), {"key", step.key});
+    run.insert(run.end(), {"key", "Return"});
+    auto person = act({run});
+    EXPECT_EQ(Edit_Prop_Sheet_(), step.code) << step.key;
+    EXPECT_TRUE(person.get());
+  }
+}
+
+// A switch that is on shows whether it has the focus: its picture with the
+// focus differs from its picture without.
+TEST_F(WindowTest, FocusCanBeSeenOnASwitchThatIsOn) {
+  int on = 1;
+  Define_Prop_Sheet_(20, 20, 320, 220, 1, 1, "FOKUS", 2, 1);
+  Add_Logical_Button_to_PS_(40, 60, 1, 0, &on, 0, 0, &_SYMBOLIC_YES_RASTER, &_SYMBOLIC_NO_RASTER);
+  Add_Single_Button_to_PS_(250, 180, 1, 2, 0, &_SYMBOLIC_OK_RASTER, 0);
+  Activate_Prop_Sheet_();
+  std::string focused, unfocused;
+  auto person = std::async(std::launch::async, [&] {
+    const std::string window = server_->wait_for_window("vorkagui window test");
+    auto picture = [&] {
+      return server_->run("import", {"-window", window, "-crop", "20x20+40+60", "-depth", "8", "txt:-"}).out;
+    };
+    server_->run("xdotool", {"windowfocus", "--sync", window, "sleep", "0.3"});
+    focused = picture();
+    server_->run("xdotool", {"windowfocus", "--sync", window, "key", "Tab", "sleep", "0.3"});
+    unfocused = picture();
+    return server_->run("xdotool", {"windowfocus", "--sync", window, "key", "Return"}).exit_code == 0;
+  });
+  EXPECT_EQ(Edit_Prop_Sheet_(), 2) << "Tab took the focus to OK";
+  EXPECT_TRUE(person.get());
+  ASSERT_FALSE(focused.empty());
+  EXPECT_NE(focused, unfocused) << "the focus on the switch cannot be seen";
+  EXPECT_EQ(on, 1);
+}
+
 }  // namespace

@@ -7,10 +7,14 @@
 // queued, but it could be taken by the sheet before.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <future>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "test_support.h"
 #include "x_session.h"
@@ -30,6 +34,7 @@ class WindowRun : public ::testing::Test {
   std::future<RunResult> start(const std::string& exe, const std::vector<std::string>& args, EnvChanges env) {
     env["DISPLAY"] = x_->display();
     env["VORKAGUI_TRACE"] = trace_path();
+    env["VORKAGUI_LAYOUT"] = layout_path();
     env["VORKAGUI_SCRIPT"] = std::nullopt;
     env["VORKAGUI_BACKEND"] = std::nullopt;
     env["VORKAGUI_COMPONENT"] = std::nullopt;
@@ -37,6 +42,7 @@ class WindowRun : public ::testing::Test {
   }
 
   std::string trace_path() const { return dir_.file("trace.txt"); }
+  std::string layout_path() const { return dir_.file("layout.txt"); }
   std::string trace() const { return read_file(trace_path()).value_or(""); }
   bool reached(const std::string& call, int count = 1) const { return wait_for_text(trace_path(), call, count, 90); }
 
@@ -56,6 +62,57 @@ std::string long_reinforcement_job(int points) {
     job += "3 " + std::to_string(i % 1000) + " " + std::to_string(i / 1000 % 1000) + " 0 0 0 0 0\n";
   }
   return job;
+}
+
+// A label as the window laid it out (VORKAGUI_LAYOUT): its ink box, the box
+// it must stay in, and the text drawn (UTF-8).
+struct LaidLabel {
+  int left, top, right, bottom;
+  int room_left, room_top, room_right, room_bottom;
+  std::string text;
+  int sheet;  // index of the sheet line it follows
+};
+
+std::vector<LaidLabel> laid_labels(const std::string& layout) {
+  std::vector<LaidLabel> labels;
+  std::istringstream in(layout);
+  std::string line;
+  int sheet = -1;
+  while (std::getline(in, line)) {
+    if (line.rfind("sheet ", 0) == 0) ++sheet;
+    LaidLabel l{};
+    int size = 0, used = 0;
+    if (std::sscanf(line.c_str(), "label %d %d %d %d in %d %d %d %d size %d %n", &l.left, &l.top, &l.right,
+                    &l.bottom, &l.room_left, &l.room_top, &l.room_right, &l.room_bottom, &size, &used) < 9) {
+      continue;
+    }
+    l.text = line.substr(static_cast<size_t>(used));
+    l.sheet = sheet;
+    labels.push_back(l);
+  }
+  return labels;
+}
+
+// Every label of every sheet laid out lies inside its room, and no two of a
+// sheet touch (a heading and its shadow, the same text a pixel or two away,
+// are one).
+void expect_labels_fit(const std::string& layout) {
+  const std::vector<LaidLabel> labels = laid_labels(layout);
+  EXPECT_FALSE(labels.empty()) << "no layout written";
+  for (size_t i = 0; i < labels.size(); ++i) {
+    const LaidLabel& a = labels[i];
+    EXPECT_TRUE(a.left >= a.room_left && a.right <= a.room_right && a.top >= a.room_top && a.bottom <= a.room_bottom)
+        << a.text << " leaves its room";
+    for (size_t j = i + 1; j < labels.size(); ++j) {
+      const LaidLabel& b = labels[j];
+      const bool shadow = a.text == b.text && std::abs(a.left - b.left) <= 2 && std::abs(a.top - b.top) <= 2;
+      const bool same_box = a.room_left == b.room_left && a.room_top == b.room_top && a.room_right == b.room_right &&
+                            a.room_bottom == b.room_bottom && a.room_right - a.room_left < 250;  // a label box redrawn
+      if (a.sheet != b.sheet || shadow || same_box) continue;
+      const bool apart = a.right < b.left || b.right < a.left || a.bottom < b.top || b.bottom < a.top;
+      EXPECT_TRUE(apart) << a.text << " touches " << b.text;
+    }
+  }
 }
 
 // The last `count` bytes of the file at `path` ("" when it cannot be read).
@@ -185,6 +242,73 @@ TEST_F(WindowRun, PlotpropsPictureOpensTheSystemPlotsPage) {
   RunResult r = run.get();
   EXPECT_EQ(r.exit_code, 0) << r.err;
   EXPECT_NE(trace().find("Edit_Prop_Sheet_() -> 5"), std::string::npos) << trace();
+}
+
+// The job label is cut at a whole character with "…" when the title is
+// longer than its box; the heading, the pictures and the label all fit.
+// The picture of the progress window is kept for the README.
+TEST_F(WindowRun, PlotgenJobLabelEndsInAnEllipsisWhenCut) {
+  const std::string title = "Plattenbemessung Decke \x81" "ber Erdgeschoss, Bewehrung unten in Richtung 1 und 2";
+  write_file(dir_.file("MAKEPLOT.JOB"), "#JOB\n7 out.plt\n\xAE" + title + "\xAF \xAE\xAF 0\n");
+  auto run = start(PLOTGEN_EXE, {"DECKE1"}, {{"TEMP", dir_.path()}, {"HOME", std::nullopt}, {"DRAM", std::nullopt}});
+  const std::string window = x_->wait_for_window("Planerstellung");
+  ASSERT_FALSE(window.empty()) << "no window \"ZEB - Planerstellung\"";
+  ASSERT_TRUE(reached("\"Plattenbemessung")) << trace();
+  ASSERT_TRUE(wait_for_text(layout_path(), "Plattenbemessung", 1, 30));
+  EXPECT_TRUE(x_->screenshot(window, SCREENSHOT_DIR "/plotgen-progress.png"));
+  RunResult r = run.get();
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  const std::string layout = read_file(layout_path()).value_or("");
+  bool cut = false;
+  for (const LaidLabel& l : laid_labels(layout)) {
+    if (l.text.rfind("\"Plattenbemessung Decke \xC3\xBC" "ber", 0) != 0) continue;
+    const std::string ellipsis = "\xE2\x80\xA6\"";
+    cut = l.text.size() > ellipsis.size() && l.text.compare(l.text.size() - ellipsis.size(), ellipsis.size(), ellipsis) == 0;
+  }
+  EXPECT_TRUE(cut) << layout;
+  expect_labels_fit(layout);
+}
+
+// The save dialog opens with the focus on OK, where the pointer is placed:
+// Enter saves. The standard sheet sizes page, reached through the plan
+// properties page, lays out its two-line heading without overlap.
+TEST_F(WindowRun, PlotpropsSaveDialogTakesEnterAndEveryLabelFits) {
+  write_file(dir_.file("PLOTPROP.PPS"), read_file(EXAMPLES_DIR "/PLOTPROP.PPS").value());
+  auto run = start(PLOTPROPS_EXE, {"POS1X"}, {{"DRAM", dir_.path()}, {"VORKAGUI_PROGRAM_DIR", ""}});
+  const std::string window = x_->wait_for_window("Ploteinstellungen");
+  ASSERT_FALSE(window.empty()) << "no window \"Q5-ORVA - Ploteinstellungen\"";
+  auto click = [&](int left, int top, int x, int y) { ASSERT_TRUE(x_->click(window, left + x + 10, top + y + 10)); };
+  auto key = [&](const char* name) {
+    ASSERT_EQ(x_->run("xdotool", {"windowfocus", "--sync", window, "key", name}).exit_code, 0);
+  };
+  const int main_left = 178, main_top = 145;
+  ASSERT_TRUE(reached("Activate_Prop_Sheet_", 1)) << trace();
+  click(main_left, main_top, 246, 70);  // Konturenplots
+  ASSERT_TRUE(reached("Activate_Prop_Sheet_", 2)) << trace();
+  click(185, 146, 224, 44);             // Plangröße festlegen
+  ASSERT_TRUE(reached("Activate_Prop_Sheet_", 3)) << trace();
+  click(145, 117, 23, 65);              // automatisch off: the standard sizes button wakes
+  ASSERT_TRUE(reached("Change_Activity_PS_", 1)) << trace();
+  click(145, 117, 310, 62);             // normierte Größen
+  ASSERT_TRUE(reached("Activate_Prop_Sheet_", 4)) << trace();
+  EXPECT_NE(trace().find("BLATTGR"), std::string::npos) << trace();
+  key("Escape");                        // leaves the standard sizes page
+  ASSERT_TRUE(reached("Undefine_Prop_Sheet_", 1)) << trace();
+  key("Escape");                        // the plan properties page
+  ASSERT_TRUE(reached("Undefine_Prop_Sheet_", 2)) << trace();
+  key("Escape");                        // the contour plots page
+  ASSERT_TRUE(reached("Undefine_Prop_Sheet_", 3)) << trace();
+  click(main_left, main_top, 245, 161);  // OK on the main page
+  ASSERT_TRUE(reached("msStCu_")) << trace();
+  key("Return");                        // OK in the save dialog, which has the focus
+  ASSERT_TRUE(reached("aktualisiert werden ?")) << trace();
+  key("n");
+  RunResult r = run.get();
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+  EXPECT_TRUE(read_file(dir_.file("POS1.PPS")).has_value()) << "Enter in the save dialog saved nothing";
+  const std::string layout = read_file(layout_path()).value_or("");
+  EXPECT_NE(layout.find("BLATTGR\xC3\x96SSEN"), std::string::npos) << layout;
+  expect_labels_fit(layout);
 }
 
 }  // namespace
