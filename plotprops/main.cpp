@@ -18,7 +18,10 @@ const char kUsage[] =
     "\n"
     "Bearbeitet die Ploteinstellungen der Bauteildatei (die ersten vier Zeichen\n"
     "des Bauteilnamens und .PPS) oder von $DRAM/PLOTPROP.PPS, speichert sie und\n"
-    "startet auf Wunsch KAPTOR, um vorhandene Pl\xC3\xA4ne zu aktualisieren.\n";
+    "startet auf Wunsch KAPTOR, um vorhandene Pl\xC3\xA4ne zu aktualisieren.\n"
+    "\n"
+    "Ohne Bildschirm (DISPLAY) wird es von einem Skript (VORKAGUI_SCRIPT) oder\n"
+    "im Terminal (VORKAGUI_BACKEND=terminal) bedient.\n";
 
 }  // namespace
 
