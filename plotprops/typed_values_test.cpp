@@ -143,7 +143,7 @@ TEST_F(TypedValues, CompanyLinesRefuseTheFilesDelimiters) {
       const PlotSettings s = read_back(component_file);
       EXPECT_STREQ(s.company[0], "Alt 1") << where;
       EXPECT_STREQ(s.company[1], "Alt 2") << where << ": the line after the refused one is kept";
-      EXPECT_STREQ(s.company[2], "Neu 3") << where;
+      EXPECT_EQ(std::string(s.company[2]), "Neu 3" + std::string(47, ' ')) << where;  // typed: padded
     }
   }
 }
