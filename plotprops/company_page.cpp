@@ -13,7 +13,7 @@
 
 void company_names_page() {
   const int cx = centre_x(), cy = centre_y();
-  Page page({cx - 231, cy + 8, cx + 230, cy + 152, "FIRMENBEZEICHNUNG", 6});
+  Page page({cx - 231, cy + 8, cx + 230, cy + 152, kCompanyPageTitle, 6});
   enum { kCopy, kLines, kHelp, kCancel, kOk };
   page.add({
       copy_button(152, 116, 0, 5101),
