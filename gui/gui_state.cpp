@@ -67,7 +67,10 @@ const Backend* choose_backend() {
   } else if ((chosen = window_backend()) == nullptr) {
     if (g_gui.window_or_script) {
       const std::string program = g_gui.args.empty() ? "this program" : g_gui.args[0];
-      complain(program + " needs a display (DISPLAY) or a script (VORKAGUI_SCRIPT): " + why_no_window());
+      // Name every way to work it, so that the person at a terminal without
+      // a display learns the one that is left.
+      complain(program + " needs a display (DISPLAY) or a script (VORKAGUI_SCRIPT): " + why_no_window() +
+               "; to work it at this terminal, start it with VORKAGUI_BACKEND=terminal");
       return nullptr;
     }
     chosen = &kTerminalBackend;

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <deque>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -75,6 +76,7 @@ struct Sheet {
   bool has_busy = false;                         // carries the busy indicator
   int busy_x = 0, busy_y = 0;                    // where Draw_Busy_ put it, window pixels
   std::string status;                            // last label drawn after activation
+  std::map<int, std::string> purposes;           // code -> what using it does, for a person (CP850)
 };
 
 /// How a person sees the model and acts on it. Chosen once, in

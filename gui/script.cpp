@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
-#include <sstream>
 
 #include "cp850.h"
 #include "typed_input.h"
@@ -361,38 +360,6 @@ bool load_script(const std::string& path, std::vector<ScriptLine>* lines, std::v
     }
   }
   return true;
-}
-
-std::string describe_sheet(const Sheet& sheet) {
-  std::ostringstream out;
-  out << "Sheet " << quoted_title(sheet) << "\n";
-  int ordinal[12] = {};
-  for (size_t i = 0; i < sheet.elements.size(); ++i) {
-    const Element& e = sheet.elements[i];
-    const int n = ++ordinal[static_cast<int>(e.kind)];
-    out << "  @" << i << " " << kind_name(e.kind) << " " << n;
-    if (e.activity < 0) out << " (inactive)";
-    if (e.code != 0) out << " code " << e.code;
-    switch (e.kind) {
-      case Kind::kText: out << " \"" << cp850_to_utf8(e.text) << "\""; break;
-      case Kind::kSwitch: if (e.int_value) out << (*e.int_value ? " on" : " off"); break;
-      case Kind::kChoice: if (e.int_value) out << (*e.int_value == e.choice_value ? " chosen" : ""); break;
-      case Kind::kFloat: if (e.double_value) out << " = " << *e.double_value; break;
-      case Kind::kList:
-        for (size_t k = 0; k < e.entries.size(); ++k) {
-          const bool chosen = e.int_value != nullptr && *e.int_value == static_cast<int>(k);
-          out << (chosen ? " [" : " ") << k << ":" << cp850_to_utf8(e.entries[k]) << (chosen ? "]" : "");
-        }
-        break;
-      case Kind::kColumn:
-        for (size_t k = 0; k < e.entries.size(); ++k) out << "\n      " << k << ": \"" << cp850_to_utf8(e.entries[k]) << "\"";
-        break;
-      case Kind::kHelp: out << " \"" << cp850_to_utf8(e.text) << "\""; break;
-      default: break;
-    }
-    out << "\n";
-  }
-  return out.str();
 }
 
 }  // namespace vorkagui

@@ -68,7 +68,4 @@ Applied apply_action(const Action& action, Sheet& sheet);
 bool load_script(const std::string& path, std::vector<ScriptLine>* lines,
                  std::vector<std::string>* errors);
 
-/// The elements of a sheet described for a person, one line each.
-std::string describe_sheet(const Sheet& sheet);
-
 }  // namespace vorkagui

@@ -36,6 +36,8 @@
 #include <filesystem>
 #include <string>
 
+#include "trace.h"
+
 namespace {
 
 constexpr int kSpawnNoWait = 0;          // start, do not wait
@@ -201,9 +203,7 @@ int spawn_launcher(const char* path, char* const argv[]) {
   return -1;
 }
 
-}  // namespace
-
-extern "C" int ZEBSpawnv_(int mode, const char* path, char* const argv[]) {
+int spawn(int mode, const char* path, char* const argv[]) {
   if (path == nullptr || *path == '\0' || argv == nullptr) return -1;
   switch (mode) {
     case kSpawnNoWait:
@@ -213,4 +213,15 @@ extern "C" int ZEBSpawnv_(int mode, const char* path, char* const argv[]) {
     default:
       return -1;
   }
+}
+
+}  // namespace
+
+// The trace line is written when the call returns, in this process only: a
+// child ends in execv or _exit and never reaches it.
+extern "C" int ZEBSpawnv_(int mode, const char* path, char* const argv[]) {
+  vorkagui::Trace t("ZEBSpawnv_");
+  t << mode << path;
+  t.argv(argv, -1);
+  return t.result(spawn(mode, path, argv));
 }

@@ -9,12 +9,18 @@
 // A second Ctrl-C before the first was picked up ends the program at once.
 // A sheet waiting in Edit_Prop_Sheet_ is worked from the keyboard with the
 // script's actions; without a keyboard it is cancelled, never waited for.
+//
+// The listing of a sheet stands in for what a person would see in a window:
+// a button shows no words there, only its picture, so here each button says
+// what it does (the purpose the program gave its code, else what its picture
+// means), and a picture that reports a code is listed like a button.
 #include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <sstream>
 #include <string>
 
 #include "cp850.h"
@@ -73,6 +79,68 @@ void stop() {
   if (g_terminal.handler_installed) sigaction(SIGINT, &g_terminal.previous, nullptr);
   g_terminal = TerminalState{};
   g_interrupts = 0;
+}
+
+// What a button's picture means when the program gave its code no purpose.
+const char* picture_purpose(const VorkaRaster* picture) {
+  if (picture == &_SYMBOLIC_OK_RASTER) return "OK";
+  if (picture == &_SYMBOLIC_BREAK_RASTER) return "Abbrechen";
+  if (picture == &_SYMBOLIC_MORE_RASTER) return "\x94" "ffnet eine weitere Seite";  // öffnet
+  return nullptr;
+}
+
+// What using an element does, in UTF-8; empty when there is nothing to say.
+std::string purpose_of(const Sheet& sheet, const Element& e) {
+  const auto given = sheet.purposes.find(e.code);
+  if (e.code != 0 && given != sheet.purposes.end()) return cp850_to_utf8(given->second);
+  if (e.kind != Kind::kButton) return std::string();
+  const char* meant = picture_purpose(e.picture);
+  return meant != nullptr ? cp850_to_utf8(meant) : std::string();
+}
+
+// The elements of a sheet for a person, one line each, in the words of the
+// script's actions (kind, ordinal, code).
+std::string describe_sheet(const Sheet& sheet) {
+  std::ostringstream out;
+  out << "Sheet \"" << cp850_to_utf8(sheet.title) << "\"\n";
+  int ordinal[12] = {};
+  for (size_t i = 0; i < sheet.elements.size(); ++i) {
+    const Element& e = sheet.elements[i];
+    const int n = ++ordinal[static_cast<int>(e.kind)];
+    out << "  @" << i << " " << kind_name(e.kind) << " " << n;
+    if (e.activity < 0) out << " (inactive)";
+    if (e.code != 0) out << " code " << e.code;
+    const std::string purpose = purpose_of(sheet, e);
+    if (!purpose.empty()) out << ": " << purpose;
+    switch (e.kind) {
+      case Kind::kText: out << " \"" << cp850_to_utf8(e.text) << "\""; break;
+      case Kind::kSwitch: if (e.int_value) out << (*e.int_value ? " on" : " off"); break;
+      case Kind::kChoice: if (e.int_value) out << (*e.int_value == e.choice_value ? " chosen" : ""); break;
+      case Kind::kFloat: if (e.double_value) out << " = " << *e.double_value; break;
+      case Kind::kList:
+        for (size_t k = 0; k < e.entries.size(); ++k) {
+          const bool chosen = e.int_value != nullptr && *e.int_value == static_cast<int>(k);
+          out << (chosen ? " [" : " ") << k << ":" << cp850_to_utf8(e.entries[k]) << (chosen ? "]" : "");
+        }
+        break;
+      case Kind::kColumn:
+        for (size_t k = 0; k < e.entries.size(); ++k) out << "\n      " << k << ": \"" << cp850_to_utf8(e.entries[k]) << "\"";
+        break;
+      case Kind::kHelp: out << " \"" << cp850_to_utf8(e.text) << "\""; break;
+      default: break;
+    }
+    out << "\n";
+  }
+  // A picture that acts as a button; the script reaches it with "code 1".
+  if (picture_reports_code(sheet)) {
+    const auto given = sheet.purposes.find(1);
+    for (const Picture& picture : sheet.pictures) {
+      out << "  picture \"" << cp850_to_utf8(picture.name) << "\" code 1";
+      if (given != sheet.purposes.end()) out << ": " << cp850_to_utf8(given->second);
+      out << "\n";
+    }
+  }
+  return out.str();
 }
 
 bool read_line(std::string* line) {

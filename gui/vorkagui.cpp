@@ -514,6 +514,14 @@ void Refuse_Chars_in_Column_(int column, const char* chars) {
   e->refused = text_of(chars);
 }
 
+void Set_Purpose_of_Code_(int code, const char* purpose) {
+  // Words for the person only: left out of the trace, which records what
+  // the program asks of the library.
+  Sheet* sheet = top_sheet("Set_Purpose_of_Code_");
+  if (sheet == nullptr || code == 0) return;
+  sheet->purposes[code] = text_of(purpose);
+}
+
 int Add_Help_to_PS_(int x, int y, int a, int b, int c, const char* key) {
   Trace t("Add_Help_to_PS_");
   t << x << y << a << b << c << key;

@@ -122,6 +122,11 @@ const char* Get_Text_Column_of_Tabel_(int column, int row);
  * with a message and keeps its former text. Rows filled by the program are
  * taken as they are. */
 void Refuse_Chars_in_Column_(int column, const char* chars);
+/* Our own addition: what using an element carrying `code` on the top sheet
+ * does (or the picture, where the picture reports that code), in words for a
+ * person (CP850), such as "OK (speichern)". The terminal lists it beside the
+ * element. Not traced: it changes nothing the program sees. */
+void Set_Purpose_of_Code_(int code, const char* purpose);
 int Add_Help_to_PS_(int x, int y, int a, int b, int c, const char* key);
 int Add_Copy_Button_to_PS_(int x, int y, int activity, int code, int key);
 

@@ -1,10 +1,10 @@
 // company_page.cpp — the company name lines "FIRMENBEZEICHNUNG".
 //
 // The lines have room for 52 characters; a row is copied with at most that
-// many, whatever the library hands back.
+// many, whatever the library hands back. A row starts with its line's text
+// without trailing blanks, so typing goes on where the text ends; a changed
+// row is padded with blanks again, an unchanged one keeps its line's bytes.
 #include "company_page.h"
-
-#include <cstring>
 
 #include "editor.h"
 #include "page.h"
@@ -13,7 +13,7 @@
 
 void company_names_page() {
   const int cx = centre_x(), cy = centre_y();
-  Page page({cx - 231, cy + 8, cx + 230, cy + 152, "FIRMENBEZEICHNUNG", 6});
+  Page page({cx - 231, cy + 8, cx + 230, cy + 152, kCompanyPageTitle, 6});
   enum { kCopy, kLines, kHelp, kCancel, kOk };
   page.add({
       copy_button(152, 116, 0, 5101),
@@ -23,13 +23,11 @@ void company_names_page() {
       ok_button(409, 116, 4),
   });
   const int column = page.element(kLines);
-  for (const char* line : g_settings.company) Fill_Text_Column_of_Tabel_(column, line);
+  for (const char* line : g_settings.company) Fill_Text_Column_of_Tabel_(column, company_line_shown(line).c_str());
   const int code = page.run([](int used) { return used == 3 || used == 4; });
   if (code != 4) return;
   for (int row = 0; row < 3; ++row) {
     const char* text = Get_Text_Column_of_Tabel_(column, row);
-    char* line = g_settings.company[row];
-    std::strncpy(line, text != nullptr ? text : "", kCompanyLineMax);
-    line[kCompanyLineMax] = '\0';
+    store_company_line(g_settings.company[row], text != nullptr ? text : "");
   }
 }

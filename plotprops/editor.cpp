@@ -23,6 +23,9 @@ const char kPrintProgram[] = "\\KAPTOR.EXE";
 const char kPrintProgram[] = "/KAPTOR";
 #endif
 
+// Leaving the main page or the save dialog with cancel ends the editor.
+const char kEndWithoutSaving[] = "Abbrechen (beenden, nichts speichern)";
+
 void show_message(std::initializer_list<const char*> lines) {
   Init_Message_();
   for (const char* line : lines) Fill_Message_(line);
@@ -65,7 +68,7 @@ int run_editor(int argc, char** argv) {
 
 int main_page() {
   const int cx = centre_x(), cy = centre_y();
-  Page page({cx - 142, cy - 95, cx + 142, cy + 94, "Q5-ORVA PLAN-EIGENSCHAFTEN", 8});
+  Page page({cx - 142, cy - 95, cx + 142, cy + 94, kMainPageTitle, 8});
   page.draw({
       label(98, 58, "Firmenbezeichnung"),
       label(99, 84, "Konturenplots"),
@@ -74,14 +77,15 @@ int main_page() {
   });
   Set_RPC_Color_(-1, _MENUE_SUN_CI, _MENUE_SHAD_CI, _BLUE_CI, _BLACK_CI, _RED_CI, kPaletteEditBackground);
   Draw_RPC_File_("#PLTCALL.RPC", page.left() + 16, page.top() + 56);
+  Set_Purpose_of_Code_(1, opens_page(kSystemPlotsTitle).c_str());  // the picture reports code 1
   page.add({
-      more_button(246, 96, 2),
-      ok_button(245, 161, 3),
+      more_button(246, 96, 2, kNumberPlotsTitle),
+      ok_button(245, 161, 3, "OK (weiter zum Speichern)"),
       help(131, 162, "PPS:GLOBAL"),
-      cancel_button(15, 161, 5),
-      more_button(246, 122, 6),
-      more_button(246, 70, 7),
-      more_button(246, 44, 8),
+      cancel_button(15, 161, 5, kEndWithoutSaving),
+      more_button(246, 122, 6, kErfasPlotsTitle),
+      more_button(246, 70, 7, kContourPlotsTitle),
+      more_button(246, 44, 8, kCompanyPageTitle),
   });
   int result = 0;
   page.run([&](int code) {
@@ -104,15 +108,15 @@ int save_dialog() {
   int component = 1, desktop = 0;
   int code = 0;
   {
-    Page page({cx - 40, cy - 3, cx + 159, cy + 123, "SPEICHERN", 5});
+    Page page({cx - 40, cy - 3, cx + 159, cy + 123, kSavePageTitle, 5});
     page.draw({
         label(17, 77, "bauteilspezifisch"),
         label(17, 57, "schreibtischglobal"),
     });
     page.add({
         help(89, 99, "PPS:SAVE"),
-        ok_button(160, 98, 2),
-        cancel_button(16, 98, 3),
+        ok_button(160, 98, 2, "OK (speichern)"),
+        cancel_button(16, 98, 3, kEndWithoutSaving),
         switch_button(168, 66, 0, &component),
         switch_button(168, 45, 0, &desktop),
     });

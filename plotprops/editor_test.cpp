@@ -32,6 +32,34 @@ TEST_F(Editor, FiveCharacterComponentGivesFourCharacterFileAndKaptorGetsAllFive)
   EXPECT_EQ(calls("Draw_Message_"), std::vector<std::string>{});
 }
 
+// The start of the print program is a library call like every other: it is
+// traced with its mode, path, argument vector and result.
+TEST_F(Editor, StartOfThePrintProgramIsTraced) {
+  struct Case {
+    const char* name;
+    bool installed;
+    const char* result;  // how the traced line ends
+  };
+  const Case cases[] = {{"KAPTOR there", true, ") -> "}, {"KAPTOR missing", false, ") -> -1"}};
+  for (const Case& c : cases) {
+    std::filesystem::remove(prog + "/KAPTOR");
+    if (c.installed) std::filesystem::create_symlink(ARGECHO_EXE, prog + "/KAPTOR");
+    run("press 3\npress 2\nanswer yes\n");
+    const std::string kaptor = "\"" + prog + "/KAPTOR\"";
+    const std::string start = "ZEBSpawnv_(0, " + kaptor + ", {" + kaptor + ", \"POS1X\", \"-p\", NULL}";
+    const std::vector<std::string> lines = calls("ZEBSpawnv_");
+    ASSERT_EQ(lines.size(), 1u) << c.name;
+    EXPECT_EQ(lines[0].rfind(start + c.result, 0), 0u) << c.name << ": " << lines[0];
+    if (c.installed) {
+      EXPECT_GT(std::stoi(lines[0].substr(start.size() + 5)), 0) << lines[0];  // the process id
+    }
+    const std::vector<std::string> all = trace();
+    const auto at = std::find(all.begin(), all.end(), lines[0]);
+    ASSERT_NE(at, all.begin());
+    EXPECT_EQ(*(at - 1), "CurOb_Programpath_() -> \"" + prog + "\"") << c.name;
+  }
+}
+
 struct NothingWritten {
   const char* name;
   const char* script;
@@ -183,6 +211,7 @@ TEST_F(Editor, WithoutDisplayAndScriptItSaysSoAndNothingWaits) {
   auto r = run("", {"POS1X"}, {{"VORKAGUI_SCRIPT", std::nullopt}, {"DISPLAY", std::nullopt}});
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_NE(r.err.find("needs a display (DISPLAY) or a script (VORKAGUI_SCRIPT)"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("VORKAGUI_BACKEND=terminal"), std::string::npos) << r.err;
   EXPECT_EQ(trace().size(), 1u);  // Init_Grafik_Mode_ only
   EXPECT_FALSE(file_exists(component_file));
 

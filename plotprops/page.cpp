@@ -32,6 +32,11 @@ const FieldRange& field_range(FieldKind kind) {
 
 const char kUnstorableChars[] = "\xAE\xAF";  // « »
 
+const char kOkPurpose[] = "OK (\x81" "bernehmen und schlie\xE1" "en)";        // übernehmen, schließen
+const char kCancelPurpose[] = "Abbrechen (\x8E" "nderungen verwerfen)";  // Änderungen
+
+std::string opens_page(const char* name) { return std::string("\x94" "ffnet ") + name; }  // öffnet
+
 int activity(bool active) { return active ? 1 : -1; }
 
 namespace {
@@ -44,11 +49,12 @@ PageItem item(ItemKind kind, int x, int y) {
   return i;
 }
 
-PageItem button(int x, int y, int code, VorkaRaster* picture, int active) {
+PageItem button(int x, int y, int code, VorkaRaster* picture, int active, std::string purpose) {
   PageItem i = item(ItemKind::kButton, x, y);
   i.code = code;
   i.picture = picture;
   i.activity = active;
+  i.purpose = std::move(purpose);
   return i;
 }
 
@@ -63,10 +69,14 @@ PageItem PageItem::with_steps(double lower_limit, double step_size, double upper
   return i;
 }
 
-PageItem ok_button(int x, int y, int code) { return button(x, y, code, &_SYMBOLIC_OK_RASTER, 1); }
-PageItem cancel_button(int x, int y, int code) { return button(x, y, code, &_SYMBOLIC_BREAK_RASTER, 1); }
-PageItem more_button(int x, int y, int code, int active) {
-  return button(x, y, code, &_SYMBOLIC_MORE_RASTER, active);
+PageItem ok_button(int x, int y, int code, const char* purpose) {
+  return button(x, y, code, &_SYMBOLIC_OK_RASTER, 1, purpose);
+}
+PageItem cancel_button(int x, int y, int code, const char* purpose) {
+  return button(x, y, code, &_SYMBOLIC_BREAK_RASTER, 1, purpose);
+}
+PageItem more_button(int x, int y, int code, const char* opens, int active) {
+  return button(x, y, code, &_SYMBOLIC_MORE_RASTER, active, opens_page(opens));
 }
 
 PageItem switch_button(int x, int y, int code, int* value) {
@@ -197,6 +207,7 @@ void Page::add(const std::vector<PageItem>& items) {
         element = Add_Copy_Button_to_PS_(x, y, i.activity, i.code, i.value);
         break;
     }
+    if (i.code != 0 && !i.purpose.empty()) Set_Purpose_of_Code_(i.code, i.purpose.c_str());
     if (i.has_steps) Add_SingleStep_to_Float_(element, i.lower, i.step, i.upper);
     if (i.kind == ItemKind::kNumber) {
       const FieldRange& range = field_range(i.field);

@@ -8,9 +8,31 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 #include "vorkagui.h"
+
+/// The editor's pages by the name a person sees on them. Each page is
+/// defined with its name, and a button that opens it says so where buttons
+/// are listed in words (the terminal). The standard sheet sizes page has no
+/// title bar; its name is its heading.
+constexpr char kMainPageTitle[] = "Q5-ORVA PLAN-EIGENSCHAFTEN";
+constexpr char kSavePageTitle[] = "SPEICHERN";
+constexpr char kCompanyPageTitle[] = "FIRMENBEZEICHNUNG";
+constexpr char kSystemPlotsTitle[] = "SYSTEM-PLOTS";
+constexpr char kNumberPlotsTitle[] = "ZAHLENPLOTS";
+constexpr char kContourPlotsTitle[] = "KONTURENPLOTS";
+constexpr char kErfasPlotsTitle[] = "ERF.AS-PLOTS";
+constexpr char kPlanPropertiesTitle[] = "PLANEIGENSCHAFTEN";
+constexpr char kStandardSizesName[] = "NORMIERTE BLATTGR\x99SSEN";
+
+/// What the OK and cancel buttons of a page do, unless the page says
+/// otherwise (CP850).
+extern const char kOkPurpose[];
+extern const char kCancelPurpose[];
+/// The purpose of a button that opens the page named `name` (CP850).
+std::string opens_page(const char* name);
 
 struct PageFrame {
   int left, top, right, bottom;  // window pixels
@@ -72,6 +94,7 @@ struct PageItem {
   bool has_steps = false;             // number field: step buttons follow it
   double lower = 0, step = 0, upper = 0;
   int target = -1;                    // kSteps: index of the number field in the table
+  std::string purpose;                // what using it does, in words for a person (CP850)
 
   /// Step buttons right after this number field.
   PageItem with_steps(double lower_limit, double step_size, double upper_limit) const;
@@ -80,9 +103,10 @@ struct PageItem {
 /// 1 for active, -1 for inactive.
 int activity(bool active);
 
-PageItem ok_button(int x, int y, int code);
-PageItem cancel_button(int x, int y, int code);
-PageItem more_button(int x, int y, int code, int active = 1);
+PageItem ok_button(int x, int y, int code, const char* purpose = kOkPurpose);
+PageItem cancel_button(int x, int y, int code, const char* purpose = kCancelPurpose);
+/// A button that opens the page named `opens`.
+PageItem more_button(int x, int y, int code, const char* opens, int active = 1);
 PageItem switch_button(int x, int y, int code, int* value);
 PageItem choice_button(int x, int y, int value, VorkaRaster* picture, int* group);
 PageItem number_field(int x, int y, int width, const char* format, FieldKind kind, double* value,

@@ -77,7 +77,7 @@ int plan_properties_page(PlotSizeGroup* group) {
   int dx = 0, dy = 0;
   static const char kBlankHelpKey[] = "                      ";  // 22 blanks
 
-  Page page({centre.x - 175, centre.y - 123, centre.x + 174, centre.y + 122, "PLANEIGENSCHAFTEN", 19});
+  Page page({centre.x - 175, centre.y - 123, centre.x + 174, centre.y + 122, kPlanPropertiesTitle, 19});
   page.draw({
       framed_area(6, 38, 343, 206),
       label(288, 192, "mm"),
@@ -107,7 +107,7 @@ int plan_properties_page(PlotSizeGroup* group) {
       ok_button(307, 218, 2),
       help(215, 219, kBlankHelpKey),
       cancel_button(18, 218, 4),
-      more_button(310, 62, 5, activity(auto_size == 0)),
+      more_button(310, 62, 5, kStandardSizesName, activity(auto_size == 0)),
   });
   Set_Prop_Sheet_Edit_Float_Auto_Mode_();
   Prop_Sheet_Displacement_(&dx, &dy);
@@ -173,7 +173,7 @@ void standard_sizes_page(double* height, double* width) {
     for (int row = kStandardFirstRow[2]; row < kStandardFirstRow[3]; ++row) iso_names.push_back(kStandardSizes[row].name);
     enum { kOk, kHelp, kCancel, kSizeList, kLandscape, kPortrait, kStandardList };
     page.add({
-        ok_button(94, 93, 1),
+        ok_button(94, 93, 1, "OK (Gr\x94\xE1" "e \x81" "bernehmen)"),  // Größe übernehmen
         help(52, 94, "_NORMSIZEPROPS"),
         cancel_button(8, 93, 3),
         string_list(11, 60, 0, 2, 5, 6, &size, iso_names),

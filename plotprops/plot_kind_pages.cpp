@@ -44,7 +44,7 @@ int truncated_decimals(double value, int former) {
 void system_plots_page() {
   SysploSection& section = g_settings.sysplo;
   double scale = section.scale;
-  Page page(centred(-103, -66, 103, 66, "SYSTEM-PLOTS", 6));
+  Page page(centred(-103, -66, 103, 66, kSystemPlotsTitle, 6));
   page.draw({
       label(95, 68, "1:"),
       label(21, 68, "Ma\xE1stab"),
@@ -69,13 +69,13 @@ void number_plots_page() {
   NumploSection& section = g_settings.numplo;
   PlotSizeGroup group = section.group;
   double decimals = section.decimals;
-  Page page(centred(-124, -70, 123, 70, "ZAHLENPLOTS", 9));
+  Page page(centred(-124, -70, 123, 70, kNumberPlotsTitle, 9));
   page.draw({
       label(18, 87, "Anz. Nachkommastellen"),
       label(18, 57, "Plangr\x94\xE1" "e festlegen"),
   });
   page.add({
-      more_button(194, 43, 1),
+      more_button(194, 43, 1, kPlanPropertiesTitle),
       number_field(194, 74, 1, "%1.0f", FieldKind::kDecimals, &decimals).with_steps(0, 1, 9),
       help(112, 113, "PPS:NUMPLO"),
       cancel_button(15, 112, 3),
@@ -96,7 +96,7 @@ void contour_plots_page() {
   int extremes = bit(section.flags, kConploExtremes);
   int borders_only = bit(section.flags, kConploBordersOnly);
   int density = section.density;
-  Page page(centred(-135, -94, 135, 93, "KONTURENPLOTS", 7));
+  Page page(centred(-135, -94, 135, 93, kContourPlotsTitle, 7));
   page.draw({
       label(43, 139, "Extremalwerte zeichnen"),
       label(43, 115, "nur Konturgrenzen zeichnen"),
@@ -106,7 +106,7 @@ void contour_plots_page() {
   enum { kExtremes, kMore, kBordersOnly, kHelp, kCancel, kOk, kDensity };
   page.add({
       switch_button(15, 128, 0, &extremes),
-      more_button(224, 44, 1),
+      more_button(224, 44, 1, kPlanPropertiesTitle),
       switch_button(15, 104, 6, &borders_only),
       help(124, 160, "PPS:CONPLO"),
       cancel_button(26, 159, 3),
@@ -132,7 +132,7 @@ void erfas_plots_page() {
   double decimals = section.decimals;
   double top1 = section.top_dir1, top2 = section.top_dir2;
   double bottom1 = section.bottom_dir1, bottom2 = section.bottom_dir2;
-  Page page(centred(-124, -128, 123, 127, "ERF.AS-PLOTS", 15));
+  Page page(centred(-124, -128, 123, 127, kErfasPlotsTitle, 15));
   page.draw({
       framed_area(16, 116, 231, 216),
       label(47, 202, "Differenzbewehrung darstellen", 2),
@@ -146,7 +146,7 @@ void erfas_plots_page() {
   });
   enum { kMore, kDifference, kCopy, kDecimals };
   page.add({
-      more_button(208, 42, 1),
+      more_button(208, 42, 1, kPlanPropertiesTitle),
       switch_button(25, 193, 0, &difference),
       copy_button(76, 228, 2, 5102),
       number_field(194, 73, 1, "%1.0f", FieldKind::kDecimals, &decimals),

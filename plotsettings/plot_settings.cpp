@@ -8,6 +8,7 @@
 // gives plots, and the next save mends it.
 #include "plot_settings.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -255,6 +256,20 @@ void align_group_scales(PlotSettings* s) {
   s->conplo.group.scale = s->conplo.scale;
   s->numplo.group.scale = s->numplo.scale;
   s->sysplo.group.scale = s->sysplo.scale;
+}
+
+std::string company_line_shown(const char* line) {
+  std::string shown = line;
+  shown.erase(shown.find_last_not_of(' ') + 1);  // npos + 1 == 0: all blanks
+  return shown;
+}
+
+void store_company_line(char* line, const char* row) {
+  if (company_line_shown(line) == row) return;
+  const size_t length = std::min(std::strlen(row), static_cast<size_t>(kCompanyLineMax));
+  std::memcpy(line, row, length);
+  std::memset(line + length, ' ', kCompanyLineMax - length);
+  line[kCompanyLineMax] = '\0';
 }
 
 int write_settings(FILE* file, const PlotSettings* s) {

@@ -121,6 +121,18 @@ void align_group_scales(PlotSettings* settings);
 /// succeeded (the stream's error flag is clear afterwards).
 int write_settings(FILE* file, const PlotSettings* settings);
 
+/// A company line as the editor shows it for typing: without its trailing
+/// blanks, so that typing starts where the text ends. The built-in line of
+/// 52 blanks (no company line) is shown empty. Trailing blanks never reach a
+/// plot: plotgen removes them.
+std::string company_line_shown(const char* line);
+/// Puts an edited row back into `line` (kCompanyLineMax + 1 bytes). A row
+/// that still reads as company_line_shown(line) leaves the line as it was,
+/// trailing blanks and all, so a file saved without changes keeps its bytes.
+/// A changed row is cut to kCompanyLineMax characters and padded with blanks
+/// to that width, the width of the built-in lines.
+void store_company_line(char* line, const char* row);
+
 /// " %f%f%f%f%d": 1 and the group stored when all five were read; otherwise
 /// the group becomes 50, 50, 50, 3.5, 0 and 0 is returned. With no file or no
 /// group nothing is stored and 0 is returned. (1 is success here, unlike the

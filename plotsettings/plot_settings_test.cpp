@@ -279,6 +279,38 @@ TEST(PlotSettings, CompanyLines) {
   EXPECT_EQ(std::string(untouched.company[0]), std::string(52, ' '));
 }
 
+// The editor shows a company line without its trailing blanks and pads a
+// changed row again; an unchanged row keeps the line's own bytes.
+TEST(PlotSettings, CompanyLineShownAndStored) {
+  const std::string blanks(52, ' ');
+  struct Case {
+    const char* name;
+    std::string line;   // as read from the file
+    std::string shown;  // what the row starts with
+    std::string row;    // what the person leaves in the row
+    std::string stored;
+  };
+  const Case cases[] = {
+      {"built-in line untouched", blanks, "", "", blanks},
+      {"short line untouched", "Alt 1", "Alt 1", "Alt 1", "Alt 1"},
+      {"trailing blanks untouched", "Firma   ", "Firma", "Firma", "Firma   "},
+      {"empty line untouched", "", "", "", ""},
+      {"leading blanks are text", "  B\x81ro  X  ", "  B\x81ro  X", "  B\x81ro  X", "  B\x81ro  X  "},
+      {"typed shorter line", blanks, "", "Neu", "Neu" + std::string(49, ' ')},
+      {"line emptied", "Alt 1", "Alt 1", "", blanks},
+      {"typed with trailing blank", "Alt 1", "Alt 1", "Alt 1 ", "Alt 1" + std::string(47, ' ')},
+      {"full width typed", "", "", std::string(52, 'x'), std::string(52, 'x')},
+      {"too long is cut", "", "", std::string(60, 'y'), std::string(52, 'y')},
+  };
+  for (const Case& c : cases) {
+    char line[kCompanyLineMax + 1];
+    std::snprintf(line, sizeof line, "%s", c.line.c_str());
+    EXPECT_EQ(company_line_shown(line), c.shown) << c.name;
+    store_company_line(line, c.row.c_str());
+    EXPECT_EQ(std::string(line), c.stored) << c.name;
+  }
+}
+
 TEST(PlotSettings, ComponentFileName) {
   struct Case {
     const char* component;
