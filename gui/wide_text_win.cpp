@@ -1,0 +1,52 @@
+// wide_text_win.cpp — see wide_text_win.h.
+#include "wide_text_win.h"
+
+#include <windows.h>
+
+#include <cstdio>
+
+#include "cp850.h"
+
+namespace vorkagui {
+
+std::wstring wide_from_utf8(std::string_view text) {
+  if (text.empty()) return std::wstring();
+  const int size = static_cast<int>(text.size());
+  const int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), size, nullptr, 0);
+  if (n <= 0) return std::wstring();
+  std::wstring wide(static_cast<size_t>(n), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, text.data(), size, &wide[0], n);
+  return wide;
+}
+
+std::string utf8_from_wide(std::wstring_view text) {
+  if (text.empty()) return std::string();
+  const int size = static_cast<int>(text.size());
+  const int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
+  if (n <= 0) return std::string();
+  std::string utf8(static_cast<size_t>(n), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text.data(), size, &utf8[0], n, nullptr, nullptr);
+  return utf8;
+}
+
+std::wstring wide_from_cp850(std::string_view text) { return wide_from_utf8(cp850_to_utf8(text)); }
+
+std::string cp850_from_wide(std::wstring_view text) { return utf8_to_cp850(utf8_from_wide(text)); }
+
+void write_error_utf8(std::string_view text) {
+  if (text.empty()) return;
+  HANDLE handle = GetStdHandle(STD_ERROR_HANDLE);
+  DWORD mode = 0;
+  if (handle != nullptr && handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode)) {
+    const std::wstring wide = wide_from_utf8(text);
+    std::fflush(stderr);  // what went through stdio comes first
+    DWORD written = 0;
+    WriteConsoleW(handle, wide.data(), static_cast<DWORD>(wide.size()), &written, nullptr);
+    return;
+  }
+  const std::string bytes = utf8_to_cp850(text);
+  std::fwrite(bytes.data(), 1, bytes.size(), stderr);
+  std::fflush(stderr);
+}
+
+}  // namespace vorkagui
