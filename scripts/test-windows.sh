@@ -25,6 +25,8 @@ if [ ! -f "$WINEPREFIX/system.reg" ]; then
   wineboot -i >/dev/null 2>&1 || true
   wineserver -w
 fi
+# A Wine server that stays: without it every test program pays Wine's start-up.
+wineserver -p
 
 cmake --preset windows -DQ5_TESTS=ON -DQ5_GTEST_SOURCE="$gtest_source" >/dev/null
 # Test discovery runs every test binary under Wine once after it is linked.
