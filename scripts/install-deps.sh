@@ -2,16 +2,23 @@
 # Installs the Debian packages the build and the tests need, where missing,
 # and any further packages named as arguments (scripts/fuzz.sh names clang).
 #
-#   scripts/install-deps.sh [--example] [PACKAGE...]
+#   scripts/install-deps.sh [--example | --windows] [PACKAGE...]
 #
 # --example: only what plotgen, plotsvg and slabgen need to build (configured
 # with -DQ5_TESTS=OFF -DQ5_BENCH=OFF): a compiler, make and CMake. No
 # GoogleTest, benchmark, FLTK, Xvfb or ImageMagick, and no recommended extras
 # (scripts/run-example.sh).
+# --windows: the cross build for 64-bit Windows: MinGW-w64, Wine to run the
+# programs and tests, zip (scripts/build-windows.sh; scripts/test-windows.sh
+# adds googletest, the source package it builds with the cross compiler).
 set -euo pipefail
 if [ "${1:-}" = --example ]; then
   shift
   packages=(cmake g++ make "$@")
+  apt_options=(--no-install-recommends)
+elif [ "${1:-}" = --windows ]; then
+  shift
+  packages=(cmake make g++-mingw-w64-x86-64 wine wine64 zip "$@")
   apt_options=(--no-install-recommends)
 else
   packages=(cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev libpng-dev librsvg2-bin

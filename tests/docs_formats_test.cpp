@@ -149,7 +149,9 @@ PlotSettings read_settings_text(const std::string& utf8) {
 }
 
 std::string written_settings(const PlotSettings& settings) {
-  FILE* file = std::tmpfile();
+  // A file in a folder of our own: tmpfile() wants the root folder's rights on Windows.
+  testing_support::TempDir dir;
+  FILE* file = std::fopen(dir.file("written.pps").c_str(), "w+b");
   if (file == nullptr) return "(no temporary file)";
   write_settings(file, &settings);
   std::string bytes;

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Cross-builds the programs and their tests for 64-bit Windows (MinGW-w64,
+# CMakePresets.json preset "windows", into build-windows/) and runs the test
+# suite under Wine.
+#
+#   scripts/test-windows.sh [CTEST-ARGUMENT...]     e.g. -R cp850
+#
+# GoogleTest is built from Debian's source package (/usr/src/googletest, or
+# GTEST_SOURCE) with the cross compiler. Wine gets a prefix of its own in
+# build-windows/wineprefix, set up once; no display is needed. ctest runs each
+# test through CMAKE_CROSSCOMPILING_EMULATOR (Wine, set by the toolchain file).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh --windows googletest
+
+gtest_source=${GTEST_SOURCE:-/usr/src/googletest}
+export WINEPREFIX="$PWD/build-windows/wineprefix"
+export WINEDEBUG=-all
+# No Mono or Gecko download prompts: the programs need neither.
+export WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEARCH=win64
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  mkdir -p "$WINEPREFIX"
+  echo "setting up a Wine prefix in $WINEPREFIX"
+  wineboot -i >/dev/null 2>&1 || true
+  wineserver -w
+fi
+# A Wine server that stays: without it every test program pays Wine's start-up.
+wineserver -p
+
+cmake --preset windows -DQ5_TESTS=ON -DQ5_GTEST_SOURCE="$gtest_source" >/dev/null
+# Test discovery runs every test binary under Wine once after it is linked.
+cmake --build --preset windows -j "$(nproc)"
+status=0
+ctest --test-dir build-windows -j "$(nproc)" --output-on-failure "$@" || status=$?
+wineserver -k 2>/dev/null || true
+exit $status
