@@ -348,6 +348,9 @@ bool load_script(const std::string& path, std::vector<ScriptLine>* lines, std::v
   std::string text;
   int number = 0;
   while (std::getline(in, text)) {
+    // A script written on Windows ends its lines with CR LF; the CR is no
+    // part of the line, nor of the message that quotes it.
+    if (!text.empty() && text.back() == '\r') text.pop_back();
     ++number;
     ScriptLine line;
     line.number = number;

@@ -112,6 +112,24 @@ TEST_F(ScriptTest, BadLinesAreNamedWhenTheScriptIsRead) {
   EXPECT_NE(err.find("script line 3 (row 1 0 unquoted): expected row REF ROW \"TEXT\""), std::string::npos) << err;
 }
 
+// A script written on Windows: its lines end with CR LF, and the messages
+// quote its lines as they quote those of the LF script.
+TEST_F(ScriptTest, CrLfScriptReadsAsTheLfScript) {
+  const char* const kLines[] = {"press 3", "switch 1 maybe", "row 1 0 unquoted", "row 1 0 \"open"};
+  std::string messages[2];
+  for (int crlf = 0; crlf < 2; ++crlf) {
+    std::string script;
+    for (const char* line : kLines) script += std::string(line) + (crlf ? "\r\n" : "\n");
+    vorkagui::reset_state();
+    use_script(script);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Init_Grafik_Mode_(0, nullptr), 0);
+    messages[crlf] = testing::internal::GetCapturedStderr();
+  }
+  EXPECT_NE(messages[0].find("script line 2 (switch 1 maybe): expected"), std::string::npos) << messages[0];
+  EXPECT_EQ(messages[1], messages[0]);
+}
+
 TEST_F(ScriptTest, EndOfScriptCancelsTheSheet) {
   use_script("");
   Page page;

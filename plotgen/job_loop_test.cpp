@@ -8,7 +8,9 @@
 #include <string>
 
 #include "contour_engine.h"
+#include "line_end.h"
 #include "plot_settings.h"
+#include "plot_writer.h"
 #include "region_store.h"
 #include "region_store_internal.h"
 #include "test_support.h"
@@ -206,6 +208,86 @@ INSTANTIATE_TEST_SUITE_P(Engine, ContourWithoutMemory,
                          ::testing::Values(&kLiteralEngine, &kFastEngine),
                          [](const ::testing::TestParamInfo<const ContourEngine*>& engine) {
                            return std::string(engine.param->name);
+                         });
+
+// ---- line ends -------------------------------------------------------------
+
+// `text` with CR LF for every LF, as a file written on Windows.
+std::string with_crlf(const std::string& text) {
+  std::string crlf;
+  for (char c : text) {
+    if (c == '\n') crlf += '\r';
+    crlf += c;
+  }
+  return crlf;
+}
+
+// A run of jobs of every kind of statement: a contour plot whose title runs
+// over two lines, a number plot, then records that fail with a message.
+class LineEnds : public ::testing::TestWithParam<int> {
+ protected:
+  void TearDown() override { set_file_line_end(nullptr); }
+
+  std::string job_text() const {
+    std::string job = contour_then_number_plot(contour_, numbers_);
+    job.replace(job.find("\xAET\xAF"), 3, "\xAE" "Erste\nZweite\xAF");
+    return job + "#JOB\n7 " + dir_.file("unbekannt.plt") + "\n\xAET\xAF \xAE\xAF 0\n" +
+           "#JOB\n5 " + dir_.file("kaputt.plt") + "\n\xAET\xAF \xAE\xAF 0\n0 0 0 4 3\n0 1\n\xAEmx\xAF x\n";
+  }
+
+  struct Run {
+    std::string out;       // standard output
+    std::string contour;   // the plot files, "" when missing
+    std::string numbers;
+  };
+  Run run(const std::string& text) {
+    std::remove(contour_.c_str());
+    std::remove(numbers_.c_str());
+    TextReaderPtr job(text_reader_open_memory(text.data(), text.size()));
+    // Each run as a fresh program: a plot may leave a scale in the settings,
+    // and the side of the next contour label carries over.
+    g_settings = default_plot_settings();
+    g_settings.conplo.flags = GetParam();  // filled areas, or labelled borders and extremes
+    g_writer.contour = ContourLineState();
+    testing::internal::CaptureStdout();
+    run_job_loop(job.get());
+    Run r;
+    r.out = testing::internal::GetCapturedStdout();
+    r.contour = testing_support::read_file(contour_).value_or("");
+    r.numbers = testing_support::read_file(numbers_).value_or("");
+    return r;
+  }
+
+  TempDir dir_;
+  const std::string contour_ = dir_.file("kontur.plt");
+  const std::string numbers_ = dir_.file("zahlen.plt");
+};
+
+TEST_P(LineEnds, CrLfJobFileGivesTheSamePlotsAndMessages) {
+  const Run lf = run(job_text());
+  ASSERT_NE(lf.contour, "");
+  ASSERT_NE(lf.numbers, "");
+  ASSERT_NE(lf.out.find("unknown Typ"), std::string::npos) << lf.out;
+  const Run crlf = run(with_crlf(job_text()));
+  EXPECT_EQ(crlf.out, lf.out);
+  EXPECT_EQ(crlf.contour, lf.contour);
+  EXPECT_EQ(crlf.numbers, lf.numbers);
+}
+
+// Written on Windows, every LF of a plot, statements and texts alike, is a
+// CR LF; nothing else changes.
+TEST_P(LineEnds, CrLfPlotIsTheLfPlotWithCrBeforeEachLf) {
+  const Run lf = run(job_text());
+  set_file_line_end("\r\n");
+  const Run crlf = run(job_text());
+  EXPECT_EQ(crlf.out, lf.out);
+  EXPECT_EQ(crlf.contour, with_crlf(lf.contour));
+  EXPECT_EQ(crlf.numbers, with_crlf(lf.numbers));
+}
+
+INSTANTIATE_TEST_SUITE_P(Contours, LineEnds, ::testing::Values(0, kConploBordersOnly | kConploExtremes),
+                         [](const ::testing::TestParamInfo<int>& flags) {
+                           return std::string(flags.param == 0 ? "Areas" : "Borders");
                          });
 
 }  // namespace

@@ -3,7 +3,9 @@
 // Every statement is written exactly as the plot program reads it, with the
 // numbers in the arithmetic of the original single-precision program: the
 // label positions and marker corners are formed in float and only widened
-// to double for printing, so the printed digits match.
+// to double for printing, so the printed digits match. Every LF, in the
+// statements and inside their texts, goes out through line_end.h, as the
+// text-mode stream of the system's Windows program wrote it.
 #include "plot_writer.h"
 
 #include <climits>
@@ -14,6 +16,7 @@
 #include <cstring>
 #include <new>
 
+#include "line_end.h"
 #include "plot_settings.h"
 
 PlotWriter g_writer;
@@ -22,7 +25,7 @@ void plot_print(const char* format, ...) {
   if (g_writer.out == nullptr) return;
   va_list args;
   va_start(args, format);
-  std::vfprintf(g_writer.out, format, args);
+  vprint_lines(g_writer.out, format, args);
   va_end(args);
 }
 
@@ -71,10 +74,16 @@ char* put_text(char* out, const char (&text)[N]) {
   return out + N - 1;
 }
 
-// The bytes from `line` to `end`, as they stand. One writer, one thread: the
-// stream's lock is not needed for every piece of a large plot.
+// The bytes from `line` to `end`, each LF as the file line end. One writer,
+// one thread: the stream's lock is not needed for every piece of a large plot.
 void plot_write(const char* line, const char* end) {
-  if (g_writer.out != nullptr) fwrite_unlocked(line, 1, static_cast<size_t>(end - line), g_writer.out);
+  if (g_writer.out == nullptr) return;
+  const size_t size = static_cast<size_t>(end - line);
+  if (file_line_end_is_lf()) {
+    fwrite_unlocked(line, 1, size, g_writer.out);
+  } else {
+    write_lines(g_writer.out, line, size);
+  }
 }
 
 }  // namespace

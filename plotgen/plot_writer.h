@@ -47,7 +47,8 @@ struct PlotWriter {
 /// helpers of every plot kind.
 extern PlotWriter g_writer;
 
-/// printf into the current plot file; does nothing when no file is open.
+/// printf into the current plot file, each LF as the file line end
+/// (line_end.h); does nothing when no file is open.
 /// Write errors stay in the stream's error flag for the job loop to see.
 void plot_print(const char* format, ...)
 #if defined(__GNUC__)

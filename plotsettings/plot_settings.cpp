@@ -15,6 +15,7 @@
 
 #include "console.h"
 #include "file_places.h"
+#include "line_end.h"
 #include "line_helpers.h"
 
 PlotSettings g_settings = default_plot_settings();
@@ -158,10 +159,9 @@ int read_plot_size_group(TextReader* file, PlotSizeGroup* group) {
 
 int write_plot_size_group(FILE* file, const PlotSizeGroup* group) {
   if (file == nullptr || group == nullptr) return 1;
-  int rc = std::fprintf(file, "%f %f %f %f %d\n", static_cast<double>(group->scale),
-                        static_cast<double>(group->height), static_cast<double>(group->width),
-                        static_cast<double>(group->font_size), group->sheet_flags);
-  return rc >= 0 ? 0 : 1;
+  return print_lines(file, "%f %f %f %f %d\n", static_cast<double>(group->scale),
+                     static_cast<double>(group->height), static_cast<double>(group->width),
+                     static_cast<double>(group->font_size), group->sheet_flags);
 }
 
 void read_settings(TextReader* file, PlotSettings* s) {
@@ -274,24 +274,24 @@ void store_company_line(char* line, const char* row) {
 
 int write_settings(FILE* file, const PlotSettings* s) {
   auto d = [](float v) { return static_cast<double>(v); };
-  std::fprintf(file, "\n#TITLE\n");
-  for (const auto& line : s->company) std::fprintf(file, "\xAE%s\xAF\n", line);
+  print_lines(file, "\n#TITLE\n");
+  for (const auto& line : s->company) print_lines(file, "\xAE%s\xAF\n", line);
   const ErfasSection& e = s->erfas;
-  std::fprintf(file, "\n#ERFAS\n");
-  std::fprintf(file, "%d %f %f %f %f %f %d\n", e.decimals, d(e.scale), d(e.bottom_dir2),
-               d(e.bottom_dir1), d(e.top_dir2), d(e.top_dir1), e.flags | kGroupLineFollows);
+  print_lines(file, "\n#ERFAS\n");
+  print_lines(file, "%d %f %f %f %f %f %d\n", e.decimals, d(e.scale), d(e.bottom_dir2),
+              d(e.bottom_dir1), d(e.top_dir2), d(e.top_dir1), e.flags | kGroupLineFollows);
   write_plot_size_group(file, &e.group);
-  std::fprintf(file, "\n#CONPLO\n");
-  std::fprintf(file, "%d %f %d\n", s->conplo.density, d(s->conplo.scale),
-               s->conplo.flags | kGroupLineFollows);
+  print_lines(file, "\n#CONPLO\n");
+  print_lines(file, "%d %f %d\n", s->conplo.density, d(s->conplo.scale),
+              s->conplo.flags | kGroupLineFollows);
   write_plot_size_group(file, &s->conplo.group);
-  std::fprintf(file, "\n#NUMPLO\n");
-  std::fprintf(file, "%d %f %d\n", s->numplo.decimals, d(s->numplo.scale),
-               s->numplo.flags | kGroupLineFollows);
+  print_lines(file, "\n#NUMPLO\n");
+  print_lines(file, "%d %f %d\n", s->numplo.decimals, d(s->numplo.scale),
+              s->numplo.flags | kGroupLineFollows);
   write_plot_size_group(file, &s->numplo.group);
-  std::fprintf(file, "\n#SYSPLO\n");
-  std::fprintf(file, "%d %f %d\n", s->sysplo.value, d(s->sysplo.scale),
-               s->sysplo.flags | kGroupLineFollows);
+  print_lines(file, "\n#SYSPLO\n");
+  print_lines(file, "%d %f %d\n", s->sysplo.value, d(s->sysplo.scale),
+              s->sysplo.flags | kGroupLineFollows);
   write_plot_size_group(file, &s->sysplo.group);
   return std::ferror(file) ? 1 : 0;
 }

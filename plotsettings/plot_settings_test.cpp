@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "line_end.h"
 #include "test_support.h"
 
 namespace {
@@ -94,6 +95,57 @@ TEST(PlotSettings, RoundTripRestoresEveryValue) {
   EXPECT_EQ(back.sysplo.value, 7);
   EXPECT_FLOAT_EQ(back.sysplo.scale, 33.0f);
   expect_group(back.sysplo.group, 33, 21.0f, 29.7f, 1.5f, 0);
+}
+
+// `text` with CR LF for every LF, as a file written on Windows.
+std::string with_crlf(const std::string& text) {
+  std::string crlf;
+  for (char c : text) {
+    if (c == '\n') crlf += '\r';
+    crlf += c;
+  }
+  return crlf;
+}
+
+// Files are written with CR LF for as long as it lives.
+struct CrLfFiles {
+  CrLfFiles() { set_file_line_end("\r\n"); }
+  ~CrLfFiles() { set_file_line_end(nullptr); }
+};
+
+// A settings file from Windows gives the record the LF file gives, on every
+// path of the reader: strings, the rest of a line, numbers on the next line.
+TEST(PlotSettings, CrLfFileReadsAsTheLfFile) {
+  const char* const kFiles[] = {
+      "\n#TITLE\n\xAE" "Firma\xAF\n\xAE\xAF\n\xAE" "Ort\xAF\n",
+      "#TITLE\n\xAE" "Zeile\n\xAF\n\xAE" "a\nb\xAF\n",
+      "#ERFAS\n2 60 1 2 3 4\n10 20 30 4 1\n",
+      "#ERFAS\n2 60 1 2 3 4 4097\n10 20 30 4 1\n",
+      "#CONPLO\n1 50 0x1003\n25 59.4 84.1 2.5 1\n",
+      "#CONPLO\n2 75\n",
+      "#NUMPLO\n3 100\n4096 junk\n",
+      "#SYSPLO\n7 33 4096\n33 21 29.7 1.5\n",
+  };
+  for (const char* file : kFiles) {
+    SCOPED_TRACE(file);
+    EXPECT_EQ(written(read_from(with_crlf(file))), written(read_from(file)));
+  }
+}
+
+// On Windows the file is written with CR LF: the LF file with a CR before
+// every LF, which reads back to the same record.
+TEST(PlotSettings, CrLfFileIsTheLfFileWithCrBeforeEachLf) {
+  PlotSettings s = default_plot_settings();
+  std::snprintf(s.company[0], sizeof s.company[0], "%s", "Ingenieurb\x81ro");
+  s.conplo = ConploSection{2, 25.0f, 3, {25.0f, 59.4f, 84.1f, 2.5f, 1}};
+  const std::string lf = written(s);
+  std::string crlf;
+  {
+    CrLfFiles windows;
+    crlf = written(s);
+  }
+  EXPECT_EQ(crlf, with_crlf(lf));
+  EXPECT_EQ(written(read_from(crlf)), lf);
 }
 
 TEST(PlotSettings, ErfasLineWithoutFlagsMeansDifferenceShown) {

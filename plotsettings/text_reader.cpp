@@ -10,6 +10,12 @@
 // far, and only then converted: common short decimals by exact double
 // arithmetic, everything else by strtof / strtol on a copy of the token,
 // which is what the C library does with the text it collected.
+//
+// Line ends: the files come from Windows programs as often as from Linux
+// ones, so CR LF is read as LF, as the C library of the system's Windows
+// programs read it in text mode. That happens once, as each block comes in,
+// so every call below sees LF only. A CR on its own stays a byte of the
+// text, and byte 0x1A is a byte like any other, never the end of the file.
 #include "text_reader.h"
 
 #include <cerrno>
@@ -43,12 +49,36 @@ struct TextReader {
   size_t pos = 0;
   size_t end = 0;
   bool exhausted = false;      // the source has nothing more
+  bool held_cr = false;        // a block ended in CR: kept back until the next byte shows
+                               // whether it is the CR of a CR LF
   std::string token;           // a number's text, collected for conversion
 };
 
 void text_reader_set_block_size(size_t size) { g_block_size = size == 0 ? size_t{1} << 20 : size; }
 
 namespace {
+
+// Drops the CR of every CR LF among the `size` bytes at `bytes` and returns
+// how many are left. A CR at the very end is held back (*held_cr) when more
+// bytes may follow, because its LF may come with the next block.
+size_t join_line_ends(char* bytes, size_t size, bool more_may_follow, bool* held_cr) {
+  const void* first = std::memchr(bytes, '\r', size);
+  if (first == nullptr) return size;
+  size_t kept = static_cast<size_t>(static_cast<const char*>(first) - bytes);
+  for (size_t i = kept; i < size; ++i) {
+    const char c = bytes[i];
+    if (c == '\r') {
+      if (i + 1 < size) {
+        if (bytes[i + 1] == '\n') continue;
+      } else if (more_may_follow) {
+        *held_cr = true;
+        continue;
+      }
+    }
+    bytes[kept++] = c;
+  }
+  return kept;
+}
 
 // Moves what is left to the front and reads more; false when nothing was added.
 bool refill(TextReader* r) {
@@ -57,27 +87,43 @@ bool refill(TextReader* r) {
   if (r->pos > 0 && left > 0) std::memmove(r->buffer.data(), r->buffer.data() + r->pos, left);
   r->pos = 0;
   r->end = left;
-  // A memory reader takes no more room than its text needs: clearing a
-  // megabyte for a few lines costs more than reading them.
-  size_t block = g_block_size;
-  const size_t memory_left = r->memory.size() - r->memory_pos;
-  if (r->file == nullptr && memory_left < block) block = memory_left;
-  // A few bytes more than a block: the NUL after the last byte read stops
-  // every digit loop of the fast number paths without a bounds check per
-  // byte, and a group of four digits may be loaded at once up to it.
-  if (r->buffer.size() < left + block + kPadding) r->buffer.resize(left + block + kPadding);
-  size_t got = 0;
-  if (r->file != nullptr) {
-    got = std::fread(r->buffer.data() + left, 1, block, r->file);
-  } else {
-    got = block;
-    std::memcpy(r->buffer.data() + left, r->memory.data() + r->memory_pos, got);
-    r->memory_pos += got;
+  // A block of nothing but a held-back CR adds no byte: read on until one
+  // is added or the source ends.
+  for (;;) {
+    // A memory reader takes no more room than its text needs: clearing a
+    // megabyte for a few lines costs more than reading them.
+    size_t block = g_block_size;
+    const size_t memory_left = r->memory.size() - r->memory_pos;
+    if (r->file == nullptr && memory_left < block) block = memory_left;
+    // A few bytes more than a block and a held CR: the NUL after the last
+    // byte read stops every digit loop of the fast number paths without a
+    // bounds check per byte, and a group of four digits may be loaded at
+    // once up to it.
+    if (r->buffer.size() < r->end + 1 + block + kPadding) r->buffer.resize(r->end + 1 + block + kPadding);
+    char* const start = r->buffer.data() + r->end;
+    size_t held = 0;
+    if (r->held_cr) {
+      start[0] = '\r';
+      held = 1;
+      r->held_cr = false;
+    }
+    size_t got = 0;
+    if (r->file != nullptr) {
+      got = std::fread(start + held, 1, block, r->file);
+    } else {
+      got = block;
+      std::memcpy(start + held, r->memory.data() + r->memory_pos, got);
+      r->memory_pos += got;
+    }
+    const size_t added = join_line_ends(start, held + got, got > 0, &r->held_cr);
+    r->end += added;
+    r->buffer[r->end] = '\0';
+    if (added > 0) return true;
+    if (got == 0) {
+      r->exhausted = true;
+      return false;
+    }
   }
-  r->end += got;
-  r->buffer[r->end] = '\0';
-  if (got == 0) r->exhausted = true;
-  return got > 0;
 }
 
 // Makes at least `want` bytes available where the source has them.
@@ -473,6 +519,7 @@ void text_rewind(TextReader* reader) {
   }
   reader->pos = reader->end = 0;
   reader->exhausted = false;
+  reader->held_cr = false;
 }
 
 int text_at_end(TextReader* reader) { return peek(reader) == EOF ? 1 : 0; }

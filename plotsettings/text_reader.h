@@ -8,6 +8,10 @@
 // The reader takes the file in large blocks and converts numbers itself; its
 // tests compare it with the C library call by call.
 //
+// Line ends: CR LF is read as LF, as the system's Windows programs read
+// these files in text mode, so a file from either platform reads alike. A
+// lone CR stays a byte of the text; byte 0x1A does not end the file.
+//
 // Results: not the settings library's 0 / non-zero, but those of the C call
 // each function stands for (a byte or EOF, a line piece or nullptr, the
 // number of values converted or EOF), because the readers of both formats

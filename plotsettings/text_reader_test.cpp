@@ -163,6 +163,68 @@ TEST(TextReader, AtEndWhenNoByteIsLeft) {
   EXPECT_NE(text_at_end(reader("").get()), 0);
 }
 
+// CR LF reads as LF wherever it stands, also when a block ends between the
+// CR and the LF; a lone CR and byte 0x1A are bytes of the text.
+TEST(TextReader, CrLfReadsAsLf) {
+  struct Case {
+    const char* name;
+    std::string text;
+    std::string read;  // every byte, read one at a time
+  };
+  const Case kCases[] = {
+      {"line end", "#JOB\r\n1 A.PLT\r\n", "#JOB\n1 A.PLT\n"},
+      {"empty lines", "\r\n\r\n#TITLE\r\n", "\n\n#TITLE\n"},
+      {"inside a string", "\xAE" "a\r\nb\xAF", "\xAE" "a\nb\xAF"},
+      {"lone CR stays", "a\rb\r", "a\rb\r"},
+      {"CR before CR LF", "a\r\r\n", "a\r\n"},
+      {"CR LF CR LF", "\r\n\r\n", "\n\n"},
+      {"LF CR", "\n\r", "\n\r"},
+      {"0x1A is no end", "1\x1A\r\n2\r\n", "1\x1A\n2\n"},
+      {"CR alone", "\r", "\r"},
+  };
+  for (size_t block : {size_t{1}, size_t{2}, size_t{3}, size_t{0}}) {
+    text_reader_set_block_size(block);
+    for (const Case& c : kCases) {
+      EXPECT_EQ(rest(reader(c.text).get()), c.read) << c.name << ", block " << block;
+    }
+  }
+  text_reader_set_block_size(0);
+}
+
+// Each call reads a CR LF file as it reads the LF file: a line piece ends
+// with LF only, a token or a number stops before the line end, and the
+// next call goes on behind it.
+TEST(TextReader, CallsReadCrLfAsTheyReadLf) {
+  const std::string crlf = "12\r\n3.5\r\nNAME\r\n\xAE" "T\xAF\r\nline\r\n";
+  for (size_t block : {size_t{1}, size_t{2}, size_t{0}}) {
+    text_reader_set_block_size(block);
+    auto r = reader(crlf);
+    int i = 0;
+    float f = 0;
+    char token[16];
+    size_t length = 0;
+    int c = 0;
+    char line[16];
+    ASSERT_EQ(text_scan_int(r.get(), &i), 1);
+    EXPECT_EQ(i, 12);
+    ASSERT_EQ(text_scan_float(r.get(), &f), 1);
+    EXPECT_EQ(f, 3.5f);
+    ASSERT_EQ(text_scan_token(r.get(), token, sizeof token, &length), 1);
+    EXPECT_STREQ(token, "NAME") << "block " << block;
+    ASSERT_EQ(text_scan_char(r.get(), &c), 1);
+    EXPECT_EQ(c, 0xAE);
+    ASSERT_NE(text_read_line(r.get(), line, sizeof line), nullptr);
+    EXPECT_STREQ(line, "T\xAF\n") << "block " << block;
+    ASSERT_NE(text_read_line(r.get(), line, 6), nullptr);
+    EXPECT_STREQ(line, "line\n") << "block " << block;
+    EXPECT_EQ(text_at_end(r.get()), 1);
+    text_rewind(r.get());
+    ASSERT_EQ(text_scan_int(r.get(), &i), 1);
+    EXPECT_EQ(i, 12);
+  }
+  text_reader_set_block_size(0);
+}
+
 TEST(TextReader, MissingFileGivesNull) {
   EXPECT_EQ(text_reader_open("/nonexistent/dir/file"), nullptr);
   EXPECT_EQ(text_reader_open(nullptr), nullptr);
@@ -184,11 +246,23 @@ TEST(TextReader, FoldersAndDevicesAreRefused) {
 
 namespace {
 
+// `text` as a text-mode stream of the system's Windows programs hands it
+// to the C library: every CR LF as LF.
+std::string as_text_mode_reads_it(const std::string& text) {
+  std::string lf;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    lf += text[i];
+  }
+  return lf;
+}
+
 // The C library side of each reader call.
 struct StdioReader {
   FILE* file;
   explicit StdioReader(const std::string& text) : file(std::tmpfile()) {
-    if (!text.empty()) std::fwrite(text.data(), 1, text.size(), file);
+    const std::string read = as_text_mode_reads_it(text);
+    if (!read.empty()) std::fwrite(read.data(), 1, read.size(), file);
     std::rewind(file);
   }
   ~StdioReader() { std::fclose(file); }

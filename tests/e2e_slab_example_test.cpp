@@ -4,7 +4,9 @@
 // and plotsvg draws each plot. The whole example runs once for the suite.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -57,10 +59,11 @@ class SlabExample : public ::testing::Test {
     dir_.reset();
   }
 
-  static RunResult run_plotgen(const std::string& folder) {
+  static RunResult run_plotgen(const std::string& folder) { return run_plotgen(folder, dir_->path()); }
+  static RunResult run_plotgen(const std::string& folder, const std::string& desktop) {
     const EnvChanges env = {
         {"TEMP", folder},
-        {"DRAM", dir_->path()},
+        {"DRAM", desktop},
         {"HOME", std::nullopt},
         {"VORKAGUI_COMPONENT", std::string(kComponent)},
         {"VORKAGUI_PROJECT", std::string("Buerohaus")},
@@ -176,6 +179,42 @@ TEST_F(SlabExample, NoValueIsAZeroWithAMinusSign) {
       if (is_zero_with_minus(word)) ++signed_zeros;
     }
     EXPECT_EQ(signed_zeros, 0) << file;
+  }
+}
+
+// `text` with CR LF for every LF, as a file written on Windows.
+std::string with_crlf(const std::string& text) {
+  std::string crlf;
+  for (char c : text) {
+    if (c == '\n') crlf += '\r';
+    crlf += c;
+  }
+  return crlf;
+}
+
+// The job files and settings files of both runs as Windows programs write
+// them: the same plots, byte for byte, and the same (empty) output.
+TEST_F(SlabExample, CrLfJobAndSettingsFilesGiveTheSamePlots) {
+  const std::string crlf = dir_->file("crlf");
+  std::filesystem::create_directories(crlf + "/borders");
+  const std::string files[] = {"MAKEPLOT.JOB", "PLOTPROP.PPS", "borders/MAKEPLOT.JOB",
+                               std::string("borders/") + std::string(kComponent).substr(0, 4) + ".PPS"};
+  for (const std::string& file : files) {
+    const std::optional<std::string> text = read_file(dir_->file(file));
+    ASSERT_TRUE(text.has_value()) << file;
+    ASSERT_NE(text->find('\n'), std::string::npos) << file;
+    write_file(crlf + "/" + file, with_crlf(*text));
+  }
+  const RunResult first = run_plotgen(crlf, crlf);
+  const RunResult borders = run_plotgen(crlf + "/borders", crlf);
+  EXPECT_EQ(first.exit_code, 0);
+  EXPECT_EQ(first.out, outcome_->first.out);
+  EXPECT_EQ(borders.out, outcome_->borders.out);
+  for (const PlotCase& p : kPlots) {
+    const std::string made = crlf + "/" + (*p.folder == '\0' ? "" : std::string(p.folder) + "/") + p.file;
+    const std::optional<std::string> plot = read_file(made);
+    ASSERT_TRUE(plot.has_value()) << made;
+    EXPECT_TRUE(*plot == read_file(plot_path(p)).value_or("")) << p.file << " differs";
   }
 }
 

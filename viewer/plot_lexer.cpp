@@ -13,13 +13,32 @@ bool ends_word(int c) { return c == EOF || is_blank(c) || c == '(' || c == ')' |
 
 }  // namespace
 
+int PlotLexer::read_byte() {
+  if (ahead_ != EOF - 1) {
+    const int c = ahead_;
+    ahead_ = EOF - 1;
+    return c;
+  }
+  return getc_unlocked(in_);  // one reader per file, no locking needed
+}
+
 int PlotLexer::get() {
   int c;
   if (pushed_ != EOF - 1) {
     c = pushed_;
     pushed_ = EOF - 1;
   } else {
-    c = getc_unlocked(in_);  // one reader per file, no locking needed
+    c = read_byte();
+    // CR LF is one line end, also inside a string: a plot written on
+    // Windows holds the same texts as one written here.
+    if (c == '\r') {
+      const int next = read_byte();
+      if (next == '\n') {
+        c = '\n';
+      } else {
+        ahead_ = next;
+      }
+    }
   }
   if (c == '\n') {
     ++line_;

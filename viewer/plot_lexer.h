@@ -5,7 +5,8 @@
 // the file as one stream of tokens and tags each token with the line it
 // starts on and whether it is the first token of that line; the reader above
 // decides where line structure matters. The file is read byte by byte, never
-// held whole: memory grows only with the longest token.
+// held whole: memory grows only with the longest token. A file may end its
+// lines with LF or CR LF; CR LF reads as LF everywhere, strings included.
 #pragma once
 
 #include <cstdio>
@@ -45,6 +46,7 @@ class PlotLexer {
   long line() const { return line_; }
 
  private:
+  int read_byte();
   int get();
   void unget(int c);
   PlotToken scan();
@@ -53,6 +55,7 @@ class PlotLexer {
   long line_ = 1;
   bool at_line_start_ = true;  // no token seen yet on the current line
   int pushed_ = EOF - 1;       // one byte of look-back, or EOF - 1 for none
+  int ahead_ = EOF - 1;        // the byte read after a CR that was no CR LF, or EOF - 1
   bool has_peeked_ = false;
   PlotToken peeked_;
 };

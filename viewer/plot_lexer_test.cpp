@@ -61,6 +61,37 @@ TEST(PlotLexer, TokensCarryTheirLineAndWhetherTheyOpenIt) {
   }
 }
 
+// CR LF is one line end wherever it stands: the tokens of a CR LF file, its
+// strings, lines and line starts are those of the LF file. A lone CR only
+// separates tokens.
+TEST(PlotLexer, CrLfGivesTheTokensOfLf) {
+  const struct {
+    const char* name;
+    std::string crlf;
+    std::string lf;
+  } kCases[] = {
+      {"statements", "-opengroup\r\n-closegroup\r\n\r\n*EOI\r\n", "-opengroup\n-closegroup\n\n*EOI\n"},
+      {"string over lines", " \xAE" "ab\r\ncd\r\n\xAF x\r\ny", " \xAE" "ab\ncd\n\xAF x\ny"},
+      {"CR before CR LF", "a\r\r\nb", "a \nb"},
+      {"lone CR in a string", "\xAE" "a\rb\xAF\r\n", "\xAE" "a\rb\xAF\n"},
+      {"CR at the end", "a\r", "a "},
+      {"unterminated", "\xAE" "a\r\n\r\n", "\xAE" "a\n\n"},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<PlotToken> crlf = tokens_of(c.crlf);
+    const std::vector<PlotToken> lf = tokens_of(c.lf);
+    ASSERT_EQ(crlf.size(), lf.size());
+    for (size_t i = 0; i < lf.size(); ++i) {
+      SCOPED_TRACE("token " + std::to_string(i));
+      EXPECT_EQ(crlf[i].kind, lf[i].kind);
+      EXPECT_EQ(crlf[i].text, lf[i].text);
+      EXPECT_EQ(crlf[i].line, lf[i].line);
+      EXPECT_EQ(crlf[i].line_start, lf[i].line_start);
+    }
+  }
+}
+
 TEST(PlotLexer, AStringThatNeverClosesIsReportedWhereItOpens) {
   std::vector<PlotToken> tokens = tokens_of("-text / 1 5 0 0 1 1 0 0 0 1.3 0 0\n \xAE" "abc\n\n");
   ASSERT_FALSE(tokens.empty());

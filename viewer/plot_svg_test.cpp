@@ -36,6 +36,16 @@ std::string layer_body(const std::string& svg, int layer) {
   return svg.substr(start, end - start);
 }
 
+// `text` with CR LF for every LF, as a plot written on Windows.
+std::string with_crlf(const std::string& text) {
+  std::string crlf;
+  for (char c : text) {
+    if (c == '\n') crlf += '\r';
+    crlf += c;
+  }
+  return crlf;
+}
+
 int occurrences(const std::string& text, const std::string& piece) {
   int n = 0;
   for (size_t at = text.find(piece); at != std::string::npos; at = text.find(piece, at + 1)) ++n;
@@ -220,13 +230,43 @@ TEST(PlotSvg, FaultsAreReportedWithTheirLine) {
       {"text after the end", test_plot("") + "-opengroup\n", e + 2, "goes on after *EOI"},
   };
   for (const FaultCase& c : cases) {
+    for (const std::string& plot : {c.plot, with_crlf(c.plot)}) {
+      SCOPED_TRACE(std::string(c.name) + (plot == c.plot ? "" : ", CR LF"));
+      std::string svg = "untouched";
+      PlotError error;
+      EXPECT_NE(convert_plot_text(plot, &svg, &error), 0);
+      EXPECT_EQ(error.line, c.line) << error.message;
+      EXPECT_NE(error.message.find(c.message), std::string::npos) << error.message;
+      EXPECT_TRUE(svg.empty());
+    }
+  }
+}
+
+// A plot written on Windows ends its lines with CR LF, also inside its
+// strings; it draws the same picture as the plot written here.
+TEST(PlotSvg, CrLfPlotGivesTheSameSvg) {
+  const struct {
+    const char* name;
+    std::string plot;
+  } kCases[] = {
+      {"text lines", test_plot("-setcoorsys -1\n-text / 3 20 0 0 1 1 2.0 5.0 0.0 1.3 0.0 0.0\n"
+                               "\xAE\xAF\n\xAEZeile 1: mx\xAF\n\xAE  Max: 30.25 kNm/m\xAF\n")},
+      {"string over two lines", test_plot("-setcoorsys -1\n-text / 1 9 0 0 1 1 2.0 5.0 0.0 1.3 0.0 0.0\n"
+                                          " \xAE" "ab\ncd\xAF\n")},
+      {"area with a hole", test_plot("-opengroup\n-area / 1 10\n"
+                                     "    3  0 ( / ( @1 0 0 ) #2 7 0 1 0 )\n"
+                                     "       0 ( / ( @2 4 0 ) #3 7 0 1 0 )\n"
+                                     "       0 ( / ( @3 0 4 ) #1 7 0 1 0 )\n"
+                                     "    3  0 ( / ( @4 1 1 ) #5 7 0 1 0 )\n"
+                                     "       0 ( / ( @5 2 1 ) #6 7 0 1 0 )\n"
+                                     "       0 ( / ( @6 1 2 ) #4 7 0 1 0 )\n"
+                                     "-closegroup\n")},
+  };
+  for (const auto& c : kCases) {
     SCOPED_TRACE(c.name);
-    std::string svg = "untouched";
-    PlotError error;
-    EXPECT_NE(convert_plot_text(c.plot, &svg, &error), 0);
-    EXPECT_EQ(error.line, c.line) << error.message;
-    EXPECT_NE(error.message.find(c.message), std::string::npos) << error.message;
-    EXPECT_TRUE(svg.empty());
+    const std::string lf = convert(c.plot);
+    ASSERT_FALSE(lf.empty());
+    EXPECT_EQ(convert(with_crlf(c.plot)), lf);
   }
 }
 
