@@ -5,6 +5,10 @@
 
 #include <utility>
 
+#ifdef _WIN32
+#define getc_unlocked _getc_nolock  // the CRT's name for the same thing
+#endif
+
 namespace {
 
 bool is_blank(int c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
@@ -18,6 +22,8 @@ int PlotLexer::get() {
   if (pushed_ != EOF - 1) {
     c = pushed_;
     pushed_ = EOF - 1;
+  } else if (in_ == nullptr) {
+    c = text_at_ < text_->size() ? static_cast<unsigned char>((*text_)[text_at_++]) : EOF;
   } else {
     c = getc_unlocked(in_);  // one reader per file, no locking needed
   }
