@@ -1,4 +1,4 @@
-// cp850.cpp — code page 850 <-> UTF-8.
+// cp850.cpp — code page 850 <-> UTF-8 and UTF-16.
 #include "cp850.h"
 
 #include <cstdint>
@@ -38,12 +38,41 @@ void append_utf8(std::string& out, uint32_t cp) {
   }
 }
 
+// The CP850 byte of a code point; '?' when the code page lacks it.
+char to_cp850(uint32_t cp) {
+  if (cp < 0x80) return static_cast<char>(cp);
+  for (int k = 0; k < 128; ++k) {
+    if (kUpperHalf[k] == cp) return static_cast<char>(0x80 + k);
+  }
+  return '?';
+}
+
 }  // namespace
 
 std::string cp850_to_utf8(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   for (unsigned char c : text) append_utf8(out, c < 0x80 ? c : kUpperHalf[c - 0x80]);
+  return out;
+}
+
+std::u16string cp850_to_utf16(std::string_view text) {
+  std::u16string out;
+  out.reserve(text.size());
+  for (unsigned char c : text) out += static_cast<char16_t>(c < 0x80 ? c : kUpperHalf[c - 0x80]);
+  return out;
+}
+
+std::string utf16_to_cp850(std::u16string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char16_t unit = text[i];
+    const bool leads_pair = unit >= 0xD800 && unit < 0xDC00 && i + 1 < text.size() && text[i + 1] >= 0xDC00 &&
+                            text[i + 1] < 0xE000;
+    if (leads_pair) ++i;  // no character beyond the first plane is in the code page
+    out += to_cp850(leads_pair ? 0x10000 : unit);
+  }
   return out;
 }
 
@@ -85,18 +114,7 @@ std::string utf8_to_cp850(std::string_view text) {
       out += '?';
       continue;
     }
-    if (cp < 0x80) {
-      out += static_cast<char>(cp);
-      continue;
-    }
-    char mapped = '?';
-    for (int k = 0; k < 128; ++k) {
-      if (kUpperHalf[k] == cp) {
-        mapped = static_cast<char>(0x80 + k);
-        break;
-      }
-    }
-    out += mapped;
+    out += to_cp850(cp);
   }
   return out;
 }

@@ -20,3 +20,9 @@ constexpr int kCloseQuote = 0xAF;
 std::string cp850_to_utf8(std::string_view text);
 /// Converts UTF-8 to CP850; characters outside the code page become '?'.
 std::string utf8_to_cp850(std::string_view text);
+
+/// Converts CP850 bytes to UTF-16, the text of the Windows wide API.
+std::u16string cp850_to_utf16(std::string_view text);
+/// Converts UTF-16 to CP850; characters outside the code page (a surrogate
+/// pair counts as one, a lone surrogate too) become '?'.
+std::string utf16_to_cp850(std::u16string_view text);

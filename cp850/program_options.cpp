@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "cp850.h"
+#include <string>
+
+#include "console.h"
 
 namespace {
 
@@ -25,7 +27,7 @@ int answer_option(const ProgramHelp& program, const char* argument) {
     case kPlainArgument:
       return kRunOn;
     case kHelpOption:
-      std::fputs(cp850_to_utf8(program.usage).c_str(), stdout);
+      print_cp850(program.usage);
       return kExitDone;
     case kVersionOption:
       std::printf("%s %s\n", program.name, program_version());
@@ -33,9 +35,15 @@ int answer_option(const ProgramHelp& program, const char* argument) {
     case kUnknownOption:
       break;
   }
+#ifdef _WIN32
+  // There the argument is CP850 like every text (program_args).
+  write_cp850(stderr, std::string(program.name) + ": unbekannte Option \"" + argument + "\" (Hilfe: " +
+                          program.name + " --help)\n");
+#else
   // The argument came from the console, not from a CP850 file: as it is.
   std::fprintf(stderr, "%s: unbekannte Option \"%s\" (Hilfe: %s --help)\n", program.name, argument,
                program.name);
+#endif
   return kExitUsage;
 }
 

@@ -29,9 +29,15 @@ std::string utf8_from_wide(std::wstring_view text) {
   return utf8;
 }
 
-std::wstring wide_from_cp850(std::string_view text) { return wide_from_utf8(cp850_to_utf8(text)); }
+// wchar_t is UTF-16 on Windows: the code page library's converters serve.
+std::wstring wide_from_cp850(std::string_view text) {
+  const std::u16string wide = cp850_to_utf16(text);
+  return std::wstring(wide.begin(), wide.end());
+}
 
-std::string cp850_from_wide(std::wstring_view text) { return utf8_to_cp850(utf8_from_wide(text)); }
+std::string cp850_from_wide(std::wstring_view text) {
+  return utf16_to_cp850(std::u16string(text.begin(), text.end()));
+}
 
 void write_error_utf8(std::string_view text) {
   if (text.empty()) return;

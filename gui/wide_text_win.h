@@ -1,9 +1,8 @@
 // wide_text_win.h — our text for the wide Win32 API and back.
 //
 // Windows takes and gives names, command lines and console text as UTF-16;
-// our strings are CP850, and the terminal backend's are UTF-8. CP850 goes
-// through UTF-8 with the code page library's converters, so that the one
-// table of CP850 stays there.
+// our strings are CP850, and the terminal backend's are UTF-8. The CP850
+// table stays in the code page library; these only adapt its converters.
 #pragma once
 
 #include <string>

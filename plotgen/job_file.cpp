@@ -2,12 +2,11 @@
 #include "job_file.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
-#include "cp850.h"
 #include "file_places.h"
+#include "program_args.h"
 #include "vorkagui.h"
 
 namespace {
@@ -16,19 +15,34 @@ namespace {
 struct JobFilePlace {
   const char* variable;  // environment variable holding the folder
   const char* tail;      // the rest of the path behind its value
+  const char* unless;    // tried only when this variable is not set, or nullptr
 };
-const JobFilePlace kJobFilePlaces[] = {{"TEMP", "/MAKEPLOT.JOB"}, {"HOME", "/KOVE/MAKEPLOT.JOB"}};
+#ifdef _WIN32
+// Windows sets no HOME of its own; the analysis program writes into the
+// user's profile folder then.
+const JobFilePlace kJobFilePlaces[] = {{"TEMP", "\\MAKEPLOT.JOB", nullptr},
+                                       {"HOME", "\\KOVE\\MAKEPLOT.JOB", nullptr},
+                                       {"USERPROFILE", "\\KOVE\\MAKEPLOT.JOB", "HOME"}};
+#else
+const JobFilePlace kJobFilePlaces[] = {{"TEMP", "/MAKEPLOT.JOB", nullptr}, {"HOME", "/KOVE/MAKEPLOT.JOB", nullptr}};
+#endif
+
+bool is_set(const char* variable) {
+  std::string value;
+  return program_env(variable, &value);
+}
 
 // The first message only says the file was not found; this one names the
 // places, so that the user sees where it was expected.
 void say_job_file_places() {
   Init_Message_();
   for (const JobFilePlace& place : kJobFilePlaces) {
-    const char* folder = std::getenv(place.variable);
+    if (place.unless != nullptr && is_set(place.unless)) continue;
+    std::string folder;
     std::string line;
-    if (folder != nullptr) {
+    if (program_env(place.variable, &folder)) {
       // The folder comes from the environment; messages are CP850.
-      line = "Gesucht: " + utf8_to_cp850(folder) + place.tail;
+      line = "Gesucht: " + native_to_cp850(folder) + place.tail;
     } else {
       line = std::string("Nicht gesucht: $") + place.variable + place.tail + " ($" + place.variable +
              " ist nicht gesetzt)";
@@ -38,10 +52,11 @@ void say_job_file_places() {
   Draw_Message_();
 }
 
-TextReader* open_in(const char* variable, const char* tail) {
-  const char* dir = std::getenv(variable);
-  if (dir == nullptr) return nullptr;
-  std::string path = std::string(dir) + tail;
+TextReader* open_in(const JobFilePlace& place) {
+  if (place.unless != nullptr && is_set(place.unless)) return nullptr;
+  std::string dir;
+  if (!program_env(place.variable, &dir)) return nullptr;
+  std::string path = dir + place.tail;
   // A FIFO or device of that name is passed over like a missing file, but
   // named: the program would otherwise wait on it or read it forever.
   bool not_a_file = false;
@@ -55,7 +70,7 @@ TextReader* open_in(const char* variable, const char* tail) {
 TextReader* open_job_file() {
   TextReader* file = nullptr;
   for (const JobFilePlace& place : kJobFilePlaces) {
-    file = open_in(place.variable, place.tail);
+    file = open_in(place);
     if (file != nullptr) break;
   }
   if (file == nullptr) {

@@ -9,7 +9,6 @@
 // a driver that stops early has the rest of its block skipped line by line.
 #include "job_loop.h"
 
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -183,10 +182,10 @@ void start_up(const char* component) {
 // A person at a terminal sees what the run made; standard output and the
 // exit code stay as the analysis program reads them.
 void say_summary(const JobTally& tally) {
-  if (!isatty(STDERR_FILENO)) return;
+  if (!is_console(stderr)) return;
   const std::string line = "plotgen: " + std::to_string(tally.made) + (tally.made == 1 ? " Plan" : " Pl\x84ne") +
                            " erstellt, " + std::to_string(tally.failed) + " fehlgeschlagen\n";
-  std::fputs(cp850_to_utf8(line).c_str(), stderr);
+  write_cp850(stderr, line);
 }
 
 void shut_down() {

@@ -1,5 +1,6 @@
 // main.cpp — plotgen: makes the plot files listed in MAKEPLOT.JOB.
 #include "job_loop.h"
+#include "program_args.h"
 #include "program_options.h"
 #include "vorkagui.h"
 
@@ -31,7 +32,9 @@ const ProgramHelp kHelp = {"plotgen", kUsage};
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int rc = answer_options(kHelp, argc, argv);
+  ProgramArgs args;
+  program_args(argc, argv, &args);
+  const int rc = answer_options(kHelp, args.argc(), args.argv.data());
   if (rc != kRunOn) return rc;
-  return run_plotgen(argc, argv);
+  return run_plotgen(args.argc(), args.argv.data());
 }

@@ -19,6 +19,10 @@
 #include "line_end.h"
 #include "plot_settings.h"
 
+#ifdef _WIN32
+#define fwrite_unlocked _fwrite_nolock  // the CRT's name for the same thing
+#endif
+
 PlotWriter g_writer;
 
 void plot_print(const char* format, ...) {

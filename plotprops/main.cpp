@@ -1,5 +1,6 @@
 // main.cpp — plotprops: the plot settings editor.
 #include "editor.h"
+#include "program_args.h"
 #include "program_options.h"
 #include "vorkagui.h"
 
@@ -34,7 +35,9 @@ const ProgramHelp kHelp = {"plotprops", kUsage};
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int rc = answer_options(kHelp, argc, argv);
+  ProgramArgs args;
+  program_args(argc, argv, &args);
+  const int rc = answer_options(kHelp, args.argc(), args.argv.data());
   if (rc != kRunOn) return rc;
-  return run_editor(argc, argv);
+  return run_editor(args.argc(), args.argv.data());
 }

@@ -10,7 +10,7 @@
 //   meets a full disk leaves the former file as it was, and two runs writing
 //   the same name leave one whole file, never a mix.
 // Everything that differs between platforms (stat, mkstemp, rename, links)
-// lives in file_places_posix.cpp.
+// lives in file_places_posix.cpp and file_places_win.cpp.
 //
 // Results: 0 for success and non-zero for failure, as in the whole settings
 // library; aside_open names its failures (AsideOpenResult), and

@@ -2,10 +2,10 @@
 //
 // The temporary lies in the target's own folder (after following symbolic
 // links), so the final rename stays within one file system and is atomic:
-// a reader sees the former file or the new one, never a part. A Windows port
-// needs its own file: there rename refuses an existing target (MoveFileEx
-// with MOVEFILE_REPLACE_EXISTING replaces it), and there are no FIFOs to
-// guard against, only devices such as NUL or CON.
+// a reader sees the former file or the new one, never a part. Windows has
+// its own file (file_places_win.cpp): there rename refuses an existing
+// target, and there are no FIFOs to guard against, only devices such as NUL
+// or CON.
 #include "file_places.h"
 
 #include <fcntl.h>

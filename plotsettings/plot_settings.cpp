@@ -12,11 +12,13 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "console.h"
 #include "file_places.h"
 #include "line_end.h"
 #include "line_helpers.h"
+#include "program_args.h"
 
 PlotSettings g_settings = default_plot_settings();
 
@@ -138,9 +140,13 @@ int component_settings_path(const char* component, char* path, size_t size) {
 }
 
 int desktop_settings_path(char* path, size_t size) {
-  const char* dram = std::getenv("DRAM");
-  if (dram == nullptr) return 1;
-  int n = std::snprintf(path, size, "%s/PLOTPROP.PPS", dram);
+  std::string dram;
+  if (!program_env("DRAM", &dram)) return 1;
+#ifdef _WIN32
+  int n = std::snprintf(path, size, "%s\\PLOTPROP.PPS", dram.c_str());
+#else
+  int n = std::snprintf(path, size, "%s/PLOTPROP.PPS", dram.c_str());
+#endif
   if (n < 0 || static_cast<size_t>(n) >= size || n > kPathMax) return 1;
   return 0;
 }

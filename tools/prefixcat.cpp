@@ -9,10 +9,16 @@
 // newline runs on into the first line of the next file. Pieces are written
 // by their length, so a NUL byte in a file is copied, not cut off.
 //
-// Standard library only.
+// Standard library only. On Windows the code page library hands over the
+// prefix and the file names in CP850 (the command line arrives in UTF-16
+// there), as every program of the system has them.
 #include <cstdio>
 #include <cstring>
 #include <memory>
+
+#ifdef _WIN32
+#include "program_args.h"
+#endif
 
 namespace {
 
@@ -57,7 +63,16 @@ int copy_with_prefix(std::FILE* in, const char* prefix) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+int main(int main_argc, char** main_argv) {
+#ifdef _WIN32
+  ProgramArgs args;
+  program_args(main_argc, main_argv, &args);
+  const int argc = args.argc();
+  char** argv = args.argv.data();
+#else
+  const int argc = main_argc;
+  char** argv = main_argv;
+#endif
   if (argc < 3) {
     std::fprintf(stderr, "Aufruf: %s prefix datei1 [datei2 ...]\n",
                  argc > 0 && argv[0] != nullptr ? argv[0] : "prefixcat");
@@ -67,7 +82,11 @@ int main(int argc, char** argv) {
   for (int i = 2; i < argc; ++i) {
     // A folder opens on Linux and only fails when read; either way the file
     // cannot be had, which is the open error.
+#ifdef _WIN32
+    File in(open_file(argv[i], "r"));
+#else
     File in(std::fopen(argv[i], "r"));
+#endif
     if (in == nullptr || copy_with_prefix(in.get(), prefix) != 0) {
       std::fprintf(stderr, "Datei %s kann nicht geoeffnet werden.\n", argv[i]);
       return kExitFileError;

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "cp850.h"
+#include "program_args.h"
 #include "vorkagui.h"
 
 namespace {
@@ -34,7 +35,10 @@ void explain_missing_program(const char* stub) {
 
 }  // namespace
 
-int main(int /*argc*/, char** argv) {
+int main(int argc, char** main_argv) {
+  ProgramArgs args;
+  program_args(argc, main_argv, &args);
+  char** argv = args.argv.data();
   const int rc = ZEBSpawnv_(kSpawnLauncher, argv[0], argv);
   if (rc < 0 && argv[0] != nullptr) explain_missing_program(argv[0]);
   return rc;

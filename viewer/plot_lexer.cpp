@@ -5,6 +5,10 @@
 
 #include <utility>
 
+#ifdef _WIN32
+#define getc_unlocked _getc_nolock  // the CRT's name for the same thing
+#endif
+
 namespace {
 
 bool is_blank(int c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; }
@@ -27,6 +31,8 @@ int PlotLexer::get() {
   if (pushed_ != EOF - 1) {
     c = pushed_;
     pushed_ = EOF - 1;
+  } else if (in_ == nullptr) {
+    c = text_at_ < text_->size() ? static_cast<unsigned char>((*text_)[text_at_++]) : EOF;
   } else {
     c = read_byte();
     // CR LF is one line end, also inside a string: a plot written on

@@ -27,11 +27,13 @@ struct PlotToken {
   bool line_start = false;  // first token on its line
 };
 
-/// A token stream over an open file. Reads from the current position; the
-/// file stays owned by the caller.
+/// A token stream over an open file (from its current position; the file
+/// stays owned by the caller) or over a plot file held in memory (which must
+/// outlive the lexer).
 class PlotLexer {
  public:
   explicit PlotLexer(FILE* in) : in_(in) {}
+  explicit PlotLexer(const std::string& text) : text_(&text) {}
 
   /// Reads the rest of the current line raw, without its line end (a CR
   /// before the LF is dropped too). False at the end of the file. Only for
@@ -51,7 +53,9 @@ class PlotLexer {
   void unget(int c);
   PlotToken scan();
 
-  FILE* in_;
+  FILE* in_ = nullptr;                // the file read, or nullptr for text_
+  const std::string* text_ = nullptr;  // the plot file in memory
+  size_t text_at_ = 0;                 // next unread byte of text_
   long line_ = 1;
   bool at_line_start_ = true;  // no token seen yet on the current line
   int pushed_ = EOF - 1;       // one byte of look-back, or EOF - 1 for none

@@ -112,6 +112,7 @@ bool parse_double(const std::string& text, double* value) {
 class PlotReader {
  public:
   explicit PlotReader(FILE* in) : lexer_(in) {}
+  explicit PlotReader(const std::string& text) : lexer_(text) {}
 
   std::unique_ptr<SvgCanvas> read() {
     read_header();
@@ -593,11 +594,13 @@ const PlotReader::StatementSpec PlotReader::kStatements[8] = {
 
 }  // namespace
 
-int convert_plot(FILE* in, std::unique_ptr<SvgCanvas>* canvas, PlotError* error) {
+namespace {
+
+// Reads the whole plot from `reader`'s source; 0, or 1 with *error set.
+int read_plot(PlotReader* reader, std::unique_ptr<SvgCanvas>* canvas, PlotError* error) {
   canvas->reset();
   try {
-    PlotReader reader(in);
-    *canvas = reader.read();
+    *canvas = reader->read();
   } catch (const Fault& fault) {
     error->line = fault.line;
     error->message = fault.message;
@@ -607,6 +610,14 @@ int convert_plot(FILE* in, std::unique_ptr<SvgCanvas>* canvas, PlotError* error)
     error->message = "out of memory";
     return 1;
   }
+  return 0;
+}
+
+}  // namespace
+
+int convert_plot(FILE* in, std::unique_ptr<SvgCanvas>* canvas, PlotError* error) {
+  PlotReader reader(in);
+  if (read_plot(&reader, canvas, error) != 0) return 1;
   if (ferror(in)) {
     error->line = 0;
     error->message = "read error";
@@ -618,32 +629,12 @@ int convert_plot(FILE* in, std::unique_ptr<SvgCanvas>* canvas, PlotError* error)
 
 int convert_plot_text(const std::string& plot, std::string* svg, PlotError* error) {
   svg->clear();
-  // fmemopen does not accept an empty buffer everywhere; an empty file reads
-  // as a closed pipe would.
-  std::string buffer = plot;
-  FILE* in = buffer.empty() ? fopen("/dev/null", "rb") : fmemopen(&buffer[0], buffer.size(), "rb");
-  if (in == nullptr) {
-    error->line = 0;
-    error->message = "cannot open the plot text";
-    return 1;
-  }
   std::unique_ptr<SvgCanvas> canvas;
-  int rc = convert_plot(in, &canvas, error);
-  fclose(in);
-  if (rc != 0) return rc;
-  char* data = nullptr;
-  size_t size = 0;
-  FILE* out = open_memstream(&data, &size);
-  if (out == nullptr) {
-    error->line = 0;
-    error->message = "out of memory";
-    return 1;
-  }
-  bool ok = canvas->write(out);
-  fclose(out);
-  if (ok) svg->assign(data, size);
-  free(data);
-  if (!ok) {
+  PlotReader reader(plot);
+  if (read_plot(&reader, &canvas, error) != 0) return 1;
+  try {
+    *svg = canvas->document();
+  } catch (const std::bad_alloc&) {
     error->line = 0;
     error->message = "out of memory";
     return 1;

@@ -3,8 +3,15 @@
 // The SVG is first written to a temporary file beside the target and renamed
 // onto it only when everything succeeded, so a failed run leaves no half-written
 // picture behind and an older picture of the same name untouched.
+#ifdef _WIN32
+#define WIN32_LEAN_AND_MEAN
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+#else
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <cstdio>
@@ -13,7 +20,9 @@
 #include <string>
 #include <vector>
 
+#include "cp850.h"
 #include "plot_svg.h"
+#include "program_args.h"
 #include "program_options.h"
 
 namespace {
@@ -37,6 +46,51 @@ void report(const char* input, const PlotError& error) {
   }
 }
 
+#ifdef _WIN32
+// Windows has no mkstemp, and rename refuses an existing target: the
+// temporary is created exclusively under a name of our process, and
+// MoveFileExW replaces the target. Names are CP850 (program_args).
+int write_atomically(const SvgCanvas& canvas, const std::string& target) {
+  const std::u16string wide_target = cp850_to_utf16(target);
+  const wchar_t* to = reinterpret_cast<const wchar_t*>(wide_target.c_str());
+  std::u16string wide_name;
+  HANDLE handle = INVALID_HANDLE_VALUE;
+  for (int attempt = 0; attempt < 100 && handle == INVALID_HANDLE_VALUE; ++attempt) {
+    wide_name = cp850_to_utf16(target + ".tmp" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(attempt));
+    handle = CreateFileW(reinterpret_cast<const wchar_t*>(wide_name.c_str()), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) break;
+  }
+  const wchar_t* from = reinterpret_cast<const wchar_t*>(wide_name.c_str());
+  const int fd = handle == INVALID_HANDLE_VALUE ? -1 : _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_BINARY);
+  FILE* out = fd < 0 ? nullptr : _fdopen(fd, "wb");
+  if (out == nullptr) {
+    if (fd >= 0) {
+      _close(fd);
+    } else if (handle != INVALID_HANDLE_VALUE) {
+      CloseHandle(handle);
+    }
+    if (handle != INVALID_HANDLE_VALUE) DeleteFileW(from);
+    fprintf(stderr, "plotsvg: cannot create a file beside %s (Windows error %lu)\n", target.c_str(), GetLastError());
+    return 1;
+  }
+  bool ok = canvas.write(out);
+  ok = fflush(out) == 0 && ok;
+  const int saved = errno;
+  ok = fclose(out) == 0 && ok;
+  if (!ok) {
+    DeleteFileW(from);
+    fprintf(stderr, "plotsvg: cannot write %s: %s\n", target.c_str(), strerror(saved != 0 ? saved : errno));
+    return 1;
+  }
+  if (!MoveFileExW(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    DeleteFileW(from);
+    fprintf(stderr, "plotsvg: cannot create %s (Windows error %lu)\n", target.c_str(), GetLastError());
+    return 1;
+  }
+  return 0;
+}
+#else
 // Writes the canvas to `target` through a temporary file in the same folder.
 int write_atomically(const SvgCanvas& canvas, const std::string& target) {
   std::string pattern = target + ".tmpXXXXXX";
@@ -74,13 +128,16 @@ int write_atomically(const SvgCanvas& canvas, const std::string& target) {
   }
   return 0;
 }
+#endif
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  const int answered = answer_options(kHelp, argc, argv);
+int main(int main_argc, char** main_argv) {
+  ProgramArgs program;
+  program_args(main_argc, main_argv, &program);
+  const int answered = answer_options(kHelp, program.argc(), program.argv.data());
   if (answered != kRunOn) return answered;
-  std::vector<std::string> args(argv + 1, argv + argc);
+  std::vector<std::string> args(program.text.begin() + (program.text.empty() ? 0 : 1), program.text.end());
   if (args.size() != 2) {
     fputs(kUsage, stderr);
     return 2;
@@ -89,7 +146,7 @@ int main(int argc, char** argv) {
   const std::string& output = args[1];
   bool from_stdin = input == "-";
   const char* shown_input = from_stdin ? "<stdin>" : input.c_str();
-  FILE* in = from_stdin ? stdin : fopen(input.c_str(), "rb");
+  FILE* in = from_stdin ? stdin : open_file(input.c_str(), "rb");
   if (in == nullptr) {
     fprintf(stderr, "plotsvg: cannot open %s: %s\n", input.c_str(), strerror(errno));
     return 1;

@@ -280,7 +280,7 @@ void SvgCanvas::end_text() {
   current_->body += "</text>\n";
 }
 
-bool SvgCanvas::write(FILE* out) const {
+std::string SvgCanvas::document_head() const {
   std::string w = svg_number(10 * width_), h = svg_number(10 * height_);
   std::string head = format(
       "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
@@ -296,15 +296,34 @@ bool SvgCanvas::write(FILE* out) const {
           styles_ + "</style>\n";
   head += "<defs>\n" + patterns_ + "</defs>\n";
   head += "<rect width=\"" + w + "\" height=\"" + h + "\" style=\"fill:#ffffff\"/>\n";
+  return head;
+}
+
+std::string SvgCanvas::layer_head(const Layer& layer) {
+  std::string open = format("<g id=\"layer%d\" inkscape:groupmode=\"layer\" inkscape:label=\"", layer.number) +
+                     xml_escape(layer.name) + "\">\n";
+  if (!layer.description.empty()) open += "<desc>" + xml_escape(layer.description) + "</desc>\n";
+  return open;
+}
+
+// The layers' bodies go out one by one rather than joined first: a large
+// plot's document would otherwise be held twice.
+bool SvgCanvas::write(FILE* out) const {
+  const std::string head = document_head();
   bool ok = fwrite(head.data(), 1, head.size(), out) == head.size();
   for (const Layer& layer : layers_) {
-    std::string open = format("<g id=\"layer%d\" inkscape:groupmode=\"layer\" inkscape:label=\"", layer.number) +
-                       xml_escape(layer.name) + "\">\n";
-    if (!layer.description.empty()) open += "<desc>" + xml_escape(layer.description) + "</desc>\n";
+    const std::string open = layer_head(layer);
     ok = ok && fwrite(open.data(), 1, open.size(), out) == open.size();
     ok = ok && fwrite(layer.body.data(), 1, layer.body.size(), out) == layer.body.size();
     ok = ok && fputs("</g>\n", out) >= 0;
   }
   ok = ok && fputs("</svg>\n", out) >= 0;
   return ok;
+}
+
+std::string SvgCanvas::document() const {
+  std::string text = document_head();
+  for (const Layer& layer : layers_) text += layer_head(layer) + layer.body + "</g>\n";
+  text += "</svg>\n";
+  return text;
 }

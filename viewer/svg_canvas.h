@@ -90,6 +90,8 @@ class SvgCanvas {
 
   /// Writes the whole document; false on a write error.
   bool write(FILE* out) const;
+  /// The whole document as write() gives it.
+  std::string document() const;
 
  private:
   struct Layer {
@@ -97,6 +99,8 @@ class SvgCanvas {
     std::string name, description;  // UTF-8
     std::string body;               // SVG elements
   };
+  std::string document_head() const;                 // up to the first layer
+  static std::string layer_head(const Layer& layer);  // the layer's <g> and <desc>
   SheetPoint to_svg(SheetPoint p) const;  // mm, y downward
   void append_segment(std::string& d, const SheetSegment& s, SheetPoint* pen_at, bool* first) const;
 

@@ -16,7 +16,8 @@
 // Records come from pools and go back to them; release frees the pools.
 //
 // The engine is written in phases, one file each, all sharing this header:
-//   fast_pools.cpp   the large zeroed blocks the pools and the index live in
+//   fast_pools_posix.cpp (fast_pools_win.cpp on Windows)
+//                    the large zeroed blocks the pools and the index live in
 //   fast_index.cpp   the position index: removal, growth, rebuilding
 //   fast_merge.cpp   adding a piece and merging it with its neighbours,
 //                    with the ring labels and spike removal they need

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <functional>
 #include <random>
@@ -134,6 +135,24 @@ std::vector<Triangle> mesh(Field field, unsigned seed, int cells, std::vector<fl
 int sweep(int ctest_count) {
   const char* text = std::getenv("Q5_SWEEP");
   return text ? std::atoi(text) : ctest_count;
+}
+
+// The vertex pool finds a vertex's chunk by rounding its address down to a
+// huge page, so a block from the kernel that spans one must start on one
+// (the kernel of another system may hand out less aligned blocks: the pool
+// would refuse them and every large plot would fail for want of memory).
+TEST(FastPools, LargeBlocksAreAlignedZeroedAndWritableToTheirEnd) {
+  for (size_t bytes : {kHugePage, kHugePage + 4096, 3 * kHugePage}) {
+    unsigned char* block = static_cast<unsigned char*>(map_zeroed(bytes));
+    ASSERT_NE(block, nullptr) << bytes;
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(block) % kHugePage, 0u) << bytes;
+    EXPECT_EQ(block[0], 0) << bytes;
+    EXPECT_EQ(block[bytes / 2], 0) << bytes;
+    EXPECT_EQ(block[bytes - 1], 0) << bytes;
+    block[0] = 1;
+    block[bytes - 1] = 1;
+    free_zeroed(block, bytes);
+  }
 }
 
 TEST(FastStore, SameRegionsAsTheLiteralEngineOnBandedMeshes) {

@@ -1,4 +1,4 @@
-// fast_pools.cpp — the large blocks behind the fast engine's pools and its
+// fast_pools_posix.cpp — the large blocks behind the fast engine's pools and its
 // position index.
 #include <sys/mman.h>
 

@@ -1,0 +1,163 @@
+// file_places_win.cpp — regular files only, and writing aside, on Windows.
+//
+// File names are CP850 like every text of the programs (program_args) and go
+// to the wide API converted. The temporary lies in the target's own folder,
+// so the final move stays on one volume: MoveFileExW with
+// MOVEFILE_REPLACE_EXISTING replaces the target in one step (rename would
+// refuse an existing target, and every save after the first would fail), and
+// MOVEFILE_WRITE_THROUGH returns only when the move is on the disk.
+//
+// Windows has no FIFOs, but it has devices under fixed names in every folder
+// (NUL, CON, COM1, ...) and named pipes; GetFileType tells a file on a disk
+// from those, which are refused like a folder. Files are opened in binary
+// mode: the text mode of the C runtime would end a file at its first byte
+// 0x1A and rewrite line ends behind the readers' and writers' backs.
+// Symbolic links are not followed by hand as on POSIX: the wide API follows
+// them itself when opening, and a move replaces the link.
+#define WIN32_LEAN_AND_MEAN
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+
+#include "console.h"
+#include "cp850.h"
+#include "file_places.h"
+
+namespace {
+
+constexpr int kMaxTempAttempts = 100;  // names taken by other runs before giving up
+constexpr size_t kMaxTempBase = 200;   // leaves room in a 255-character name
+
+std::wstring wide(const std::string& cp850) {
+  const std::u16string text = cp850_to_utf16(cp850);
+  return std::wstring(text.begin(), text.end());
+}
+
+// What a name refers to, looked at without opening it for data.
+enum class Kind { kMissing, kRegular, kOther };
+
+Kind kind_of(const std::wstring& name, DWORD* attributes) {
+  *attributes = GetFileAttributesW(name.c_str());
+  if (*attributes == INVALID_FILE_ATTRIBUTES) {
+    // A device answers no attributes under some Windows versions; only a
+    // name that really is not there counts as missing.
+    const DWORD error = GetLastError();
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return Kind::kMissing;
+  } else if ((*attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    return Kind::kOther;
+  }
+  HANDLE handle = CreateFileW(name.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    return *attributes == INVALID_FILE_ATTRIBUTES ? Kind::kMissing : Kind::kRegular;
+  }
+  const DWORD type = GetFileType(handle);
+  CloseHandle(handle);
+  return type == FILE_TYPE_DISK ? Kind::kRegular : Kind::kOther;
+}
+
+// A stdio stream on an open handle; the handle is closed when that fails.
+FILE* stream_of(HANDLE handle, int flags, const char* mode) {
+  const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), flags);
+  if (fd < 0) {
+    CloseHandle(handle);
+    return nullptr;
+  }
+  FILE* file = _fdopen(fd, mode);
+  if (file == nullptr) _close(fd);
+  return file;
+}
+
+}  // namespace
+
+FILE* open_regular_file(const char* path, bool* not_a_file) {
+  if (not_a_file != nullptr) *not_a_file = false;
+  if (path == nullptr) return nullptr;
+  const std::wstring name = wide(path);
+  DWORD attributes = 0;
+  const Kind kind = kind_of(name, &attributes);
+  if (kind == Kind::kMissing) return nullptr;
+  if (kind == Kind::kOther) {
+    if (not_a_file != nullptr) *not_a_file = true;
+    return nullptr;
+  }
+  HANDLE handle = CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return nullptr;
+  // The name may have been swapped between the look and the open: what was
+  // really opened decides.
+  if (GetFileType(handle) != FILE_TYPE_DISK) {
+    if (not_a_file != nullptr) *not_a_file = true;
+    CloseHandle(handle);
+    return nullptr;
+  }
+  return stream_of(handle, _O_RDONLY | _O_BINARY, "rb");
+}
+
+int aside_open(const char* path, AsideFile* file) {
+  *file = AsideFile{};
+  file->target = path;
+  const std::wstring target = wide(file->target);
+  DWORD attributes = 0;
+  const Kind kind = kind_of(target, &attributes);
+  file->replaces = kind != Kind::kMissing;
+  if (kind == Kind::kOther) return kAsideNotRegular;
+  if (file->replaces && attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
+    return kAsideNotWritable;
+  }
+
+  const size_t slash = file->target.find_last_of("/\\");
+  const std::string folder = slash == std::string::npos ? "" : file->target.substr(0, slash + 1);
+  const std::string base = slash == std::string::npos ? file->target : file->target.substr(slash + 1);
+  const std::string stem = folder + "." + base.substr(0, kMaxTempBase) + "." + std::to_string(GetCurrentProcessId());
+  for (int attempt = 0; attempt < kMaxTempAttempts; ++attempt) {
+    const std::string temp = stem + "-" + std::to_string(attempt) + ".tmp";
+    HANDLE handle = CreateFileW(wide(temp).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (handle == INVALID_HANDLE_VALUE) {
+      if (GetLastError() == ERROR_FILE_EXISTS) continue;
+      return kAsideNoTemp;
+    }
+    file->out = stream_of(handle, _O_WRONLY | _O_BINARY, "wb");
+    if (file->out == nullptr) {
+      DeleteFileW(wide(temp).c_str());
+      return kAsideNoTemp;
+    }
+    file->temp = temp;
+    return kAsideOpened;
+  }
+  return kAsideNoTemp;
+}
+
+int aside_close(AsideFile* file) {
+  if (file->out == nullptr) return 1;
+  bool ok = std::fflush(file->out) == 0 && std::ferror(file->out) == 0;
+  ok = _commit(_fileno(file->out)) == 0 && ok;
+  ok = std::fclose(file->out) == 0 && ok;
+  file->out = nullptr;
+  return ok ? 0 : 1;
+}
+
+int aside_put_in_place(AsideFile* file) {
+  if (file->out != nullptr || file->temp.empty()) return 1;
+  const std::wstring temp = wide(file->temp);
+  const bool moved =
+      MoveFileExW(temp.c_str(), wide(file->target).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+  if (!moved) DeleteFileW(temp.c_str());
+  file->temp.clear();
+  return moved ? 0 : 1;
+}
+
+void aside_discard(AsideFile* file) {
+  if (file->out != nullptr) std::fclose(file->out);
+  file->out = nullptr;
+  if (!file->temp.empty()) DeleteFileW(wide(file->temp).c_str());
+  file->temp.clear();
+}
+
+void say_not_a_file(const char* path) {
+  const std::string message = std::string("Keine gew\x94hnliche Datei, \x81" "bergangen: ") + path;
+  print_cp850_line(message);
+}
