@@ -20,7 +20,9 @@
 #include "plot_settings.h"
 
 #ifdef _WIN32
-#define fwrite_unlocked _fwrite_nolock  // the CRT's name for the same thing
+// The C runtime MinGW links (msvcrt) has no unlocked fwrite; one thread
+// writes a plot, so the lock costs little there.
+#define fwrite_unlocked fwrite
 #endif
 
 PlotWriter g_writer;

@@ -5,7 +5,12 @@
 // regular file differs from a plot: it is written as it stands.
 #include "settings_file.h"
 
+#ifdef _WIN32
+#include <io.h>
+#define fsync _commit  // the C runtime's name for writing a file through
+#else
 #include <unistd.h>
+#endif
 
 #include <cstdio>
 

@@ -365,14 +365,15 @@ JobFrame job(int kind, const char* file, const std::string& what, const char* su
 }
 
 bool write_settings_file(const std::filesystem::path& path, const PlotSettings& settings) {
-  File f(std::fopen(path.c_str(), "w"));
+  // write_settings writes the platform's line ends itself.
+  File f(std::fopen(path.string().c_str(), "wb"));
   return f && write_settings(f.get(), &settings) == 0;
 }
 
 // Run 1: every plot kind, contour regions filled.
 bool write_main_jobs(const std::filesystem::path& path, const SlabMesh& mesh,
                      const std::vector<NodeResult>& results) {
-  File f(std::fopen(path.c_str(), "w"));
+  File f(std::fopen(path.string().c_str(), "w"));
   if (!f) return false;
   const Field bottom_y = field_of(results, [](const NodeResult& r) { return r.bottom.my; });
   const Field my = field_of(results, [](const NodeResult& r) { return r.m.my; });
@@ -403,7 +404,7 @@ bool write_main_jobs(const std::filesystem::path& path, const SlabMesh& mesh,
 // Run 2: contour boundaries of my and mxy.
 bool write_border_jobs(const std::filesystem::path& path, const SlabMesh& mesh,
                        const std::vector<NodeResult>& results) {
-  File f(std::fopen(path.c_str(), "w"));
+  File f(std::fopen(path.string().c_str(), "w"));
   if (!f) return false;
   const Field my = field_of(results, [](const NodeResult& r) { return r.m.my; });
   const Field mxy = field_of(results, [](const NodeResult& r) { return r.m.mxy; });
@@ -436,7 +437,7 @@ int main(int argc, char** argv) {
   std::error_code error;
   fs::create_directories(borders, error);
   if (error) {
-    std::fprintf(stderr, "slabgen: cannot create %s: %s\n", borders.c_str(),
+    std::fprintf(stderr, "slabgen: cannot create %s: %s\n", borders.string().c_str(),
                  error.message().c_str());
     return 1;
   }
@@ -460,7 +461,7 @@ int main(int argc, char** argv) {
   int result = 0;
   for (const Output& o : outputs) {
     if (!o.written) {
-      std::fprintf(stderr, "slabgen: cannot write %s\n", o.path.c_str());
+      std::fprintf(stderr, "slabgen: cannot write %s\n", o.path.string().c_str());
       result = 1;
     }
   }
