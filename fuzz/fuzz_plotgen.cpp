@@ -75,7 +75,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   sanitize_settings(&g_settings, "fuzz", nullptr);
   for (auto& line : g_settings.company) trim_trailing_blanks(line);
-  g_company_block_height = company_block_height(g_settings.company);
 
   TextReaderPtr job(text_reader_open_memory(text, size));
   if (!job) std::abort();
