@@ -23,6 +23,7 @@ int PlotLexer::read_byte() {
     ahead_ = EOF - 1;
     return c;
   }
+  if (in_ == nullptr) return text_at_ < text_->size() ? static_cast<unsigned char>((*text_)[text_at_++]) : EOF;
   return getc_unlocked(in_);  // one reader per file, no locking needed
 }
 
@@ -31,8 +32,6 @@ int PlotLexer::get() {
   if (pushed_ != EOF - 1) {
     c = pushed_;
     pushed_ = EOF - 1;
-  } else if (in_ == nullptr) {
-    c = text_at_ < text_->size() ? static_cast<unsigned char>((*text_)[text_at_++]) : EOF;
   } else {
     c = read_byte();
     // CR LF is one line end, also inside a string: a plot written on
