@@ -36,12 +36,9 @@
 #include <filesystem>
 #include <string>
 
-#include "trace.h"
+#include "spawn.h"
 
 namespace {
-
-constexpr int kSpawnNoWait = 0;          // start, do not wait
-constexpr int kSpawnLauncher = 4194304;  // start the program behind a stub and wait
 
 constexpr const char* kLaunchDirVariable = "VORKAGUI_LAUNCH_DIR";
 constexpr const char* kLaunchSubfolder = "real";
@@ -142,11 +139,6 @@ StartResult start_program(const char* path, char* const argv[], bool detach) {
   return result;
 }
 
-int spawn_no_wait(const char* path, char* const argv[]) {
-  const StartResult started = start_program(path, argv, true);
-  return started.error == 0 ? static_cast<int>(started.pid) : -1;
-}
-
 // ---- launcher mode ----
 
 std::string executable_directory() {
@@ -173,6 +165,15 @@ bool is_self(const std::string& target) {
   if (stat("/proc/self/exe", &self) != 0) return true;
   if (stat(target.c_str(), &other) != 0) return false;  // execv will say why
   return self.st_dev == other.st_dev && self.st_ino == other.st_ino;
+}
+
+}  // namespace
+
+namespace vorkagui {
+
+int spawn_no_wait(const char* path, char* const argv[]) {
+  const StartResult started = start_program(path, argv, true);
+  return started.error == 0 ? static_cast<int>(started.pid) : -1;
 }
 
 int spawn_launcher(const char* path, char* const argv[]) {
@@ -203,25 +204,4 @@ int spawn_launcher(const char* path, char* const argv[]) {
   return -1;
 }
 
-int spawn(int mode, const char* path, char* const argv[]) {
-  if (path == nullptr || *path == '\0' || argv == nullptr) return -1;
-  switch (mode) {
-    case kSpawnNoWait:
-      return spawn_no_wait(path, argv);
-    case kSpawnLauncher:
-      return spawn_launcher(path, argv);
-    default:
-      return -1;
-  }
-}
-
-}  // namespace
-
-// The trace line is written when the call returns, in this process only: a
-// child ends in execv or _exit and never reaches it.
-extern "C" int ZEBSpawnv_(int mode, const char* path, char* const argv[]) {
-  vorkagui::Trace t("ZEBSpawnv_");
-  t << mode << path;
-  t.argv(argv, -1);
-  return t.result(spawn(mode, path, argv));
-}
+}  // namespace vorkagui

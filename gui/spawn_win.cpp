@@ -26,14 +26,11 @@
 
 #include "command_line_quote.h"
 #include "cp850.h"
-#include "trace.h"
+#include "spawn.h"
 #include "vorkagui.h"
 #include "wide_text_win.h"
 
 namespace {
-
-constexpr int kSpawnNoWait = 0;          // start, do not wait
-constexpr int kSpawnLauncher = 4194304;  // start the program behind a stub and wait
 
 constexpr const wchar_t* kLaunchDirVariable = L"VORKAGUI_LAUNCH_DIR";
 constexpr const wchar_t* kLaunchSubfolder = L"real";
@@ -105,12 +102,6 @@ void start_program(const std::wstring& path, char* const argv[], Started* starte
   started->ok = true;
 }
 
-int spawn_no_wait(const char* path, char* const argv[]) {
-  Started started;
-  start_program(vorkagui::wide_from_cp850(path), argv, &started);
-  return started.ok ? static_cast<int>(started.info.dwProcessId) : -1;
-}
-
 // ---- launcher mode ----
 
 std::wstring module_path() {
@@ -171,6 +162,16 @@ bool is_self(const std::wstring& target) {
          self.nFileIndexHigh == other.nFileIndexHigh && self.nFileIndexLow == other.nFileIndexLow;
 }
 
+}  // namespace
+
+namespace vorkagui {
+
+int spawn_no_wait(const char* path, char* const argv[]) {
+  Started started;
+  start_program(vorkagui::wide_from_cp850(path), argv, &started);
+  return started.ok ? static_cast<int>(started.info.dwProcessId) : -1;
+}
+
 int spawn_launcher(const char* path, char* const argv[]) {
   const std::string name = program_name(path);
   const std::wstring directory = launch_directory();
@@ -196,23 +197,4 @@ int spawn_launcher(const char* path, char* const argv[]) {
   return static_cast<int>(code);
 }
 
-int spawn(int mode, const char* path, char* const argv[]) {
-  if (path == nullptr || *path == '\0' || argv == nullptr) return -1;
-  switch (mode) {
-    case kSpawnNoWait:
-      return spawn_no_wait(path, argv);
-    case kSpawnLauncher:
-      return spawn_launcher(path, argv);
-    default:
-      return -1;
-  }
-}
-
-}  // namespace
-
-extern "C" int ZEBSpawnv_(int mode, const char* path, char* const argv[]) {
-  vorkagui::Trace t("ZEBSpawnv_");
-  t << mode << path;
-  t.argv(argv, -1);
-  return t.result(spawn(mode, path, argv));
-}
+}  // namespace vorkagui

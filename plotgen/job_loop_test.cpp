@@ -17,6 +17,8 @@
 
 namespace {
 
+using testing_support::with_crlf;
+
 using testing_support::file_exists;
 using testing_support::TempDir;
 
@@ -211,16 +213,6 @@ INSTANTIATE_TEST_SUITE_P(Engine, ContourWithoutMemory,
                          });
 
 // ---- line ends -------------------------------------------------------------
-
-// `text` with CR LF for every LF, as a file written on Windows.
-std::string with_crlf(const std::string& text) {
-  std::string crlf;
-  for (char c : text) {
-    if (c == '\n') crlf += '\r';
-    crlf += c;
-  }
-  return crlf;
-}
 
 // A run of jobs of every kind of statement: a contour plot whose title runs
 // over two lines, a number plot, then records that fail with a message.

@@ -12,6 +12,8 @@
 
 namespace {
 
+using testing_support::with_crlf;
+
 using testing_support::TempDir;
 using testing_support::write_file;
 
@@ -95,16 +97,6 @@ TEST(PlotSettings, RoundTripRestoresEveryValue) {
   EXPECT_EQ(back.sysplo.value, 7);
   EXPECT_FLOAT_EQ(back.sysplo.scale, 33.0f);
   expect_group(back.sysplo.group, 33, 21.0f, 29.7f, 1.5f, 0);
-}
-
-// `text` with CR LF for every LF, as a file written on Windows.
-std::string with_crlf(const std::string& text) {
-  std::string crlf;
-  for (char c : text) {
-    if (c == '\n') crlf += '\r';
-    crlf += c;
-  }
-  return crlf;
 }
 
 // Files are written with CR LF for as long as it lives.

@@ -182,16 +182,6 @@ TEST_F(SlabExample, NoValueIsAZeroWithAMinusSign) {
   }
 }
 
-// `text` with CR LF for every LF, as a file written on Windows.
-std::string with_crlf(const std::string& text) {
-  std::string crlf;
-  for (char c : text) {
-    if (c == '\n') crlf += '\r';
-    crlf += c;
-  }
-  return crlf;
-}
-
 // The job files and settings files of both runs as Windows programs write
 // them: the same plots, byte for byte, and the same (empty) output.
 TEST_F(SlabExample, CrLfJobAndSettingsFilesGiveTheSamePlots) {

@@ -12,8 +12,11 @@
 #include <string>
 
 #include "test_sheet.h"
+#include "test_support.h"
 
 namespace {
+
+using testing_support::with_crlf;
 
 using test_sheet::kFirstEntityLine;
 using test_sheet::test_plot;
@@ -34,16 +37,6 @@ std::string layer_body(const std::string& svg, int layer) {
   if (start == std::string::npos) return std::string();
   size_t end = svg.find("</g>", start);
   return svg.substr(start, end - start);
-}
-
-// `text` with CR LF for every LF, as a plot written on Windows.
-std::string with_crlf(const std::string& text) {
-  std::string crlf;
-  for (char c : text) {
-    if (c == '\n') crlf += '\r';
-    crlf += c;
-  }
-  return crlf;
 }
 
 int occurrences(const std::string& text, const std::string& piece) {

@@ -24,6 +24,8 @@ class TempDir {
 };
 
 void write_file(const std::string& path, const std::string& bytes);
+/// `text` with CR LF for every LF, as a file written on Windows.
+std::string with_crlf(const std::string& text);
 /// The whole file, or std::nullopt when it cannot be read.
 std::optional<std::string> read_file(const std::string& path);
 bool file_exists(const std::string& path);
