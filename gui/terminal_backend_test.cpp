@@ -150,19 +150,8 @@ TEST(TerminalOnPty, ProgressLineAndQuestionOnTheTerminal) {
       Fill_Message_("abbrechen?");
       _exit(Answer_is_Yes_(0) == 1 ? 10 : 11);
     }
-    ASSERT_EQ(write(master, c.typed, strlen(c.typed)), static_cast<ssize_t>(strlen(c.typed)));
-    std::string shown;
-    char buffer[256];
-    for (;;) {
-      pollfd p = {master, POLLIN, 0};
-      if (poll(&p, 1, 10000) <= 0) break;
-      const ssize_t n = read(master, buffer, sizeof buffer);
-      if (n <= 0) break;  // EIO: the child has gone
-      shown.append(buffer, static_cast<size_t>(n));
-    }
     int status = 0;
-    waitpid(pid, &status, 0);
-    close(master);
+    const std::string shown = shown_on_pty(master, pid, c.typed, &status);
     ASSERT_TRUE(WIFEXITED(status)) << shown;
     EXPECT_EQ(WEXITSTATUS(status), c.answer == 1 ? 10 : 11) << shown;
     EXPECT_NE(shown.find("/ Grundriß EG"), std::string::npos) << shown;  // second step of the bar
