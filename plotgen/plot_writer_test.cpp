@@ -364,7 +364,7 @@ TEST_F(PlotWriterTest, LayerAndCoordinateSystemStatements) {
 // on without harm, and without any file at all it writes nothing.
 TEST(PlotWriterFailure, FailingOrMissingFileIsHarmless) {
   reset_writer();
-  FILE* read_only = std::fopen("/dev/null", "r");
+  FILE* read_only = std::fopen(testing_support::kNullDevice, "r");
   ASSERT_NE(read_only, nullptr);
   for (FILE* out : {read_only, static_cast<FILE*>(nullptr)}) {
     g_writer.out = out;

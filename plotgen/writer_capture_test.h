@@ -4,47 +4,42 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <cstdlib>
 #include <initializer_list>
 #include <string>
 
+#include "line_end.h"
 #include "plot_driver.h"
 #include "plot_settings.h"
 #include "plot_writer.h"
+#include "test_support.h"
 
 /// Each test starts like a fresh plotgen run: default settings, a reset
-/// writer, the first label on side −1, and the plot file in memory.
+/// writer, the first label on side −1, and the plot file captured. Lines end
+/// in LF on every platform here; the programs' own line ends are the
+/// end-to-end tests' concern.
 class WriterCapture : public ::testing::Test {
  protected:
   void SetUp() override {
     g_settings = default_plot_settings();
     reset_writer();
     g_writer.contour = ContourLineState();
-    g_writer.out = open_memstream(&buffer_, &size_);
-    ASSERT_NE(g_writer.out, nullptr);
+    set_file_line_end("\n");
+    g_writer.out = capture_.stream();
   }
   void TearDown() override {
-    if (g_writer.out != nullptr) std::fclose(g_writer.out);
     g_writer.out = nullptr;
-    std::free(buffer_);
+    set_file_line_end(nullptr);
   }
   /// Everything written so far; the capture goes on afterwards.
-  std::string written() {
-    std::fflush(g_writer.out);
-    return std::string(buffer_, size_);
-  }
+  std::string written() { return capture_.contents(); }
   /// Forgets what was written so far.
   void clear() {
-    std::fclose(g_writer.out);
-    std::free(buffer_);
-    buffer_ = nullptr;
-    size_ = 0;
-    g_writer.out = open_memstream(&buffer_, &size_);
+    capture_.clear();
+    g_writer.out = capture_.stream();
   }
 
  private:
-  char* buffer_ = nullptr;
-  size_t size_ = 0;
+  testing_support::CaptureFile capture_;
 };
 
 /// The record frame of a job as the job loop reads it.

@@ -47,6 +47,42 @@ bool file_exists(const std::string& path) {
   return ::stat(path.c_str(), &st) == 0;
 }
 
+CaptureFile::CaptureFile() : stream_(std::fopen(dir_.file("capture").c_str(), "w+b")) {
+  if (stream_ == nullptr) throw std::runtime_error("cannot open " + dir_.file("capture"));
+}
+
+CaptureFile::~CaptureFile() {
+  if (stream_ != nullptr) std::fclose(stream_);
+}
+
+std::string CaptureFile::contents() {
+  std::string bytes;
+  std::fflush(stream_);
+  std::rewind(stream_);
+  char buffer[4096];
+  size_t got;
+  while ((got = std::fread(buffer, 1, sizeof buffer, stream_)) > 0) bytes.append(buffer, got);
+  // A read must be followed by a seek before the next write.
+  std::fseek(stream_, 0, SEEK_END);
+  return bytes;
+}
+
+void CaptureFile::clear() {
+  std::fclose(stream_);
+  stream_ = std::fopen(dir_.file("capture").c_str(), "w+b");
+  if (stream_ == nullptr) throw std::runtime_error("cannot open " + dir_.file("capture"));
+}
+
+InputFile::InputFile(const std::string& bytes) {
+  write_file(dir_.file("input"), bytes);
+  stream_ = std::fopen(dir_.file("input").c_str(), "rb");
+  if (stream_ == nullptr) throw std::runtime_error("cannot open " + dir_.file("input"));
+}
+
+InputFile::~InputFile() {
+  if (stream_ != nullptr) std::fclose(stream_);
+}
+
 std::vector<std::string> split_lines(const std::string& text) {
   std::vector<std::string> lines;
   std::string line;

@@ -1,12 +1,20 @@
 // test_support.h — temporary folders, files and program runs for the tests.
 #pragma once
 
+#include <cstdio>
 #include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace testing_support {
+
+/// The file that takes every write and reads as empty.
+#ifdef _WIN32
+inline constexpr char kNullDevice[] = "NUL";
+#else
+inline constexpr char kNullDevice[] = "/dev/null";
+#endif
 
 /// A fresh folder under $TMPDIR (or /tmp), removed with its contents.
 class TempDir {
@@ -47,6 +55,47 @@ using EnvChanges = std::map<std::string, std::optional<std::string>>;
 RunResult run_program(const std::string& exe, const std::vector<std::string>& args,
                       const EnvChanges& env, const std::string& cwd,
                       const std::string& input = "", int timeout_seconds = 60);
+
+/// Sets an environment variable of this process; nullptr removes it. The
+/// value is given as run_program takes it: CP850 bytes, which a Windows
+/// program sees as the characters they stand for. An empty value removes the
+/// variable on Windows, whose C runtime keeps no empty variables.
+void set_env(const std::string& name, const char* value);
+inline void unset_env(const std::string& name) { set_env(name, nullptr); }
+
+/// A stdio stream whose bytes the test reads back: a binary file in a folder
+/// of its own (memory streams and tmpfile() are not on every platform).
+class CaptureFile {
+ public:
+  CaptureFile();
+  ~CaptureFile();
+  CaptureFile(const CaptureFile&) = delete;
+  CaptureFile& operator=(const CaptureFile&) = delete;
+  FILE* stream() const { return stream_; }
+  /// Everything written so far; writing goes on at the end afterwards.
+  std::string contents();
+  /// Forgets what was written so far.
+  void clear();
+
+ private:
+  TempDir dir_;
+  FILE* stream_ = nullptr;
+};
+
+/// A stream open for reading that holds `bytes`, in a folder of its own;
+/// the folder goes when the object does.
+class InputFile {
+ public:
+  explicit InputFile(const std::string& bytes);
+  ~InputFile();
+  InputFile(const InputFile&) = delete;
+  InputFile& operator=(const InputFile&) = delete;
+  FILE* stream() const { return stream_; }
+
+ private:
+  TempDir dir_;
+  FILE* stream_ = nullptr;
+};
 
 /// The lines of a text, without their line ends.
 std::vector<std::string> split_lines(const std::string& text);

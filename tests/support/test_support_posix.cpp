@@ -153,4 +153,12 @@ RunResult run_program(const std::string& exe, const std::vector<std::string>& ar
   return result;
 }
 
+void set_env(const std::string& name, const char* value) {
+  if (value != nullptr) {
+    ::setenv(name.c_str(), value, 1);
+  } else {
+    ::unsetenv(name.c_str());
+  }
+}
+
 }  // namespace testing_support

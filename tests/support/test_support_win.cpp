@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -260,6 +261,11 @@ RunResult run_program(const std::string& exe, const std::vector<std::string>& ar
     result.max_rss_kb = static_cast<long>(counters.PeakWorkingSetSize / 1024);
   }
   return result;
+}
+
+void set_env(const std::string& name, const char* value) {
+  // Through the wide environment, which the programs read their text from.
+  _wputenv_s(widen(name, kTextCodePage).c_str(), value != nullptr ? widen(value, kTextCodePage).c_str() : L"");
 }
 
 }  // namespace testing_support
