@@ -161,7 +161,7 @@ class ContourWithoutMemory : public ::testing::TestWithParam<const ContourEngine
     region_store_limit_allocations(allowed);
     testing::internal::CaptureStdout();
     run_job_loop(job.get());
-    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string out = testing_support::console_as_utf8(testing::internal::GetCapturedStdout());
     const long left = region_store_limit_allocations(-1);
     if (used != nullptr) *used = allowed - left;
     return out;
@@ -244,7 +244,7 @@ class LineEnds : public ::testing::TestWithParam<int> {
     testing::internal::CaptureStdout();
     run_job_loop(job.get());
     Run r;
-    r.out = testing::internal::GetCapturedStdout();
+    r.out = testing_support::console_as_utf8(testing::internal::GetCapturedStdout());
     r.contour = testing_support::read_file(contour_).value_or("");
     r.numbers = testing_support::read_file(numbers_).value_or("");
     return r;
@@ -269,6 +269,7 @@ TEST_P(LineEnds, CrLfJobFileGivesTheSamePlotsAndMessages) {
 // Written on Windows, every LF of a plot, statements and texts alike, is a
 // CR LF; nothing else changes.
 TEST_P(LineEnds, CrLfPlotIsTheLfPlotWithCrBeforeEachLf) {
+  set_file_line_end("\n");
   const Run lf = run(job_text());
   set_file_line_end("\r\n");
   const Run crlf = run(job_text());

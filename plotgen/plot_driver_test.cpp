@@ -59,7 +59,7 @@ class PlotSteps : public WriterCapture {
     PlotJob job = test_plot_job(frame, nullptr, 1.0f);
     testing::internal::CaptureStdout();
     const int result = run_plot_steps(kind, &job);
-    const std::string message = testing::internal::GetCapturedStdout();
+    const std::string message = testing_support::console_as_utf8(testing::internal::GetCapturedStdout());
     return {result, written(), message};
   }
 };

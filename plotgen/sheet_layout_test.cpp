@@ -88,7 +88,7 @@ TEST_P(ReadSingleLineTest, StoresOrComplains) {
   TextReaderPtr job(text_reader_open_memory(c.input, std::strlen(c.input)));
   ::testing::internal::CaptureStdout();
   EXPECT_EQ(read_single_line(job.get()), c.result);
-  const std::string out = ::testing::internal::GetCapturedStdout();
+  const std::string out = testing_support::console_as_utf8(::testing::internal::GetCapturedStdout());
   EXPECT_EQ(out, c.result == 0 ? "" : "Formatfehler: Draw_Single_Line -> Werte\n");
   if (c.stored.empty()) {
     EXPECT_TRUE(g_writer.stored_lines.empty());
@@ -214,14 +214,14 @@ TEST_F(SheetLayoutTest, LongNamesAreCutTo99Characters) {
 // The public entry asks the GUI layer for the current object's names.
 TEST_F(SheetLayoutTest, TitleBlockNamesComeFromTheGuiLayer) {
   const std::string project(120, 'P');
-  setenv("VORKAGUI_SUFFIX", "-B", 1);
-  setenv("VORKAGUI_COMPONENT", "DECKE1", 1);
-  setenv("VORKAGUI_PROJECT", project.c_str(), 1);
+  testing_support::set_env("VORKAGUI_SUFFIX", "-B");
+  testing_support::set_env("VORKAGUI_COMPONENT", "DECKE1");
+  testing_support::set_env("VORKAGUI_PROJECT", project.c_str());
   float x = 12.0f, y = 1.0f;
   write_title_block(&x, &y, 50.0f, nullptr, 0);
-  unsetenv("VORKAGUI_SUFFIX");
-  unsetenv("VORKAGUI_COMPONENT");
-  unsetenv("VORKAGUI_PROJECT");
+  testing_support::unset_env("VORKAGUI_SUFFIX");
+  testing_support::unset_env("VORKAGUI_COMPONENT");
+  testing_support::unset_env("VORKAGUI_PROJECT");
   const std::string text = written();
   EXPECT_NE(text.find("-text / 1 3 1 0 1 1 12.000000 1.500000 0.0 1.3 0.0 0.0\n \xAE-B\xAF\n"), std::string::npos)
       << text;

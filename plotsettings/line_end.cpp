@@ -38,7 +38,9 @@ int write_lines(FILE* out, const char* text, size_t size) {
 }
 
 int vprint_lines(FILE* out, const char* format, va_list args) {
-  if (file_line_end_is_lf()) return std::vfprintf(out, format, args) < 0 ? 1 : 0;
+  // Windows' C runtime may count a refused write as written; the stream's
+  // error flag tells on every platform.
+  if (file_line_end_is_lf()) return std::vfprintf(out, format, args) < 0 || std::ferror(out) ? 1 : 0;
   // Most statements are short: formatted on the stack, a long one (a title
   // or a huge number) in a string of its size.
   char line[512];

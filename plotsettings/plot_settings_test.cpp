@@ -14,6 +14,13 @@ namespace {
 
 using testing_support::with_crlf;
 
+// The texts these tests expect end their lines in LF; CrLfFiles tests the
+// other line end on its own.
+struct LfFiles : ::testing::Environment {
+  void SetUp() override { set_file_line_end("\n"); }
+};
+::testing::Environment* const kLfFiles = ::testing::AddGlobalTestEnvironment(new LfFiles);
+
 using testing_support::TempDir;
 using testing_support::write_file;
 
@@ -25,14 +32,9 @@ PlotSettings read_from(const std::string& text) {
 }
 
 std::string written(const PlotSettings& s) {
-  char* data = nullptr;
-  size_t size = 0;
-  FILE* f = open_memstream(&data, &size);
-  EXPECT_EQ(write_settings(f, &s), 0);
-  std::fclose(f);
-  std::string text(data, size);
-  std::free(data);
-  return text;
+  testing_support::CaptureFile capture;
+  EXPECT_EQ(write_settings(capture.stream(), &s), 0);
+  return capture.contents();
 }
 
 void expect_group(const PlotSizeGroup& g, float scale, float height, float width, float font,
@@ -101,8 +103,9 @@ TEST(PlotSettings, RoundTripRestoresEveryValue) {
 
 // Files are written with CR LF for as long as it lives.
 struct CrLfFiles {
+  const char* old = file_line_end();
   CrLfFiles() { set_file_line_end("\r\n"); }
-  ~CrLfFiles() { set_file_line_end(nullptr); }
+  ~CrLfFiles() { set_file_line_end(old); }
 };
 
 // A settings file from Windows gives the record the LF file gives, on every
@@ -178,14 +181,7 @@ TEST(PlotSettings, AlignedRecordKeepsTheSectionScalesThroughASave) {
       "#ERFAS\n2 60 1 2 3 4 1\n#CONPLO\n2 75 3\n#NUMPLO\n2 40 4096\n30 40 50 2\n#SYSPLO\n1 5 0\n");
   align_group_scales(&s);
   expect_group(s.conplo.group, 75, 50, 50, 2.5f, 0);  // only the scale changes
-  FILE* file = std::tmpfile();
-  ASSERT_NE(file, nullptr);
-  ASSERT_EQ(write_settings(file, &s), 0);
-  std::string text;
-  std::rewind(file);
-  for (int c = std::fgetc(file); c != EOF; c = std::fgetc(file)) text += static_cast<char>(c);
-  std::fclose(file);
-  const PlotSettings back = read_from(text);
+  const PlotSettings back = read_from(written(s));
   EXPECT_FLOAT_EQ(back.erfas.scale, 60.0f);
   EXPECT_FLOAT_EQ(back.conplo.scale, 75.0f);
   EXPECT_FLOAT_EQ(back.numplo.scale, 40.0f);
@@ -222,17 +218,15 @@ TEST(PlotSettings, GroupLineWriteResult) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    char* data = nullptr;
-    size_t size = 0;
+    testing_support::CaptureFile capture;
     FILE* f = nullptr;
-    if (c.file) f = c.writable ? open_memstream(&data, &size) : std::fopen("/dev/null", "r");
+    if (c.file) f = c.writable ? capture.stream() : std::fopen(testing_support::kNullDevice, "r");
     const int rc = write_plot_size_group(f, c.group ? &group : nullptr);
     EXPECT_EQ(rc == 0, c.written) << rc;
-    if (f != nullptr) std::fclose(f);
     if (c.written) {
-      EXPECT_EQ(std::string(data, size), "25.000000 60.000000 84.000000 2.500000 1\n");
+      EXPECT_EQ(capture.contents(), "25.000000 60.000000 84.000000 2.500000 1\n");
     }
-    std::free(data);
+    if (f != nullptr && f != capture.stream()) std::fclose(f);
   }
 }
 
@@ -380,9 +374,9 @@ class LoadSettings : public ::testing::Test {
   void TearDown() override {
     ASSERT_EQ(chdir(old_cwd_), 0);
     if (had_dram_) {
-      setenv("DRAM", old_dram_.c_str(), 1);
+      testing_support::set_env("DRAM", old_dram_.c_str());
     } else {
-      unsetenv("DRAM");
+      testing_support::unset_env("DRAM");
     }
     g_settings = default_plot_settings();
   }
@@ -395,7 +389,7 @@ class LoadSettings : public ::testing::Test {
 TEST_F(LoadSettings, ComponentFileFirstThenDesktop) {
   write_file(dir_.file("PLOTPROP.PPS"), "#NUMPLO\n7 10 0\n");
   write_file(dir_.file("DECK.PPS"), "#NUMPLO\n3 20 0\n");
-  setenv("DRAM", dir_.path().c_str(), 1);
+  testing_support::set_env("DRAM", dir_.path().c_str());
   load_settings("DECKE1");
   EXPECT_EQ(g_settings.numplo.decimals, 3);
   load_settings("OTHER");  // OTHE.PPS is missing
@@ -409,10 +403,10 @@ TEST_F(LoadSettings, ComponentFileFirstThenDesktop) {
 // from.
 TEST_F(LoadSettings, NumbersThatAreNotFiniteAreMendedAndReported) {
   write_file(dir_.file("DECK.PPS"), "#CONPLO\n1 75 4096\nnan 30 40 inf 1\n");
-  setenv("DRAM", dir_.path().c_str(), 1);
+  testing_support::set_env("DRAM", dir_.path().c_str());
   ::testing::internal::CaptureStdout();
   load_settings("DECKE1");
-  EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+  EXPECT_EQ(testing_support::console_as_utf8(::testing::internal::GetCapturedStdout()),
             "Einstellungen DECK.PPS: Maßstab der Konturenplots ungültig (nan), "
             "Standardwert 50 genommen\n"
             "Einstellungen DECK.PPS: Basisschriftgröße der Konturenplots ungültig (inf), "
@@ -422,7 +416,7 @@ TEST_F(LoadSettings, NumbersThatAreNotFiniteAreMendedAndReported) {
 }
 
 TEST_F(LoadSettings, NoFileKeepsValuesAndBlanksTheCompanyLines) {
-  unsetenv("DRAM");
+  testing_support::unset_env("DRAM");
   std::snprintf(g_settings.company[0], sizeof g_settings.company[0], "alt");
   g_settings.numplo.decimals = 5;
   load_settings("NONE1");

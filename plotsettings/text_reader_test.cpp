@@ -1,7 +1,6 @@
 #include "text_reader.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cctype>
 #include <cmath>
@@ -12,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "test_support.h"
 #include "text_reader_internal.h"
 
 namespace {
@@ -231,8 +231,13 @@ TEST(TextReader, MissingFileGivesNull) {
 }
 
 TEST(TextReader, FoldersAndDevicesAreRefused) {
-  EXPECT_EQ(text_reader_open("/dev/zero"), nullptr);
-  EXPECT_EQ(text_reader_open("/tmp"), nullptr);
+#ifdef _WIN32
+  EXPECT_EQ(text_reader_open("NUL"), nullptr);
+#else
+  EXPECT_EQ(text_reader_open("/dev/zero"), nullptr);  // would never end
+#endif
+  testing_support::TempDir folder;
+  EXPECT_EQ(text_reader_open(folder.path().c_str()), nullptr);
 }
 
 }  // namespace
@@ -245,6 +250,10 @@ TEST(TextReader, FoldersAndDevicesAreRefused) {
 // blocks so small that every token straddles a block end.
 
 namespace {
+
+// The reference is the GNU C library, whose conversions the job and settings
+// files follow; Windows' C runtime reads some numbers and lines differently.
+[[maybe_unused]] constexpr char kReferenceIsGlibc[] = "the reference reader is the GNU C library's";
 
 // `text` as a text-mode stream of the system's Windows programs hands it
 // to the C library: every CR LF as LF.
@@ -259,13 +268,9 @@ std::string as_text_mode_reads_it(const std::string& text) {
 
 // The C library side of each reader call.
 struct StdioReader {
+  testing_support::InputFile input;
   FILE* file;
-  explicit StdioReader(const std::string& text) : file(std::tmpfile()) {
-    const std::string read = as_text_mode_reads_it(text);
-    if (!read.empty()) std::fwrite(read.data(), 1, read.size(), file);
-    std::rewind(file);
-  }
-  ~StdioReader() { std::fclose(file); }
+  explicit StdioReader(const std::string& text) : input(as_text_mode_reads_it(text)), file(input.stream()) {}
   int token(char* buf, size_t size, size_t* length) {
     if (size > 0) buf[0] = '\0';
     int c;
@@ -415,6 +420,9 @@ std::string random_text(std::mt19937& rng) {
 }
 
 TEST(TextReader, AgreesWithTheCLibraryOnGeneratedInput) {
+#ifdef _WIN32
+  GTEST_SKIP() << kReferenceIsGlibc;
+#endif
   std::mt19937 rng(20240611);
   for (size_t block : {size_t{1}, size_t{3}, size_t{7}, size_t{100}, size_t{0}}) {
     text_reader_set_block_size(block);
@@ -437,16 +445,17 @@ TEST(TextReader, AgreesWithTheCLibraryOnGeneratedInput) {
 
 // Every float of a long job file, read from disk across many block ends.
 TEST(TextReader, ReadsAFileLikeTheCLibrary) {
+#ifdef _WIN32
+  GTEST_SKIP() << kReferenceIsGlibc;
+#endif
   std::mt19937 rng(7);
   std::string text;
   for (int i = 0; i < 20000; ++i) text += random_text(rng) + "\n";
-  char path[] = "/tmp/text_reader_testXXXXXX";
-  const int fd = mkstemp(path);
-  ASSERT_GE(fd, 0);
-  ASSERT_EQ(write(fd, text.data(), text.size()), static_cast<ssize_t>(text.size()));
-  close(fd);
+  testing_support::TempDir dir;
+  const std::string path = dir.file("job.txt");
+  testing_support::write_file(path, text);
   text_reader_set_block_size(4093);
-  TextReaderPtr mine(text_reader_open(path));
+  TextReaderPtr mine(text_reader_open(path.c_str()));
   text_reader_set_block_size(0);
   ASSERT_NE(mine, nullptr);
   StdioReader ref(text);
@@ -459,7 +468,6 @@ TEST(TextReader, ReadsAFileLikeTheCLibrary) {
     text_rewind(mine.get());
     std::rewind(ref.file);
   }
-  std::remove(path);
 }
 
 // Reads `numbers` one by one from `text` (the same numbers, separated by

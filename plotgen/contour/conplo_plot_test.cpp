@@ -225,7 +225,7 @@ class ConploReading : public WriterCapture {
     const JobFrame frame = test_job_frame(kind, "t", "", {});
     const PlotJob plot = test_plot_job(frame, job.get(), 1.0f, cancel_requested);
     const int result = kind == 1 ? conplo_read_regions(plot) : conplo_read_triangles(plot);
-    const std::string message = testing::internal::GetCapturedStdout();
+    const std::string message = testing_support::console_as_utf8(testing::internal::GetCapturedStdout());
     int next = -1;
     if (text_scan_int(job.get(), &next) != 1) next = -1;
     return {result, message, next};
@@ -342,7 +342,7 @@ TEST_F(ConploScale, ReadsTheScaleLineAndTheStyleIndex) {
     const Sheet& sheet = plot.sheet;
     testing::internal::CaptureStdout();
     EXPECT_EQ(conplo_read_scale(&plot), c.result);
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), c.message);
+    EXPECT_EQ(testing_support::console_as_utf8(testing::internal::GetCapturedStdout()), c.message);
     if (c.result == 0) {
       // 12 m × 8 m at 1:50 is 24 × 16 cm, plus the margins 9.5 and 4.0.
       EXPECT_FLOAT_EQ(sheet.width, 33.5f);
@@ -369,7 +369,7 @@ class ConploDriver : public WriterCapture {
     PlotJob plot = test_plot_job(frame, job.get(), 1.0f, cancel_requested);
     testing::internal::CaptureStdout();
     const int result = conplo_plot(&plot);
-    const std::string message = testing::internal::GetCapturedStdout();
+    const std::string message = testing_support::console_as_utf8(testing::internal::GetCapturedStdout());
     return {result, written(), message};
   }
 };
@@ -452,19 +452,19 @@ class ConploCancel : public ConploDriver {
  protected:
   void SetUp() override {
     ConploDriver::SetUp();
-    unsetenv("VORKAGUI_TRACE");
-    unsetenv("VORKAGUI_BACKEND");
+    testing_support::unset_env("VORKAGUI_TRACE");
+    testing_support::unset_env("VORKAGUI_BACKEND");
     vorkagui::reset_state();
   }
   void TearDown() override {
-    unsetenv("VORKAGUI_SCRIPT");
+    testing_support::unset_env("VORKAGUI_SCRIPT");
     vorkagui::reset_state();
     ConploDriver::TearDown();
   }
   void cancel_before_poll(int poll) {
     testing_support::write_file(dir_.file("script.txt"), "cancel before poll " +
                                                              std::to_string(poll) + "\nanswer yes\n");
-    setenv("VORKAGUI_SCRIPT", dir_.file("script.txt").c_str(), 1);
+    testing_support::set_env("VORKAGUI_SCRIPT", dir_.file("script.txt").c_str());
     show_progress_window();  // the sheet that carries the cancel button
   }
   static std::string legend_texts() {

@@ -37,6 +37,7 @@
 #include "plot_writer.h"
 #include "progress_window.h"
 #include "region_store.h"
+#include "test_support.h"
 
 namespace {
 
@@ -87,6 +88,7 @@ struct Mesh {
   bool coded;        // its corners carry limit codes, so borders are drawn
 };
 
+constexpr double kPi = 3.14159265358979323846;
 constexpr double kSlabWidth = 10.0;  // m
 constexpr double kSlabHeight = 8.0;  // m
 
@@ -237,7 +239,7 @@ Lattice draw_lattice(Draw& draw, Family field, unsigned seed, const std::vector<
       double x = (i + (inner ? draw.between(-0.5, 0.5) * jitter : 0)) * dx;
       double y = (j + (inner ? draw.between(-0.5, 0.5) * jitter : 0)) * dy;
       if (polar) {  // i round the slab's middle, j outwards
-        const double r = 3.9 * j / lattice.ny, angle = 2 * M_PI * i / lattice.nx;
+        const double r = 3.9 * j / lattice.ny, angle = 2 * kPi * i / lattice.nx;
         x = kSlabWidth / 2 + r * std::cos(angle);
         y = kSlabHeight / 2 + r * std::sin(angle);
       }
@@ -458,8 +460,8 @@ Plot plot_with(const ContourEngine* engine, const Mesh& mesh, int flags) {
   reset_writer();
   g_writer.contour = ContourLineState();
   Plot plot{-1, ""};
-  FILE* file = std::tmpfile();
-  if (file == nullptr) return plot;
+  testing_support::CaptureFile capture;
+  FILE* file = capture.stream();
   static char file_buffer[size_t{1} << 20];  // one plot file is open at a time
   std::setvbuf(file, file_buffer, _IOFBF, sizeof file_buffer);
   g_writer.out = file;
@@ -480,10 +482,7 @@ Plot plot_with(const ContourEngine* engine, const Mesh& mesh, int flags) {
   plot.result = conplo_plot(&job_of_plot);
   use_contour_engine(nullptr);
   g_writer.out = nullptr;
-  std::rewind(file);
-  char buffer[1 << 16];
-  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) plot.bytes.append(buffer, n);
-  std::fclose(file);
+  plot.bytes = capture.contents();
   return plot;
 }
 
@@ -593,8 +592,8 @@ int sweep_count(int ctest_count) {
 class EnginePlotDiff : public ::testing::TestWithParam<Family> {
  protected:
   static void SetUpTestSuite() {
-    setenv("VORKAGUI_BACKEND", "script", 1);
-    setenv("VORKAGUI_SCRIPT", "/dev/null", 1);
+    testing_support::set_env("VORKAGUI_BACKEND", "script");
+    testing_support::set_env("VORKAGUI_SCRIPT", testing_support::kNullDevice);
     show_progress_window();
   }
   void TearDown() override {

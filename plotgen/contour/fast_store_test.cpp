@@ -23,6 +23,7 @@
 #include "fast_store_internal.h"
 #include "region_store.h"
 #include "region_store_internal.h"
+#include "test_support.h"
 
 namespace {
 
@@ -364,11 +365,11 @@ TEST(FastStore, SameGridPositionsForEveryScale) {
 
 TEST(FastStore, EngineChosenByTheEnvironment) {
   use_contour_engine(nullptr);
-  setenv("Q5_CONTOUR_ENGINE", "literal", 1);
+  testing_support::set_env("Q5_CONTOUR_ENGINE", "literal");
   EXPECT_EQ(contour_engine(), &kLiteralEngine);
-  setenv("Q5_CONTOUR_ENGINE", "fast", 1);
+  testing_support::set_env("Q5_CONTOUR_ENGINE", "fast");
   EXPECT_EQ(contour_engine(), &kFastEngine);
-  unsetenv("Q5_CONTOUR_ENGINE");
+  testing_support::unset_env("Q5_CONTOUR_ENGINE");
   EXPECT_EQ(contour_engine(), &kFastEngine);
 }
 

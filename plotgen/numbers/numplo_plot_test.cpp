@@ -85,7 +85,7 @@ class NumploPlotTest : public WriterCapture {
 TEST_F(NumploPlotTest, ScaleLineWithFourNumbersWritesNothing) {
   testing::internal::CaptureStdout();
   EXPECT_EQ(plot("", "0 0 10 10\n"), 1);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Formatfehler: Zahlenplot -> Maßstab ff\n");
+  EXPECT_EQ(testing_support::console_as_utf8(testing::internal::GetCapturedStdout()), "Formatfehler: Zahlenplot -> Maßstab ff\n");
   EXPECT_EQ(written(), "");
 }
 

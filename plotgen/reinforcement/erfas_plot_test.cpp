@@ -90,7 +90,7 @@ class ErfasPlotTest : public WriterCapture {
 TEST_F(ErfasPlotTest, ScaleLineWithFourNumbersWritesNothing) {
   testing::internal::CaptureStdout();
   EXPECT_EQ(plot(3, point("1", "1", 0), "0 0 10 10\n"), 1);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Formatfehler: erf.as-plot -> Maßstab ff\n");
+  EXPECT_EQ(testing_support::console_as_utf8(testing::internal::GetCapturedStdout()), "Formatfehler: erf.as-plot -> Maßstab ff\n");
   EXPECT_EQ(written(), "");
 }
 
@@ -267,7 +267,7 @@ TEST_F(ErfasPlotTest, DataBlockEndsAtAnUnknownCodeAndOutlineIsDrawnAt999) {
 TEST_F(ErfasPlotTest, ABadSingleLineIsReportedAndTheBlockGoesOn) {
   testing::internal::CaptureStdout();
   ASSERT_EQ(plot(13, "2 1 2 3 4 -\n" + point("0", "0", 0)), 0);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "Formatfehler: Draw_Single_Line -> Werte\n");
+  EXPECT_EQ(testing_support::console_as_utf8(testing::internal::GetCapturedStdout()), "Formatfehler: Draw_Single_Line -> Werte\n");
   EXPECT_EQ(points(), group(kQuietCross));
 }
 

@@ -10,6 +10,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "cp850.h"
+
 namespace testing_support {
 
 TempDir::~TempDir() {
@@ -81,6 +83,14 @@ InputFile::InputFile(const std::string& bytes) {
 
 InputFile::~InputFile() {
   if (stream_ != nullptr) std::fclose(stream_);
+}
+
+std::string console_as_utf8(const std::string& text) {
+#ifdef _WIN32
+  return cp850_to_utf8(text);
+#else
+  return text;
+#endif
 }
 
 std::vector<std::string> split_lines(const std::string& text) {

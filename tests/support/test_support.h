@@ -97,6 +97,11 @@ class InputFile {
   FILE* stream_ = nullptr;
 };
 
+/// What a program put on a redirected standard output or error, as UTF-8:
+/// the programs write UTF-8 on Linux and, as the system's Windows programs
+/// did, CP850 on Windows.
+std::string console_as_utf8(const std::string& text);
+
 /// The lines of a text, without their line ends.
 std::vector<std::string> split_lines(const std::string& text);
 
