@@ -94,7 +94,9 @@ PlotRun run_job(const std::string& job_utf8, const std::string& settings_utf8) {
                     {"VORKAGUI_TRACE", std::nullopt}, {"VORKAGUI_SCRIPT", std::nullopt}};
   PlotRun result;
   result.run = run_program(PLOTGEN_EXE, {}, env, dir.path());
-  const auto plot = read_file(dir.file(output_name(job_utf8)));
+  result.run.out = console_as_utf8(result.run.out);
+  result.run.err = console_as_utf8(result.run.err);
+  const auto plot = read_written_file(dir.file(output_name(job_utf8)));
   result.made = plot.has_value();
   if (plot) result.plot = cp850_to_utf8(*plot);
   return result;
@@ -149,16 +151,9 @@ PlotSettings read_settings_text(const std::string& utf8) {
 }
 
 std::string written_settings(const PlotSettings& settings) {
-  // A file in a folder of our own: tmpfile() wants the root folder's rights on Windows.
-  testing_support::TempDir dir;
-  FILE* file = std::fopen(dir.file("written.pps").c_str(), "w+b");
-  if (file == nullptr) return "(no temporary file)";
-  write_settings(file, &settings);
-  std::string bytes;
-  std::rewind(file);
-  for (int c = std::fgetc(file); c != EOF; c = std::fgetc(file)) bytes += static_cast<char>(c);
-  std::fclose(file);
-  return cp850_to_utf8(bytes);
+  testing_support::CaptureFile file;
+  write_settings(file.stream(), &settings);
+  return cp850_to_utf8(testing_support::written_as_lf(file.contents()));
 }
 
 // Read and written again, the example comes back byte for byte: it is in the

@@ -17,6 +17,28 @@ namespace {
 namespace fs = std::filesystem;
 using namespace testing_support;
 
+// A stub that cannot start its program returns -1: exit status 255 on
+// Linux, exit code -1 on Windows.
+#ifdef _WIN32
+constexpr int kStubFailed = -1;
+const std::string kExe = ".exe";
+const std::string kLaunchPlaces = "%VORKAGUI_LAUNCH_DIR% oder im Ordner real\\ des Programmverzeichnisses liegen";
+#else
+constexpr int kStubFailed = 255;
+const std::string kExe;
+const std::string kLaunchPlaces = "$VORKAGUI_LAUNCH_DIR oder im Ordner real/ des Programmverzeichnisses liegen";
+#endif
+
+// A program under another name: a link on Linux, a copy on Windows, where
+// links want rights a user seldom has.
+void install_as(const std::string& program, const std::string& name) {
+#ifdef _WIN32
+  fs::copy_file(program, name);
+#else
+  fs::create_symlink(program, name);
+#endif
+}
+
 const std::string kVersion = Q5_VERSION;
 
 struct Case {
@@ -39,7 +61,10 @@ class CommandLine : public ::testing::Test {
                             {"DRAM", std::nullopt},        {"DISPLAY", std::nullopt},
                             {"VORKAGUI_SCRIPT", std::nullopt}, {"VORKAGUI_BACKEND", "terminal"},
                             {"VORKAGUI_LAUNCH_DIR", dir_.file("empty")}};
-    return run_program(c.exe, c.args, env, dir_.path(), "", 20);
+    RunResult r = run_program(c.exe, c.args, env, dir_.path(), "", 20);
+    r.out = console_as_utf8(r.out);
+    r.err = console_as_utf8(r.err);
+    return r;
   }
   void check(const std::vector<Case>& cases) {
     for (const Case& c : cases) {
@@ -87,26 +112,27 @@ TEST_F(CommandLine, HelpVersionAndUnknownOptions) {
       {prefixcat, {"-h", "lines.txt"}, 0, "-heins\n-hzwei\n", ""},
       {prefixcat, {"--", "lines.txt"}, 0, "--eins\n--zwei\n", ""},
       {prefixcat, {"-x"}, 1, "", "prefix datei1 [datei2 ...]\n"},
-      {spawnstub, {"--help"}, 255, "", "ist ein Starter"},
+      {spawnstub, {"--help"}, kStubFailed, "", "ist ein Starter"},
   });
 }
 
 // Without the program behind it the stub says which file it tried and what
 // that file is for; a stub under another name hands an option on.
 TEST_F(CommandLine, SpawnstubWithoutItsProgramAndUnderAnotherName) {
-  const std::string stub = dir_.file("argecho");
-  fs::create_symlink(SPAWNSTUB_EXE, stub);
+  const std::string stub = dir_.file("argecho" + kExe);
+  install_as(SPAWNSTUB_EXE, stub);
   const std::string spawnstub = SPAWNSTUB_EXE;
-  const std::string tried = dir_.file("empty") + "/spawnstub";
+  const std::string tried = native_path(dir_.file("empty"), "spawnstub" + kExe);
   check({
-      {spawnstub, {"-x"}, 255, "", "Programm " + tried + " kann nicht gestartet werden"},
-      {spawnstub, {"a"}, 255, "",
-       "spawnstub: " + spawnstub + " ist ein Starter für das gleichnamige Programm spawnstub; es muss in "
-       "$VORKAGUI_LAUNCH_DIR oder im Ordner real/ des Programmverzeichnisses liegen"},
+      {spawnstub, {"-x"}, kStubFailed, "", "Programm " + tried + " kann nicht gestartet werden"},
+      {spawnstub, {"a"}, kStubFailed, "",
+       "spawnstub: " + started_as(spawnstub) + " ist ein Starter für das gleichnamige Programm spawnstub" + kExe +
+           "; es muss in " + kLaunchPlaces},
   });
-  fs::create_symlink(ARGECHO_EXE, dir_.file("empty/argecho"));
-  check({{stub, {"--help"}, 0, "[" + stub + "]\n[--help]\n", ""},
-         {stub, {"-V", "x"}, 0, "[" + stub + "]\n[-V]\n[x]\n", ""}});
+  install_as(ARGECHO_EXE, dir_.file("empty/argecho" + kExe));
+  const std::string argv0 = started_as(stub);
+  check({{stub, {"--help"}, 0, "[" + argv0 + "]\n[--help]\n", ""},
+         {stub, {"-V", "x"}, 0, "[" + argv0 + "]\n[-V]\n[x]\n", ""}});
 }
 
 }  // namespace

@@ -78,10 +78,12 @@ PlotRun run_plotgen(const std::string& job_file, const std::string& settings_fil
   }
   PlotRun result;
   result.run = testing_support::run_program(PLOTGEN_EXE, {}, env, dir.path());
-  result.plot = testing_support::read_file(dir.file("PLAN1.PLT"));
-  result.plot2 = testing_support::read_file(dir.file("PLAN2.PLT"));
-  result.plot3 = testing_support::read_file(dir.file("PLAN3.PLT"));
-  result.trace = testing_support::read_file(dir.file("trace.txt")).value_or("");
+  result.run.out = testing_support::console_as_utf8(result.run.out);
+  result.run.err = testing_support::console_as_utf8(result.run.err);
+  result.plot = testing_support::read_written_file(dir.file("PLAN1.PLT"));
+  result.plot2 = testing_support::read_written_file(dir.file("PLAN2.PLT"));
+  result.plot3 = testing_support::read_written_file(dir.file("PLAN3.PLT"));
+  result.trace = testing_support::read_written_file(dir.file("trace.txt")).value_or("");
   return result;
 }
 

@@ -36,10 +36,13 @@ class ErfasRun : public ::testing::Test {
     env.emplace("VORKAGUI_SUFFIX", std::nullopt);
     env.emplace("VORKAGUI_TRACE", std::nullopt);
     env.emplace("VORKAGUI_SCRIPT", std::nullopt);
-    return run_program(PLOTGEN_EXE, {}, env, dir_.path());
+    RunResult r = run_program(PLOTGEN_EXE, {}, env, dir_.path());
+    r.out = console_as_utf8(r.out);
+    r.err = console_as_utf8(r.err);
+    return r;
   }
   std::string plot(const std::string& name) const {
-    return read_file(dir_.file(name)).value_or("(no file " + name + ")");
+    return read_written_file(dir_.file(name)).value_or("(no file " + name + ")");
   }
   TempDir dir_;
 };
@@ -79,7 +82,7 @@ TEST_F(ErfasRun, SettingsThatAreNotFiniteGiveThePlotOfTheBuiltInValues) {
   };
   std::string expected;
   for (const auto& f : replaced) {
-    expected += "Einstellungen " + dir_.file("PLOTPROP.PPS") + ": " + f.field +
+    expected += "Einstellungen " + native_path(dir_.path(), "PLOTPROP.PPS") + ": " + f.field +
                 " der erf.As-Plots ungültig (" + f.shown + "), Standardwert " + f.builtin +
                 " genommen\n";
   }

@@ -34,10 +34,13 @@ class NumploRun : public ::testing::Test {
     env.emplace("VORKAGUI_SUFFIX", std::nullopt);
     env.emplace("VORKAGUI_TRACE", std::nullopt);
     env.emplace("VORKAGUI_SCRIPT", std::nullopt);
-    return run_program(PLOTGEN_EXE, {}, env, dir_.path());
+    RunResult r = run_program(PLOTGEN_EXE, {}, env, dir_.path());
+    r.out = console_as_utf8(r.out);
+    r.err = console_as_utf8(r.err);
+    return r;
   }
   std::string plot(const std::string& name) const {
-    return read_file(dir_.file(name)).value_or("(no file " + name + ")");
+    return read_written_file(dir_.file(name)).value_or("(no file " + name + ")");
   }
   TempDir dir_;
 };

@@ -72,7 +72,10 @@ class SlabExample : public ::testing::Test {
         {"VORKAGUI_TRACE", std::nullopt},
         {"VORKAGUI_BACKEND", std::nullopt},
     };
-    return run_program(PLOTGEN_EXE, {kComponent}, env, folder);
+    RunResult r = run_program(PLOTGEN_EXE, {kComponent}, env, folder);
+    r.out = console_as_utf8(r.out);
+    r.err = console_as_utf8(r.err);
+    return r;
   }
 
   static std::string plot_path(const PlotCase& p) {
@@ -101,7 +104,7 @@ TEST_F(SlabExample, EveryJobSucceedsQuietly) {
 
 TEST_F(SlabExample, EveryPlotIsCompleteOnTheSheetOfItsSettings) {
   for (const PlotCase& p : kPlots) {
-    const std::optional<std::string> text = read_file(plot_path(p));
+    const std::optional<std::string> text = read_written_file(plot_path(p));
     ASSERT_TRUE(text.has_value()) << p.file << " is missing";
     const std::vector<std::string> lines = split_lines(*text);
     ASSERT_GT(lines.size(), 5u) << p.file;
@@ -119,7 +122,7 @@ TEST_F(SlabExample, EveryPlotIsCompleteOnTheSheetOfItsSettings) {
 TEST_F(SlabExample, EachRunTookItsOwnSettingsFile) {
   for (const PlotCase& p : kPlots) {
     if (std::string(p.kind_code) != "1001") continue;
-    const std::string text = read_file(plot_path(p)).value_or("");
+    const std::string text = read_written_file(plot_path(p)).value_or("");
     EXPECT_EQ(contains(text, "-area / "), p.areas) << p.file;
     // Boundaries carry their level numbers, in the contour font (3) centred
     // on the line (reference 5).
@@ -170,7 +173,7 @@ TEST_F(SlabExample, NoValueIsAZeroWithAMinusSign) {
   // In a plot file only the texts are values; the statements' coordinates and
   // directions are plotgen's own.
   for (const PlotCase& p : kPlots) {
-    texts.emplace_back(p.file, quoted_texts_of(read_file(plot_path(p)).value_or("")));
+    texts.emplace_back(p.file, quoted_texts_of(read_written_file(plot_path(p)).value_or("")));
   }
   for (const auto& [file, text] : texts) {
     ASSERT_FALSE(text.empty()) << file;
@@ -193,7 +196,7 @@ TEST_F(SlabExample, CrLfJobAndSettingsFilesGiveTheSamePlots) {
     const std::optional<std::string> text = read_file(dir_->file(file));
     ASSERT_TRUE(text.has_value()) << file;
     ASSERT_NE(text->find('\n'), std::string::npos) << file;
-    write_file(crlf + "/" + file, with_crlf(*text));
+    write_file(crlf + "/" + file, with_crlf(without_crlf(*text)));
   }
   const RunResult first = run_plotgen(crlf, crlf);
   const RunResult borders = run_plotgen(crlf + "/borders", crlf);
@@ -202,9 +205,9 @@ TEST_F(SlabExample, CrLfJobAndSettingsFilesGiveTheSamePlots) {
   EXPECT_EQ(borders.out, outcome_->borders.out);
   for (const PlotCase& p : kPlots) {
     const std::string made = crlf + "/" + (*p.folder == '\0' ? "" : std::string(p.folder) + "/") + p.file;
-    const std::optional<std::string> plot = read_file(made);
+    const std::optional<std::string> plot = read_written_file(made);
     ASSERT_TRUE(plot.has_value()) << made;
-    EXPECT_TRUE(*plot == read_file(plot_path(p)).value_or("")) << p.file << " differs";
+    EXPECT_TRUE(*plot == read_written_file(plot_path(p)).value_or("")) << p.file << " differs";
   }
 }
 

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "console.h"
 #include "cp850.h"
 #include "program_args.h"
 #include "vorkagui.h"
@@ -19,18 +20,31 @@ namespace {
 constexpr int kSpawnLauncher = 4194304;  // ZEBSpawnv_ mode: start the program behind a stub and wait
 
 const char* base_name(const char* path) {
-  const char* slash = std::strrchr(path, '/');
-  return slash != nullptr ? slash + 1 : path;
+  const char* base = path;
+  for (const char* p = path; *p != '\0'; ++p) {
+#ifdef _WIN32
+    if (*p == '\\' || *p == ':') base = p + 1;
+#endif
+    if (*p == '/') base = p + 1;
+  }
+  return base;
 }
 
 // The launcher's own line names the path it tried; this one says what that
 // file is for, which a stub started by mistake (or the program missing from
 // real/) otherwise leaves a puzzle.
 void explain_missing_program(const char* stub) {
+#ifdef _WIN32
+  // The arguments arrive in CP850, as our own text.
+  write_cp850(stderr, std::string("spawnstub: ") + stub + " ist ein Starter f\x81r das gleichnamige Programm " +
+                          base_name(stub) + "; es muss in %VORKAGUI_LAUNCH_DIR% oder im Ordner real\\ des "
+                          "Programmverzeichnisses liegen und startbar sein.\n");
+#else
   // The names are the console's own bytes; only our text is CP850.
   std::fprintf(stderr, "spawnstub: %s ist ein Starter%s%s; es muss in $VORKAGUI_LAUNCH_DIR oder im Ordner "
                "real/ des Programmverzeichnisses liegen und startbar sein.\n",
                stub, cp850_to_utf8(" f\x81r das gleichnamige Programm ").c_str(), base_name(stub));
+#endif
 }
 
 }  // namespace

@@ -85,11 +85,42 @@ InputFile::~InputFile() {
   if (stream_ != nullptr) std::fclose(stream_);
 }
 
+std::string without_crlf(const std::string& text) {
+  std::string lf;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
+    lf += text[i];
+  }
+  return lf;
+}
+
 std::string console_as_utf8(const std::string& text) {
 #ifdef _WIN32
-  return cp850_to_utf8(text);
+  return cp850_to_utf8(without_crlf(text));
 #else
   return text;
+#endif
+}
+
+std::string written_as_lf(const std::string& bytes) {
+#ifdef _WIN32
+  std::string lf = without_crlf(bytes);
+  if (with_crlf(lf) == bytes) return lf;
+#endif
+  return bytes;
+}
+
+std::optional<std::string> read_written_file(const std::string& path) {
+  std::optional<std::string> text = read_file(path);
+  if (text) *text = written_as_lf(*text);
+  return text;
+}
+
+std::string native_path(const std::string& folder, const std::string& name) {
+#ifdef _WIN32
+  return folder + "\\" + name;
+#else
+  return folder + "/" + name;
 #endif
 }
 

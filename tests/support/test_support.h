@@ -34,6 +34,8 @@ class TempDir {
 void write_file(const std::string& path, const std::string& bytes);
 /// `text` with CR LF for every LF, as a file written on Windows.
 std::string with_crlf(const std::string& text);
+/// `text` with every CR LF as LF.
+std::string without_crlf(const std::string& text);
 /// The whole file, or std::nullopt when it cannot be read.
 std::optional<std::string> read_file(const std::string& path);
 bool file_exists(const std::string& path);
@@ -97,10 +99,24 @@ class InputFile {
   FILE* stream_ = nullptr;
 };
 
-/// What a program put on a redirected standard output or error, as UTF-8:
-/// the programs write UTF-8 on Linux and, as the system's Windows programs
-/// did, CP850 on Windows.
+/// What a program put on a redirected standard output or error, as UTF-8
+/// text with LF line ends: the programs write UTF-8 on Linux and, as the
+/// system's Windows programs did, CP850 with CR LF on Windows.
 std::string console_as_utf8(const std::string& text);
+
+/// A text file one of our programs wrote (plot, settings), with LF line ends:
+/// on Windows, where they write CR LF, the text is folded only when every LF
+/// follows a CR; otherwise it comes as it is and the comparison shows it.
+std::string written_as_lf(const std::string& bytes);
+std::optional<std::string> read_written_file(const std::string& path);
+
+/// `folder` and `name` joined as the programs join them: with '\\' on
+/// Windows, with '/' elsewhere.
+std::string native_path(const std::string& folder, const std::string& name);
+
+/// The first argument a program started by run_program receives: `exe`
+/// itself on Linux, its full path as Windows writes it on Windows.
+std::string started_as(const std::string& exe);
 
 /// The lines of a text, without their line ends.
 std::vector<std::string> split_lines(const std::string& text);

@@ -153,6 +153,8 @@ RunResult run_program(const std::string& exe, const std::vector<std::string>& ar
   return result;
 }
 
+std::string started_as(const std::string& exe) { return exe; }
+
 void set_env(const std::string& name, const char* value) {
   if (value != nullptr) {
     ::setenv(name.c_str(), value, 1);

@@ -150,7 +150,20 @@ bool drain(HANDLE pipe, std::string& target) {
   }
 }
 
+// The program's path resolves here, against this process's folder and drive,
+// not against the folder the program runs in.
+std::wstring full_path(const std::string& exe) {
+  const std::wstring wide_exe = widen(exe, CP_ACP);
+  std::wstring full(32768, L'\0');
+  const DWORD n = GetFullPathNameW(wide_exe.c_str(), static_cast<DWORD>(full.size()), &full[0], nullptr);
+  if (n == 0 || n >= full.size()) return wide_exe;
+  full.resize(n);
+  return full;
+}
+
 }  // namespace
+
+std::string started_as(const std::string& exe) { return narrow(full_path(exe), CP_ACP); }
 
 TempDir::TempDir() {
   wchar_t base[MAX_PATH + 1];
@@ -194,12 +207,7 @@ RunResult run_program(const std::string& exe, const std::vector<std::string>& ar
   }
   in_write.reset();
 
-  // The program's path resolves here, against this process's folder and drive,
-  // not against cwd.
-  std::wstring wide_exe = widen(exe, CP_ACP);
-  wchar_t full[32768];
-  const DWORD full_n = GetFullPathNameW(wide_exe.c_str(), 32768, full, nullptr);
-  if (full_n > 0 && full_n < 32768) wide_exe = full;
+  const std::wstring wide_exe = full_path(exe);
   std::wstring command_line;
   append_quoted(command_line, wide_exe);
   for (const std::string& a : args) {
