@@ -16,15 +16,21 @@ struct JobFilePlace {
   const char* variable;  // environment variable holding the folder
   const char* tail;      // the rest of the path behind its value
   const char* unless;    // tried only when this variable is not set, or nullptr
+  bool quiet;            // left out of the message of places when its variable is not set
 };
 #ifdef _WIN32
 // Windows sets no HOME of its own; the analysis program writes into the
-// user's profile folder then.
-const JobFilePlace kJobFilePlaces[] = {{"TEMP", "\\MAKEPLOT.JOB", nullptr},
-                                       {"HOME", "\\KOVE\\MAKEPLOT.JOB", nullptr},
-                                       {"USERPROFILE", "\\KOVE\\MAKEPLOT.JOB", "HOME"}};
+// user's profile folder then, and an unset HOME is nothing to report.
+const JobFilePlace kJobFilePlaces[] = {{"TEMP", "\\MAKEPLOT.JOB", nullptr, false},
+                                       {"HOME", "\\KOVE\\MAKEPLOT.JOB", nullptr, true},
+                                       {"USERPROFILE", "\\KOVE\\MAKEPLOT.JOB", "HOME", false}};
+
+std::string variable_shown(const char* variable) { return std::string("%") + variable + "%"; }
 #else
-const JobFilePlace kJobFilePlaces[] = {{"TEMP", "/MAKEPLOT.JOB", nullptr}, {"HOME", "/KOVE/MAKEPLOT.JOB", nullptr}};
+const JobFilePlace kJobFilePlaces[] = {{"TEMP", "/MAKEPLOT.JOB", nullptr, false},
+                                       {"HOME", "/KOVE/MAKEPLOT.JOB", nullptr, false}};
+
+std::string variable_shown(const char* variable) { return std::string("$") + variable; }
 #endif
 
 bool is_set(const char* variable) {
@@ -43,9 +49,11 @@ void say_job_file_places() {
     if (program_env(place.variable, &folder)) {
       // The folder comes from the environment; messages are CP850.
       line = "Gesucht: " + native_to_cp850(folder) + place.tail;
+    } else if (place.quiet) {
+      continue;
     } else {
-      line = std::string("Nicht gesucht: $") + place.variable + place.tail + " ($" + place.variable +
-             " ist nicht gesetzt)";
+      const std::string variable = variable_shown(place.variable);
+      line = "Nicht gesucht: " + variable + place.tail + " (" + variable + " ist nicht gesetzt)";
     }
     Fill_Message_(line.c_str());
   }
