@@ -278,6 +278,21 @@ TEST_F(Cancel, DeclinedLetsTheRunGoOn) {
   EXPECT_EQ(t.find("Answer_is_Yes_", t.find("Answer_is_Yes_") + 1), std::string::npos);
 }
 
+// Names from the environment reach the title block in CP850: given as UTF-8
+// on Linux, as characters on Windows (CP850 bytes to run_program there).
+TEST_F(JobLoop, NamesWithUmlautsReachTheTitleBlock) {
+#ifdef _WIN32
+  const std::string component = "Stra\xE1" "e", project = "B\x81rohaus";
+#else
+  const std::string component = "Stra\xC3\x9F" "e", project = "B\xC3\xBCrohaus";
+#endif
+  RunResult r = run(made_plot("a.plt"), {{"VORKAGUI_COMPONENT", component}, {"VORKAGUI_PROJECT", project}});
+  EXPECT_EQ(r.out, "");
+  const std::string plot = read_written_file(dir_.file("a.plt")).value_or("");
+  EXPECT_NE(plot.find("\xAE" "Bauteil: Stra\xE1" "e\xAF\n"), std::string::npos) << plot;
+  EXPECT_NE(plot.find("\xAEProjekt: B\x81rohaus\xAF\n"), std::string::npos) << plot;
+}
+
 // ---- plot files: written aside, put in place when whole -------------------
 
 #ifndef _WIN32
