@@ -6,12 +6,11 @@
 // The big job files are sparse: the gigabyte is a hole that reads as NUL
 // bytes (a NUL is neither white space nor a delimiter, so it makes one long
 // token, string or line) and takes no room on the disk.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <ostream>
 #include <random>
 #include <string>
@@ -23,7 +22,7 @@ namespace {
 
 using namespace testing_support;
 
-constexpr off_t kGigabyte = 1L << 30;
+constexpr std::streamoff kGigabyte = std::streamoff{1} << 30;
 
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool kAddressSanitizer = true;
@@ -48,15 +47,14 @@ std::string small_job(const std::string& name) {
 class ResourceRun : public ::testing::Test {
  protected:
   // Writes `head`, then `hole` NUL bytes as a hole, then `tail`.
-  void write_job(const std::string& head, off_t hole, const std::string& tail) {
-    const std::string path = dir_.file("MAKEPLOT.JOB");
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    ASSERT_GE(fd, 0);
-    ASSERT_EQ(write(fd, head.data(), head.size()), static_cast<ssize_t>(head.size()));
-    ASSERT_EQ(lseek(fd, hole, SEEK_CUR), static_cast<off_t>(head.size()) + hole);
+  void write_job(const std::string& head, std::streamoff hole, const std::string& tail) {
+    std::ofstream out(dir_.file("MAKEPLOT.JOB"), std::ios::binary | std::ios::trunc);
+    out.write(head.data(), static_cast<std::streamsize>(head.size()));
+    out.seekp(hole, std::ios::cur);
     const std::string end = tail.empty() ? std::string(1, '\n') : tail;  // a hole must end in data
-    ASSERT_EQ(write(fd, end.data(), end.size()), static_cast<ssize_t>(end.size()));
-    ASSERT_EQ(close(fd), 0);
+    out.write(end.data(), static_cast<std::streamsize>(end.size()));
+    out.close();
+    ASSERT_TRUE(out) << "cannot write the job file";
   }
 
   RunResult run() {
@@ -76,7 +74,7 @@ class ResourceRun : public ::testing::Test {
 struct HugeCase {
   const char* name;
   std::string head;     // job file bytes before the NUL bytes
-  off_t size;           // how many
+  std::streamoff size;  // how many
   std::string tail;     // after them
   const char* message;  // printed by plotgen ("" for none)
 };
@@ -132,7 +130,7 @@ TEST_F(ResourceRun, ThousandMillionCountsEndWithTheFile) {
     EXPECT_EQ(r.exit_code, 0) << r.err;
     EXPECT_LT(r.max_rss_kb, kMemoryBoundKb);
     EXPECT_EQ(file_exists(dir_.file("big.plt")), c.plot_kept) << r.out;
-    unlink(dir_.file("big.plt").c_str());
+    std::remove(dir_.file("big.plt").c_str());
   }
 }
 
@@ -147,6 +145,9 @@ TEST_F(ResourceRun, AHundredThousandJobsNeedTheMemoryOfOne) {
   EXPECT_LT(r.max_rss_kb, kMemoryBoundKb);
   EXPECT_FALSE(file_exists(dir_.file("x.plt")));
 }
+
+// Linux only: the address-space limit is a resource limit (setrlimit).
+#ifndef _WIN32
 
 // A contour plot whose regions need more memory than there is: a random
 // field (a value drawn at every node, so every triangle falls into several
@@ -200,5 +201,7 @@ TEST_F(ResourceRun, AContourPlotWithoutMemoryFailsAndTheNextJobIsMade) {
   EXPECT_FALSE(file_exists(dir_.file("big.plt")));
   EXPECT_TRUE(file_exists(dir_.file("after.plt"))) << r.out;
 }
+
+#endif  // _WIN32
 
 }  // namespace
