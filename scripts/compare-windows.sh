@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Makes the slab example's plots with the Linux build and with the Windows
-# build under Wine and compares them: apart from the line ends (CR LF on
-# Windows) every plot and every message must be the same.
+# Makes the slab example's plots and those of a sweep of random jobs
+# (scripts/random_jobs.py) with the Linux build and with the Windows build
+# under Wine and compares them: apart from the line ends (CR LF on Windows)
+# every plot and every message must be the same.
 #
 #   scripts/compare-windows.sh
 #
@@ -19,28 +20,52 @@ wineboot -i >/dev/null 2>&1 || true
 wine_temp=$(wine cmd /c echo %TEMP% 2>/dev/null | tr -d '\r')
 wine_temp_unix=$(winepath -u "$wine_temp" 2>/dev/null)
 
-"$root/build/examples/slab/slabgen" "$work/linux" DECKE1 >/dev/null
-"$root/build/examples/slab/slabgen" "$work/windows" DECKE1 >/dev/null
+# Runs plotgen of both builds in $work/linux/$1 and $work/windows/$1 (the
+# same job file and settings in each) and compares what they make; the rest of
+# the arguments are environment settings for both runs.
 status=0
-for sub in "" /borders; do
-  (cd "$work/linux$sub" && TEMP="$work/linux$sub" DRAM="$work/linux" HOME= VORKAGUI_COMPONENT=DECKE1 \
-     VORKAGUI_PROJECT=Buerohaus "$root/build/plotgen/plotgen" DECKE1 >"$work/linux$sub.out")
+compare_run() {
+  local sub=$1 desktop=$2
+  shift 2
+  (cd "$work/linux/$sub" && env TEMP="$work/linux/$sub" DRAM="$work/linux/$desktop" HOME= "$@" \
+     "$root/build/plotgen/plotgen" DECKE1 >"$work/linux/$sub.out")
   mkdir -p "$wine_temp_unix"
-  cp "$work/windows$sub/MAKEPLOT.JOB" "$wine_temp_unix/MAKEPLOT.JOB"
-  (cd "$work/windows$sub" && DRAM="$(winepath -w "$work/windows")" VORKAGUI_COMPONENT=DECKE1 \
-     VORKAGUI_PROJECT=Buerohaus wine "$root/build-windows/plotgen/plotgen.exe" DECKE1 >"$work/windows$sub.out")
+  cp "$work/windows/$sub/MAKEPLOT.JOB" "$wine_temp_unix/MAKEPLOT.JOB"
+  (cd "$work/windows/$sub" && env DRAM="$(winepath -w "$work/windows/$desktop")" "$@" \
+     wine "$root/build-windows/plotgen/plotgen.exe" DECKE1 >"$work/windows/$sub.out")
   rm -f "$wine_temp_unix/MAKEPLOT.JOB"
-  tr -d '\r' <"$work/windows$sub.out" | cmp -s - "$work/linux$sub.out" || { echo "messages differ in run '$sub'"; status=1; }
-  for plot in "$work/linux$sub"/*.PLT; do
+  tr -d '\r' <"$work/windows/$sub.out" | cmp -s - "$work/linux/$sub.out" || { echo "messages differ in $sub"; status=1; }
+  local plot name win same=0
+  for plot in "$work/linux/$sub"/*.PLT; do
     name=$(basename "$plot")
-    win=$work/windows$sub/$name
+    win=$work/windows/$sub/$name
     if [ ! -f "$win" ]; then
-      echo "missing on Windows: ${sub#/}${sub:+/}$name"; status=1
+      echo "missing on Windows: $sub/$name"; status=1
     elif ! grep -q $'\r$' "$win" || ! tr -d '\r' <"$win" | cmp -s - "$plot"; then
-      echo "differs: ${sub#/}${sub:+/}$name"; status=1
+      echo "differs: $sub/$name"; status=1
     else
-      echo "same apart from CR LF: ${sub#/}${sub:+/}$name"
+      same=$((same + 1))
     fi
   done
+  echo "$sub: $same plots the same apart from CR LF"
+}
+
+# The slab example, filled areas and borders.
+"$root/build/examples/slab/slabgen" "$work/linux/example" DECKE1 >/dev/null
+"$root/build/examples/slab/slabgen" "$work/windows/example" DECKE1 >/dev/null
+for sub in example example/borders; do
+  compare_run "$sub" example VORKAGUI_COMPONENT=DECKE1 VORKAGUI_PROJECT=Buerohaus
+done
+
+# A sweep of random jobs of every kind: meshes, values, scales and settings
+# drawn from the seed, both contour modes and both contour engines.
+for seed in 1 2 3 4 5 6; do
+  mode=""; [ $((seed % 2)) -eq 0 ] && mode=borders
+  engine=fast; [ $((seed % 3)) -eq 0 ] && engine=literal
+  for side in linux windows; do
+    mkdir -p "$work/$side/random$seed"
+    python3 "$root/scripts/random_jobs.py" "$seed" "$work/$side/random$seed" $mode
+  done
+  compare_run "random$seed" "random$seed" VORKAGUI_COMPONENT=ZUFALL Q5_CONTOUR_ENGINE=$engine
 done
 exit $status
