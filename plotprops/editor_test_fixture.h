@@ -42,9 +42,14 @@ class EditorRun : public ::testing::Test {
     std::remove(desktop_file.c_str());
   }
 
+  /// The trace's lines; it is a text file, with CR LF line ends on Windows.
   std::vector<std::string> trace() const {
     auto text = testing_support::read_file(dir.file("trace.txt"));
-    return text ? testing_support::split_lines(*text) : std::vector<std::string>{};
+    std::vector<std::string> lines = text ? testing_support::split_lines(*text) : std::vector<std::string>{};
+    for (std::string& line : lines) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+    }
+    return lines;
   }
 
   /// Lines of the trace that start with `prefix`.
