@@ -23,7 +23,8 @@ Leftovers::Leftovers() {
   handles_ = count;
 }
 
-// Every handle of the started process and its thread is closed again.
+// Every handle of the started process and its thread is closed again. (Wine
+// counts no handles, always 0: there this check sees nothing; Windows does.)
 bool Leftovers::none() const {
   DWORD count = 0;
   return GetProcessHandleCount(GetCurrentProcess(), &count) && count == handles_;
