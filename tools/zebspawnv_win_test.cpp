@@ -111,9 +111,14 @@ TEST(ZEBSpawnv, LauncherModeReturnsTheExitCode) {
 // never leaves its volume).
 TEST(ZEBSpawnv, LauncherRefusesToStartItself) {
   const std::string self = own_path();
-  const fs::path links = fs::path(self).parent_path() / "self-links";
+  // A link to a running program cannot be removed: each run has its own
+  // folder and clears those of earlier runs that have ended.
+  const fs::path folder = fs::path(self).parent_path();
   std::error_code ignored;
-  fs::remove_all(links, ignored);  // what an earlier run could not remove
+  for (const fs::directory_entry& e : fs::directory_iterator(folder)) {
+    if (e.path().filename().string().rfind("self-links-", 0) == 0) fs::remove_all(e.path(), ignored);
+  }
+  const fs::path links = folder / ("self-links-" + std::to_string(GetCurrentProcessId()));
   fs::create_directory(links);
   fs::create_hard_link(self, links / "linked.exe");
   const struct {
