@@ -3,6 +3,9 @@
 
 namespace {
 
+using testing_support::set_env;
+using testing_support::unset_env;
+
 class BackendChoice : public GuiTest {};
 
 TEST_F(BackendChoice, DisplayScriptAndForcedBackendDecide) {
@@ -23,10 +26,10 @@ TEST_F(BackendChoice, DisplayScriptAndForcedBackendDecide) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.forced ? c.forced : "-") + " " + (c.display ? c.display : "-"));
     vorkagui::reset_state();
-    unsetenv("VORKAGUI_SCRIPT");
+    unset_env("VORKAGUI_SCRIPT");
     if (c.script) use_script("press 1\n");
-    c.forced ? setenv("VORKAGUI_BACKEND", c.forced, 1) : unsetenv("VORKAGUI_BACKEND");
-    c.display ? setenv("DISPLAY", c.display, 1) : unsetenv("DISPLAY");
+    set_env("VORKAGUI_BACKEND", c.forced);
+    set_env("DISPLAY", c.display);
     testing::internal::CaptureStderr();
     EXPECT_EQ(Init_Grafik_Mode_(0, nullptr), c.init);
     const std::string err = testing::internal::GetCapturedStderr();
@@ -36,8 +39,8 @@ TEST_F(BackendChoice, DisplayScriptAndForcedBackendDecide) {
       EXPECT_NE(err.find(c.backend), std::string::npos) << err;
     }
   }
-  unsetenv("VORKAGUI_BACKEND");
-  unsetenv("DISPLAY");
+  unset_env("VORKAGUI_BACKEND");
+  unset_env("DISPLAY");
 }
 
 }  // namespace

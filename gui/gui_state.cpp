@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "cp850.h"
+#include "terminal_io.h"
 
 namespace vorkagui {
 
@@ -27,8 +28,7 @@ const char* kind_name(Kind kind) {
 }
 
 void complain(const std::string& text) {
-  std::fprintf(stderr, "vorkagui: %s\n", cp850_to_utf8(text).c_str());
-  std::fflush(stderr);
+  write_error("vorkagui: " + cp850_to_utf8(text) + "\n");
 }
 
 namespace {

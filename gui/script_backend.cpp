@@ -14,6 +14,7 @@
 #include "cp850.h"
 #include "gui_state.h"
 #include "script.h"
+#include "terminal_io.h"
 
 namespace vorkagui {
 namespace {
@@ -32,9 +33,10 @@ std::string where(const ScriptLine& line) {
   return "script line " + std::to_string(line.number) + " (" + line.source + ")";
 }
 
+// Through the platform's writer, as the terminal's: on Windows a console
+// shows the characters and a redirection gets CP850, like every message.
 void print_lines(const std::vector<std::string>& lines) {
-  for (const std::string& line : lines) std::fprintf(stderr, "%s\n", cp850_to_utf8(line).c_str());
-  std::fflush(stderr);
+  for (const std::string& line : lines) write_error(cp850_to_utf8(line) + "\n");
 }
 
 void start() {}
@@ -94,8 +96,7 @@ int answer_yes(const std::vector<std::string>& question) {
     ++g_script.next;
     answer = line->action.a;
   }
-  std::fprintf(stderr, "-> %s\n", answer != 0 ? "ja" : "nein");
-  std::fflush(stderr);
+  write_error(std::string("-> ") + (answer != 0 ? "ja" : "nein") + "\n");
   return answer;
 }
 

@@ -16,6 +16,7 @@
 #include <string>
 
 #include "cp850.h"
+#include "terminal_console_win.h"
 #include "terminal_io.h"
 #include "wide_text_win.h"
 
@@ -33,11 +34,6 @@ struct ConsoleState {
   size_t status_width = 0;  // characters of the last progress line, for padding
 };
 ConsoleState g_console;
-
-BOOL WINAPI on_console_event(DWORD event) {
-  if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
-  return g_interrupts.exchange(1) == 0 ? TRUE : FALSE;
-}
 
 bool is_console(DWORD which, DWORD* mode) {
   HANDLE handle = GetStdHandle(which);
@@ -83,15 +79,20 @@ bool read_console_line(HANDLE input, std::wstring* line) {
 
 }  // namespace
 
+BOOL WINAPI console_control_event(DWORD event) {
+  if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
+  return g_interrupts.exchange(1) == 0 ? TRUE : FALSE;
+}
+
 void catch_interrupts() {
-  if (!g_console.handler_installed && SetConsoleCtrlHandler(on_console_event, TRUE)) {
+  if (!g_console.handler_installed && SetConsoleCtrlHandler(console_control_event, TRUE)) {
     g_console.handler_installed = true;
   }
   g_interrupts = 0;
 }
 
 void release_interrupts() {
-  if (g_console.handler_installed) SetConsoleCtrlHandler(on_console_event, FALSE);
+  if (g_console.handler_installed) SetConsoleCtrlHandler(console_control_event, FALSE);
   if (g_console.error_mode_changed) SetConsoleMode(GetStdHandle(STD_ERROR_HANDLE), g_console.error_mode_before);
   g_console = ConsoleState{};
   g_interrupts = 0;

@@ -8,6 +8,20 @@
 namespace {
 
 using TraceTest = GuiTest;
+using testing_support::set_env;
+
+// "Ä" as the environment carries it: UTF-8 on Linux, the character itself
+// (given to set_env in CP850) on Windows.
+// Windows keeps no empty variables, so there the program directory is given.
+#ifdef _WIN32
+constexpr char kSuffixA[] = "\x8E";
+constexpr char kProgramDir[] = "C:/zeb";
+constexpr char kProgramDirLine[] = "CurOb_Programpath_() -> \"C:/zeb\"";
+#else
+constexpr char kSuffixA[] = "\xC3\x84";
+constexpr char kProgramDir[] = "";
+constexpr char kProgramDirLine[] = "CurOb_Programpath_() -> NULL";
+#endif
 
 struct Case {
   std::function<void()> call;
@@ -49,9 +63,9 @@ TEST_F(TraceTest, EachArgumentKind) {
 }
 
 TEST_F(TraceTest, ResultsAndArgumentVectors) {
-  setenv("VORKAGUI_COMPONENT", "POS1", 1);
-  setenv("VORKAGUI_SUFFIX", "\xC3\x84", 1);  // UTF-8 in the environment
-  setenv("VORKAGUI_PROGRAM_DIR", "", 1);
+  set_env("VORKAGUI_COMPONENT", "POS1");
+  set_env("VORKAGUI_SUFFIX", kSuffixA);
+  set_env("VORKAGUI_PROGRAM_DIR", kProgramDir);
   char arg0[] = "plotprops", arg1[] = "POS1X";
   char* argv[] = {arg0, arg1, nullptr};
   Init_Grafik_Mode_(2, argv);
@@ -64,7 +78,7 @@ TEST_F(TraceTest, ResultsAndArgumentVectors) {
                          "Init_Grafik_Mode_(2, {\"plotprops\", \"POS1X\"}) -> 0",
                          "CurOb_Basicname_() -> \"POS1\"",
                          "CurOb_Suffixname_() -> \"Ä\"",
-                         "CurOb_Programpath_() -> NULL",
+                         kProgramDirLine,
                          "Init_Message_()",
                          "Answer_is_Yes_(0) -> 0",
                      }));
@@ -82,7 +96,7 @@ TEST_F(TraceTest, AddressesShowTheValueAtTheCall) {
 }
 
 TEST_F(TraceTest, NothingWrittenWithoutTheVariable) {
-  unsetenv("VORKAGUI_TRACE");
+  testing_support::unset_env("VORKAGUI_TRACE");
   Init_RFont_();
   EXPECT_FALSE(testing_support::file_exists(dir_.file("trace.txt")));
 }

@@ -21,9 +21,6 @@ using vorkagui::Trace;
 
 extern "C" {
 
-// A program may define its own string table; this one has no entries.
-__attribute__((weak)) extern const VorkaStringEntry VORKAGUI_STRING_TABLE[] = {{0, nullptr}};
-
 int _NPIXEL_X = 309;  // until the string table says otherwise
 int _NPIXEL_Y = 178;
 int _BLACK_CI = 0;

@@ -33,7 +33,7 @@ typedef struct VorkaStringEntry {
 } VorkaStringEntry;
 
 /* Each program may define its table, terminated by {0, 0}; the library has a
- * weak default. Ids: 2 window title, 9 and 10 width and height in pixels. */
+ * default without entries (string_table_default.cpp). Ids: 2 window title, 9 and 10 width and height in pixels. */
 extern const VorkaStringEntry VORKAGUI_STRING_TABLE[];
 
 /* ---- drawing area and colour roles ---- */

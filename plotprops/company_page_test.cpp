@@ -38,8 +38,11 @@ TEST_F(CompanyPage, TypedShorterLineIsPaddedToTheFullWidth) {
   const auto text = testing_support::read_file(component_file);
   ASSERT_TRUE(text);
   const std::string blanks(52, ' ');
-  const std::string title = "\n#TITLE\n\xAENeu" + std::string(49, ' ') + "\xAF\n\xAE" + blanks + "\xAF\n\xAE" + blanks +
+  std::string title = "\n#TITLE\n\xAENeu" + std::string(49, ' ') + "\xAF\n\xAE" + blanks + "\xAF\n\xAE" + blanks +
                             "\xAF\n";
+#ifdef _WIN32
+  title = testing_support::with_crlf(title);  // settings files end lines with CR LF there
+#endif
   EXPECT_EQ(text->substr(0, title.size()), title);
 }
 

@@ -12,6 +12,18 @@ using testing_support::file_exists;
 using testing_support::read_file;
 using Editor = EditorRun;
 
+// The print program in the program directory, as plotprops names it.
+#ifdef _WIN32
+const char kKaptor[] = "\\KAPTOR.EXE";
+const char kTracedKaptor[] = "\\\\KAPTOR.EXE";  // the trace escapes the backslash
+// No symbolic links here (MinGW's library has none): a copy stands in.
+void install_kaptor(const std::string& at) { std::filesystem::copy_file(ARGECHO_EXE, at); }
+#else
+const char kKaptor[] = "/KAPTOR";
+const char kTracedKaptor[] = "/KAPTOR";
+void install_kaptor(const std::string& at) { std::filesystem::create_symlink(ARGECHO_EXE, at); }
+#endif
+
 TEST_F(Editor, WithoutComponentOnlyTheDesktopFileAndNoQuestion) {
   auto r = run("press 3\nswitch 2 on\npress 2\n", {});
   EXPECT_EQ(r.exit_code, 0);
@@ -22,12 +34,12 @@ TEST_F(Editor, WithoutComponentOnlyTheDesktopFileAndNoQuestion) {
 }
 
 TEST_F(Editor, FiveCharacterComponentGivesFourCharacterFileAndKaptorGetsAllFive) {
-  std::filesystem::create_symlink(ARGECHO_EXE, prog + "/KAPTOR");
+  install_kaptor(prog + kKaptor);
   auto r = run("press 3\npress 2\nanswer yes\n");
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_TRUE(file_exists(component_file));
   EXPECT_FALSE(file_exists(desktop_file));
-  EXPECT_EQ(r.out, "[" + prog + "/KAPTOR]\n[POS1X]\n[-p]\n");
+  EXPECT_EQ(r.out, "[" + prog + kKaptor + "]\n[POS1X]\n[-p]\n");
   EXPECT_EQ(calls("Answer_is_Yes_"), std::vector<std::string>{"Answer_is_Yes_(1) -> 1"});
   EXPECT_EQ(calls("Draw_Message_"), std::vector<std::string>{});
 }
@@ -42,10 +54,10 @@ TEST_F(Editor, StartOfThePrintProgramIsTraced) {
   };
   const Case cases[] = {{"KAPTOR there", true, ") -> "}, {"KAPTOR missing", false, ") -> -1"}};
   for (const Case& c : cases) {
-    std::filesystem::remove(prog + "/KAPTOR");
-    if (c.installed) std::filesystem::create_symlink(ARGECHO_EXE, prog + "/KAPTOR");
+    std::filesystem::remove(prog + kKaptor);
+    if (c.installed) install_kaptor(prog + kKaptor);
     run("press 3\npress 2\nanswer yes\n");
-    const std::string kaptor = "\"" + prog + "/KAPTOR\"";
+    const std::string kaptor = "\"" + prog + kTracedKaptor + "\"";
     const std::string start = "ZEBSpawnv_(0, " + kaptor + ", {" + kaptor + ", \"POS1X\", \"-p\", NULL}";
     const std::vector<std::string> lines = calls("ZEBSpawnv_");
     ASSERT_EQ(lines.size(), 1u) << c.name;
@@ -232,6 +244,9 @@ TEST_F(Editor, StartThatFailsEndsQuietlyWithZero) {
 // Saving never destroys the former file: a write that fails leaves it as it
 // was and the person is told which file was not saved.
 TEST_F(Editor, FailedWriteKeepsTheFormerFile) {
+#ifdef _WIN32
+  GTEST_SKIP() << "needs a file size limit (ulimit), which Windows has not";
+#endif
   testing_support::write_file(component_file, "#TITLE\n");
   testing_support::write_file(dir.file("script.txt"), "press 3\npress 2\nanswer no\n");
   // No file may grow past 0 blocks: every write of the settings fails.
@@ -246,6 +261,9 @@ TEST_F(Editor, FailedWriteKeepsTheFormerFile) {
 }
 
 TEST_F(Editor, TargetThatIsADeviceIsWrittenNotReplaced) {
+#ifdef _WIN32
+  GTEST_SKIP() << "needs a symbolic link to /dev/full";
+#endif
   // The settings are read from the component file, never from the device.
   write_settings_file(component_file, default_plot_settings());
   std::filesystem::create_symlink("/dev/full", desktop_file);
@@ -258,6 +276,9 @@ TEST_F(Editor, TargetThatIsADeviceIsWrittenNotReplaced) {
 }
 
 TEST_F(Editor, SavingKeepsASymbolicLinkAndThePermissions) {
+#ifdef _WIN32
+  GTEST_SKIP() << "symbolic links and permission bits are Linux's";
+#endif
   const std::string real = dir.file("real.PPS");
   testing_support::write_file(real, "old");
   chmod(real.c_str(), 0640);

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "cp850.h"
 #include "plot_settings.h"
 #include "test_support.h"
 
@@ -33,8 +34,25 @@ class EditorRun : public ::testing::Test {
         {"VORKAGUI_COMPONENT", std::nullopt},        {"VORKAGUI_BACKEND", std::nullopt},
     };
     for (const auto& [name, value] : env) all[name] = value;
-    return testing_support::run_program(PLOTPROPS_EXE, args, all, work);
+    testing_support::RunResult r = testing_support::run_program(PLOTPROPS_EXE, args, all, work);
+#ifdef _WIN32
+    // Redirected, a Windows program writes its messages in CP850 with CR LF;
+    // the tests compare them as a Linux run shows them.
+    r.out = as_on_linux(r.out);
+    r.err = as_on_linux(r.err);
+#endif
+    return r;
   }
+
+#ifdef _WIN32
+  static std::string as_on_linux(const std::string& text) {
+    std::string lf;
+    for (size_t i = 0; i < text.size(); ++i) {
+      if (text[i] != '\r' || i + 1 >= text.size() || text[i + 1] != '\n') lf += text[i];
+    }
+    return cp850_to_utf8(lf);
+  }
+#endif
 
   /// Removes what an earlier run of the same test saved.
   void forget_saved_files() {
@@ -42,9 +60,14 @@ class EditorRun : public ::testing::Test {
     std::remove(desktop_file.c_str());
   }
 
+  /// The trace's lines; it is a text file, with CR LF line ends on Windows.
   std::vector<std::string> trace() const {
     auto text = testing_support::read_file(dir.file("trace.txt"));
-    return text ? testing_support::split_lines(*text) : std::vector<std::string>{};
+    std::vector<std::string> lines = text ? testing_support::split_lines(*text) : std::vector<std::string>{};
+    for (std::string& line : lines) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+    }
+    return lines;
   }
 
   /// Lines of the trace that start with `prefix`.
@@ -77,7 +100,7 @@ class EditorRun : public ::testing::Test {
 
   /// A settings file as plotprops would write it.
   void write_settings_file(const std::string& path, const PlotSettings& settings) {
-    FILE* file = std::fopen(path.c_str(), "w");
+    FILE* file = std::fopen(path.c_str(), "wb");  // the writer sets the line ends itself
     ASSERT_NE(file, nullptr);
     write_settings(file, &settings);
     std::fclose(file);

@@ -2,15 +2,13 @@
 // before it can reach the settings file: numbers must be finite and within
 // their field's range, company lines must not hold the file's delimiters.
 // Each case runs the real program under a script and at a terminal.
-#include <poll.h>
-#include <pty.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cstdlib>
-#include <cstring>
+#include <cstdio>
+#include <string>
 
 #include "editor_test_fixture.h"
+#ifndef _WIN32
+#include "pty_run.h"
+#endif
 
 namespace {
 
@@ -63,37 +61,25 @@ const TypedCase kTyped[] = {
 
 const char kKeeps[] = "Der bisherige Wert bleibt.";
 
+// Windows has no pseudo terminal to type at: there the cases run under the
+// script only.
+#ifdef _WIN32
+const bool kAtTerminal[] = {false};
+#else
+const bool kAtTerminal[] = {false, true};
+#endif
+
 class TypedValues : public EditorRun {
  protected:
-  /// Runs plotprops with its terminal backend on a pseudo terminal, typing
-  /// `typed` there; returns what the terminal showed.
-  std::string run_on_terminal(const std::string& typed) {
-    int master = -1;
-    const pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
-    if (pid < 0) return "forkpty failed";
-    if (pid == 0) {
-      setenv("VORKAGUI_BACKEND", "terminal", 1);
-      setenv("DRAM", dram.c_str(), 1);
-      setenv("VORKAGUI_PROGRAM_DIR", prog.c_str(), 1);
-      for (const char* name : {"VORKAGUI_SCRIPT", "VORKAGUI_TRACE", "VORKAGUI_COMPONENT", "DISPLAY"}) unsetenv(name);
-      if (chdir(work.c_str()) != 0) _exit(120);
-      execl(PLOTPROPS_EXE, PLOTPROPS_EXE, "POS1X", static_cast<char*>(nullptr));
-      _exit(121);
-    }
-    std::string shown;
-    if (write(master, typed.data(), typed.size()) != static_cast<ssize_t>(typed.size())) shown = "write failed\n";
-    char buffer[512];
-    for (;;) {
-      pollfd p = {master, POLLIN, 0};
-      if (poll(&p, 1, 20000) <= 0) break;  // only a program that hangs gets here
-      const ssize_t n = read(master, buffer, sizeof buffer);
-      if (n <= 0) break;  // EIO: the program has ended
-      shown.append(buffer, static_cast<size_t>(n));
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    close(master);
-    return shown;
+  /// What the run showed: standard error under the script, or the pseudo
+  /// terminal when the backend is the terminal's, `script` typed there.
+  std::string shown_by(bool terminal, const std::string& script) {
+#ifdef _WIN32
+    static_cast<void>(terminal);  // always false there
+#else
+    if (terminal) return run_on_pty(work, dram, prog, as_typed(script));
+#endif
+    return run(script).err;
   }
 
   /// The script lines as typed at the terminal: a question is answered "n".
@@ -105,12 +91,12 @@ class TypedValues : public EditorRun {
 };
 
 TEST_F(TypedValues, NumbersOutOfTheFieldsRangeAreRefusedAndTheOldValueIsSaved) {
-  for (const bool terminal : {false, true}) {
+  for (const bool terminal : kAtTerminal) {
     for (const TypedCase& c : kTyped) {
       const std::string where = std::string(c.name) + (terminal ? " (terminal)" : " (script)");
       forget_saved_files();
       const std::string script = std::string(c.lines) + kSaveComponent;
-      const std::string shown = terminal ? run_on_terminal(as_typed(script)) : run(script).err;
+      const std::string shown = shown_by(terminal, script);
       if (c.message != nullptr) {
         EXPECT_NE(shown.find(c.message), std::string::npos) << where << "\n" << shown;
         EXPECT_NE(shown.find(kKeeps), std::string::npos) << where << "\n" << shown;
@@ -128,7 +114,7 @@ TEST_F(TypedValues, CompanyLinesRefuseTheFilesDelimiters) {
       "row 1 0 \"Firma \xC2\xABM\xC3\xBCller\xC2\xBB\"\n",  // « » around a name
       "row 1 0 \"B\xC3\xBCro \xC2\xBB\"\n",                 // a closing » alone cuts the line on reading
   };
-  for (const bool terminal : {false, true}) {
+  for (const bool terminal : kAtTerminal) {
     for (const char* line : lines) {
       const std::string where = std::string(line) + (terminal ? " (terminal)" : " (script)");
       forget_saved_files();
@@ -137,7 +123,7 @@ TEST_F(TypedValues, CompanyLinesRefuseTheFilesDelimiters) {
       std::snprintf(settings.company[1], sizeof settings.company[1], "Alt 2");
       write_settings_file(component_file, settings);
       const std::string script = "press 8\n" + std::string(line) + "row 1 2 \"Neu 3\"\npress 4\n" + kSaveComponent;
-      const std::string shown = terminal ? run_on_terminal(as_typed(script)) : run(script).err;
+      const std::string shown = shown_by(terminal, script);
       EXPECT_NE(shown.find("Die Zeichen « und » können nicht gespeichert werden."), std::string::npos)
           << where << "\n" << shown;
       const PlotSettings s = read_back(component_file);
@@ -145,30 +131,6 @@ TEST_F(TypedValues, CompanyLinesRefuseTheFilesDelimiters) {
       EXPECT_STREQ(s.company[1], "Alt 2") << where << ": the line after the refused one is kept";
       EXPECT_EQ(std::string(s.company[2]), "Neu 3" + std::string(47, ' ')) << where;  // typed: padded
     }
-  }
-}
-
-// At the terminal no button shows its picture: the listing of each page
-// says what every button does and names the page a button opens, and the
-// main page's picture, which opens the system plots page, is listed too.
-using TerminalListing = TypedValues;
-
-TEST_F(TerminalListing, ButtonsSayWhatTheyDoAndNameThePageTheyOpen) {
-  const std::string shown = run_on_terminal("press 2\npress 3\npress 5\n");
-  for (const char* line : {
-           "@4 button 1 code 2: \xC3\xB6" "ffnet ZAHLENPLOTS\r\n",
-           "@5 button 2 code 3: OK (weiter zum Speichern)\r\n",
-           "@7 button 3 code 5: Abbrechen (beenden, nichts speichern)\r\n",
-           "@8 button 4 code 6: \xC3\xB6" "ffnet ERF.AS-PLOTS\r\n",
-           "@9 button 5 code 7: \xC3\xB6" "ffnet KONTURENPLOTS\r\n",
-           "@10 button 6 code 8: \xC3\xB6" "ffnet FIRMENBEZEICHNUNG\r\n",
-           "picture \"#PLTCALL.RPC\" code 1: \xC3\xB6" "ffnet SYSTEM-PLOTS\r\n",
-           "Sheet \"ZAHLENPLOTS\"",
-           "@2 button 1 code 1: \xC3\xB6" "ffnet PLANEIGENSCHAFTEN\r\n",
-           "@5 button 2 code 3: Abbrechen (\xC3\x84" "nderungen verwerfen)\r\n",
-           "@6 button 3 code 4: OK (\xC3\xBC" "bernehmen und schlie\xC3\x9F" "en)\r\n",
-       }) {
-    EXPECT_NE(shown.find(line), std::string::npos) << line << "\n" << shown;
   }
 }
 

@@ -1,6 +1,7 @@
 // prefixcat_test.cpp — runs the prefixcat program on small files.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <utility>
@@ -16,6 +17,30 @@ using testing_support::TempDir;
 using testing_support::write_file;
 
 const std::string kExe = PREFIXCAT_EXE;
+
+// What prefixcat writes, as it reaches the caller: on Windows its standard
+// streams are text streams, which end every line with CR LF.
+std::string as_written(const std::string& text) {
+#ifdef _WIN32
+  std::string written;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) written += '\r';
+    written += text[i];
+  }
+  return written;
+#else
+  return text;
+#endif
+}
+
+// The program's name as it sees it: on Windows the caller hands the full path.
+std::string invoked_name() {
+#ifdef _WIN32
+  return std::filesystem::absolute(kExe).string();
+#else
+  return kExe;
+#endif
+}
 
 // A file argument: its name and content, or no content when it must not exist.
 using FileArg = std::pair<std::string, std::optional<std::string>>;
@@ -68,8 +93,8 @@ TEST_P(PrefixcatCase, WritesPiecesBehindThePrefix) {
     args.push_back(name);
   }
   const RunResult r = run_program(kExe, args, {}, dir.path());
-  EXPECT_EQ(r.out, c.out);
-  EXPECT_EQ(r.err, c.err);
+  EXPECT_EQ(r.out, as_written(c.out));
+  EXPECT_EQ(r.err, as_written(c.err));
   EXPECT_EQ(r.exit_code, c.exit_code);
 }
 
@@ -83,7 +108,7 @@ TEST(Prefixcat, TooFewArgumentsPrintUsageWithTheInvokedName) {
        {std::vector<std::string>{}, std::vector<std::string>{"a.txt"}}) {
     const RunResult r = run_program(kExe, args, {}, dir.path());
     EXPECT_EQ(r.out, "");
-    EXPECT_EQ(r.err, "Aufruf: " + kExe + " prefix datei1 [datei2 ...]\n");
+    EXPECT_EQ(r.err, as_written("Aufruf: " + invoked_name() + " prefix datei1 [datei2 ...]\n"));
     EXPECT_EQ(r.exit_code, 1);
   }
 }
@@ -92,12 +117,15 @@ TEST(Prefixcat, FolderInsteadOfFileIsAnOpenError) {
   TempDir dir;
   write_file(dir.file("a.txt"), "eins\n");
   const RunResult r = run_program(kExe, {"p:", "a.txt", "."}, {}, dir.path());
-  EXPECT_EQ(r.out, "p:eins\n");
-  EXPECT_EQ(r.err, "Datei . kann nicht geoeffnet werden.\n");
+  EXPECT_EQ(r.out, as_written("p:eins\n"));
+  EXPECT_EQ(r.err, as_written("Datei . kann nicht geoeffnet werden.\n"));
   EXPECT_EQ(r.exit_code, 2);
 }
 
 TEST(Prefixcat, FailedWriteIsReportedNotSuccess) {
+#ifdef _WIN32
+  GTEST_SKIP() << "needs /dev/full, a device whose every write fails; Windows has none";
+#endif
   TempDir dir;
   write_file(dir.file("a.txt"), "eins\n");
   const RunResult r =
