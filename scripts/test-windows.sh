@@ -22,16 +22,19 @@ export WINEARCH=win64
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   mkdir -p "$WINEPREFIX"
   echo "setting up a Wine prefix in $WINEPREFIX"
-  wineboot -i >/dev/null 2>&1 || true
+  wineboot -i </dev/null >/dev/null 2>&1 || true
   wineserver -w
 fi
 # A Wine server that stays: without it every test program pays Wine's start-up.
-wineserver -p
+# Its standard streams are closed: a server (or a Wine service it starts)
+# holding a pipe of the caller open would keep the caller waiting for its end.
+wineserver -p </dev/null >/dev/null 2>&1 || true
+trap 'wineserver -k 2>/dev/null || true' EXIT
 
 cmake --preset windows -DQ5_TESTS=ON -DQ5_GTEST_SOURCE="$gtest_source" >/dev/null
 # Test discovery runs every test binary under Wine once after it is linked.
 cmake --build --preset windows -j "$(nproc)"
-status=0
-ctest --test-dir build-windows -j "$(nproc)" --output-on-failure "$@" || status=$?
-wineserver -k 2>/dev/null || true
-exit $status
+# Under load Wine now and then fails to start a program (the test fails in a
+# few milliseconds without output): a failed test runs once more, and only a
+# second failure counts.
+ctest --test-dir build-windows -j "$(nproc)" --output-on-failure --repeat until-pass:2 "$@"

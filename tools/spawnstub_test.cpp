@@ -84,7 +84,7 @@ TEST(Spawnstub, WithoutLaunchFolderTheRealSubfolderOfTheProgramDirectoryIsUsed) 
   const RunResult r = run_program(stub, {"a b"}, {{kLaunchDir, std::nullopt}, {"ARGECHO_EXIT", "7"}},
                                   dir.path());
   EXPECT_EQ(r.out, "[" + invoked(stub) + "]\n[a b]\n");
-  EXPECT_EQ(r.exit_code, 7);
+  EXPECT_EQ(r.exit_code, 7) << r.err;
 }
 
 // Every way the rule can lead back to the running stub: refused, exit -1 (255 on Linux).
