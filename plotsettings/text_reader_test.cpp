@@ -257,14 +257,7 @@ namespace {
 
 // `text` as a text-mode stream of the system's Windows programs hands it
 // to the C library: every CR LF as LF.
-std::string as_text_mode_reads_it(const std::string& text) {
-  std::string lf;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
-    lf += text[i];
-  }
-  return lf;
-}
+std::string as_text_mode_reads_it(const std::string& text) { return testing_support::without_crlf(text); }
 
 // The C library side of each reader call.
 struct StdioReader {
