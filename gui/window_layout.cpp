@@ -5,6 +5,7 @@
 // anything else would let a format read arguments that were never passed.
 #include "window_layout.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
@@ -92,6 +93,25 @@ Box step_box(const Element& field, int char_width) {
 }
 
 Box busy_box(int x, int y) { return Box{x, y, 24, 20}; }
+
+std::vector<size_t> tab_order(const std::vector<Box>& boxes, int same_row) {
+  std::vector<size_t> by_top(boxes.size());
+  for (size_t i = 0; i < boxes.size(); ++i) by_top[i] = i;
+  std::stable_sort(by_top.begin(), by_top.end(), [&](size_t a, size_t b) { return boxes[a].y < boxes[b].y; });
+  std::vector<int> row(boxes.size(), 0);
+  int current = -1, row_top = 0;
+  for (size_t i : by_top) {
+    if (current < 0 || boxes[i].y > row_top + same_row) {
+      ++current;
+      row_top = boxes[i].y;
+    }
+    row[i] = current;
+  }
+  std::stable_sort(by_top.begin(), by_top.end(), [&](size_t a, size_t b) {
+    return row[a] != row[b] ? row[a] < row[b] : boxes[a].x < boxes[b].x;
+  });
+  return by_top;
+}
 
 std::string format_number(const std::string& format, double value) {
   const char* checked = one_double_conversion(format) ? format.c_str() : "%g";

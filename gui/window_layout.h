@@ -7,7 +7,9 @@
 // Kept apart from the drawing so that it can be tested without a display.
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <vector>
 
 #include "gui_state.h"
 #include "typed_input.h"  // parse_number, shared with the other backends
@@ -35,6 +37,13 @@ Box row_box(const Element& column, int row, int char_width);
 Box step_box(const Element& field, int char_width);
 /// The busy indicator placed at (x, y).
 Box busy_box(int x, int y);
+
+/// The order in which Tab visits the elements with these boxes: row by row
+/// from the top, left to right within a row. A box whose top lies within
+/// `same_row` pixels of its row's first one shares that row, so a help
+/// button set a pixel lower than the OK button beside it still comes after
+/// it. Returns indices into `boxes`.
+std::vector<size_t> tab_order(const std::vector<Box>& boxes, int same_row);
 
 /// The value in the field's printf format. A format that is not one double
 /// conversion (flags, width, precision and one of f e E g G; "%%" allowed

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 namespace vorkagui {
 namespace {
@@ -116,6 +117,24 @@ TEST(WindowLayout, PictureReportsCodeOneOnlyWhereNoElementCarriesIt) {
   cancel.activity = -1;  // even an inactive one keeps the code for itself
   sheet.elements.push_back(cancel);
   EXPECT_FALSE(picture_reports_code(sheet));
+}
+
+TEST(WindowLayout, TabVisitsRowsTopDownAndLeftToRightWithinARow) {
+  struct Case {
+    const char* what;
+    std::vector<Box> boxes;
+    std::vector<size_t> order;
+  } const cases[] = {
+      // Added in any order: the places decide.
+      {"two rows added bottom up", {{200, 300, 28, 22}, {100, 300, 28, 22}, {150, 100, 20, 20}}, {2, 1, 0}},
+      // The help button a pixel lower than OK shares its row; Abbrechen left of OK comes first.
+      {"ragged row", {{300, 200, 28, 22}, {340, 201, 28, 22}, {250, 200, 28, 22}}, {2, 0, 1}},
+      // More than half a row lower is the next row, even far to the left.
+      {"next row", {{300, 200, 28, 22}, {10, 211, 28, 22}}, {0, 1}},
+      {"same place keeps the order added", {{5, 5, 10, 10}, {5, 5, 10, 10}}, {0, 1}},
+      {"none", {}, {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(tab_order(c.boxes, kRowHeight / 2), c.order) << c.what;
 }
 
 }  // namespace
