@@ -501,7 +501,12 @@ bool take_key(const MSG& msg) {
       press_cancel(*w);
       return true;
     case VK_RETURN: {
-      if (c != nullptr && (c->role == Role::kButton || c->role == Role::kPicture)) {
+      // Enter presses a focused push button; on a check box, a radio button
+      // or a field it presses the default button, as in any Windows dialog.
+      const bool push = c != nullptr && (c->role == Role::kPicture ||
+                                         (c->role == Role::kButton && w->sheet->elements[c->index].kind != Kind::kSwitch &&
+                                          w->sheet->elements[c->index].kind != Kind::kChoice));
+      if (push) {
         SendMessageW(w->hwnd, WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(c->hwnd), BN_CLICKED),
                      reinterpret_cast<LPARAM>(c->hwnd));
         return true;
