@@ -38,3 +38,6 @@ cmake --build --preset windows -j "$(nproc)"
 # few milliseconds without output): a failed test runs once more, and only a
 # second failure counts.
 ctest --test-dir build-windows -j "$(nproc)" --output-on-failure --repeat until-pass:2 "$@"
+# The windows, worked with xdotool in a Wine desktop on an Xvfb display of
+# its own (skipped, saying why, where those are missing).
+scripts/test-windows-gui.sh

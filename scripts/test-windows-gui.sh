@@ -1,0 +1,281 @@
+#!/usr/bin/env bash
+# Works the Windows build's windows under Wine on an X server of its own:
+# plotprops' pages opened, typed into and saved, the settings file read back;
+# plotgen's progress window cancelled during a run. Takes the pictures of
+# docs/windows-*.png on the way.
+#
+#   scripts/test-windows-gui.sh
+#
+# Needs Xvfb, xdotool, Wine and build-windows/ (scripts/build-windows.sh);
+# without one of them it says so and ends with 0. Every step waits for the
+# trace line (VORKAGUI_TRACE) that shows the program has got there before
+# the next key or click: Wine counts a key pressed before the program has
+# handled the one before only once. Each wait has a time limit.
+#
+# Wine programs run in a Wine desktop (`wine explorer /desktop=`), which gives
+# the windows their title bars. The desktop lies at the X screen's top left;
+# a program centres its drawing area (Init_Mouse_Move_Restriction_ in the
+# trace) in it, so a position (x, y) of the trace is at (ox + x, oy + y).
+set -uo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+me=test-windows-gui
+
+skip() { echo "$me: skipped: $*"; exit 0; }
+for tool in Xvfb xdotool wine wineserver winepath import convert; do
+  command -v "$tool" >/dev/null 2>&1 || skip "$tool is missing"
+done
+plotprops=$root/build-windows/plotprops/plotprops.exe
+plotgen=$root/build-windows/plotgen/plotgen.exe
+[ -f "$plotprops" ] && [ -f "$plotgen" ] || skip "no Windows build (scripts/build-windows.sh)"
+
+export WINEPREFIX="$root/build-windows/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win64
+unset VORKAGUI_BACKEND VORKAGUI_SCRIPT VORKAGUI_COMPONENT VORKAGUI_LAYOUT
+
+work=$(mktemp -d)
+xvfb_pid=
+desktop_pid=
+cleanup() {
+  [ -n "$desktop_pid" ] && kill "$desktop_pid" 2>/dev/null
+  wineserver -k </dev/null >/dev/null 2>&1
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "$me: FAIL: $*"
+  if [ -f "$work/trace.txt" ]; then
+    echo "$me: the trace ends with:"
+    tail -n 5 "$work/trace.txt" | sed 's/^/    /'
+    cp "$work/trace.txt" "$root/build-windows/test-windows-gui-trace.txt"
+    echo "$me: whole trace in build-windows/test-windows-gui-trace.txt"
+  fi
+  exit 1
+}
+
+if [ ! -f "$WINEPREFIX/system.reg" ]; then
+  mkdir -p "$WINEPREFIX"
+  wineboot -i </dev/null >/dev/null 2>&1
+  timeout 120 wineserver -w </dev/null >/dev/null 2>&1
+fi
+# The server's streams closed: one that kept a pipe of ours would hold us.
+wineserver -p </dev/null >/dev/null 2>&1
+
+display=
+for n in $(seq 70 99); do
+  [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
+  Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp </dev/null >/dev/null 2>&1 &
+  xvfb_pid=$!
+  for _ in $(seq 50); do
+    DISPLAY=":$n" xdotool getmouselocation >/dev/null 2>&1 && { display=":$n"; break; }
+    kill -0 "$xvfb_pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  [ -n "$display" ] && break
+  kill "$xvfb_pid" 2>/dev/null
+  xvfb_pid=
+done
+[ -n "$display" ] || skip "no X server could be started"
+export DISPLAY=$display
+
+# The Windows programs write the trace with CR LF.
+trace=$work/trace.txt
+# The number of trace lines holding `text` (a fixed string).
+count() {
+  local n
+  n=$(grep -c -F -- "$1" "$trace" 2>/dev/null)
+  echo "${n:-0}"
+}
+# Waits until the trace holds `text` at least `n` times (default 1).
+reached() {
+  local text=$1 n=${2:-1}
+  for _ in $(seq 200); do
+    [ "$(count "$text")" -ge "$n" ] && return 0
+    if [ -n "$desktop_pid" ] && ! kill -0 "$desktop_pid" 2>/dev/null && [ "$(count "$text")" -lt "$n" ]; then
+      fail "the program ended before the trace showed \"$text\" (${n}x)"
+    fi
+    sleep 0.1
+  done
+  fail "no \"$text\" (${n}x) in the trace within 20 s"
+}
+# The trace's lines since the last sheet was defined.
+last_sheet() { awk '/^Define_Prop_Sheet_/ { s = "" } { s = s $0 "\n" } END { printf "%s", s }' "$trace"; }
+expect_sheet() { last_sheet | head -n 1 | grep -q -F "\"$1\"" || fail "the page opened is not \"$1\": $(last_sheet | head -n 1)"; }
+
+# Clicks 10 pixels into the element whose top left the trace gives as (x, y).
+ox=0 oy=0
+find_origin() {
+  local w h
+  reached "Init_Mouse_Move_Restriction_"
+  read -r w h < <(sed -n 's/^Init_Mouse_Move_Restriction_([0-9]*, [0-9]*, \([0-9]*\), \([0-9]*\)).*/\1 \2/p' "$trace")
+  ox=$(((1024 - w) / 2)) oy=$(((768 - h) / 2))
+}
+click() { xdotool mousemove $((ox + $1 + 10)) $((oy + $2 + 10)) click 1 || fail "xdotool cannot click"; }
+key() { xdotool key "$@" || fail "xdotool cannot press $*"; }
+# The picture of the page opened last, with its frame, into docs/.
+screenshot() {
+  local file=$1 l t r b
+  read -r l t r b < <(last_sheet | head -n 1 | sed 's/^Define_Prop_Sheet_(\([0-9-]*\), \([0-9-]*\), \([0-9-]*\), \([0-9-]*\),.*/\1 \2 \3 \4/')
+  [ -n "$b" ] || fail "no page to take a picture of"
+  # A page without a title has the window's caption above it.
+  last_sheet | head -n 1 | grep -q ', "",' && t=$((t - 24))
+  import -window root "$work/screen.png" && convert "$work/screen.png" \
+    -crop "$((r - l + 13))x$((b - t + 13))+$((ox + l - 6))+$((oy + t - 6))" +repage "$root/docs/$file" ||
+    fail "no screenshot $file"
+}
+# Starts a Windows program in a fresh Wine desktop, in $work, with the trace:
+#   start [NAME=VALUE...] PROGRAM.exe [ARGUMENT...]
+# Wine's message boxes are logged (their texts in wine.log): the refusal of
+# a typed value has no trace line of its own.
+start() {
+  local vars=()
+  while [ $# -gt 0 ] && [[ $1 == *=* ]]; do vars+=("$1"); shift; done
+  rm -f "$trace" "$work/wine.log"
+  (cd "$work" && exec env VORKAGUI_TRACE="$trace" WINEDEBUG=-all,+msgbox "${vars[@]}" \
+    setsid wine explorer /desktop=q5test,1024x768 "$@" </dev/null >"$work/wine.log" 2>&1) &
+  desktop_pid=$!
+}
+finished() {
+  for _ in $(seq 300); do
+    kill -0 "$desktop_pid" 2>/dev/null || { desktop_pid=; return 0; }
+    sleep 0.1
+  done
+  fail "$1 does not end within 30 s"
+}
+
+started=$(date +%s)
+
+# ---- plotprops ----
+cp examples/basic/PLOTPROP.PPS "$work/PLOTPROP.PPS"
+start DRAM="$(winepath -w "$work")" "$plotprops" POS1X
+find_origin
+reached "Activate_Prop_Sheet_" 1
+expect_sheet "Q5-ORVA PLAN-EIGENSCHAFTEN"
+screenshot windows-plotprops-main.png
+
+# Every page of the main page opened and left. Escape cancels the company
+# name page; back on the main page Tab brings the focus to the picture,
+# which opens the system plots page when space presses it.
+click 424 189
+reached "Activate_Prop_Sheet_" 2
+expect_sheet "FIRMENBEZEICHNUNG"
+key Escape
+reached "Undefine_Prop_Sheet_" 1
+[ "$(count "Edit_Prop_Sheet_() -> 3")" -ge 1 ] || fail "Escape did not cancel the company name page"
+sleep 0.5
+key Tab
+sleep 0.5
+key space
+reached "Activate_Prop_Sheet_" 3
+expect_sheet "SYSTEM-PLOTS"
+key Escape
+reached "Undefine_Prop_Sheet_" 2
+
+click 424 215
+reached "Activate_Prop_Sheet_" 4
+expect_sheet "KONTURENPLOTS"
+screenshot windows-plotprops-contour.png
+
+click 409 190  # plan properties
+reached "Activate_Prop_Sheet_" 5
+expect_sheet "PLANEIGENSCHAFTEN"
+screenshot windows-plotprops-plan.png
+
+# The scale: "4x44" refused with a message (its OK taken with Enter), then
+# 250 taken; Enter presses OK on the page.
+click 357 260
+key End shift+Home
+xdotool type 4x44
+key Tab
+for _ in $(seq 100); do
+  grep -q "keine Zahl" "$work/wine.log" && break
+  sleep 0.1
+done
+grep -q "keine Zahl" "$work/wine.log" || fail "\"4x44\" was not refused with a message"
+key Return
+sleep 0.5
+click 357 260
+key End shift+Home
+xdotool type 250
+key Tab
+sleep 0.5
+key Return
+reached "Undefine_Prop_Sheet_" 3
+[ "$(count "Edit_Prop_Sheet_() -> 2")" -ge 1 ] || fail "Enter did not press OK on the plan properties page"
+click 405 305  # OK on the contour plots page (Enter would press its focused button)
+reached "Undefine_Prop_Sheet_" 4
+
+# Number plots and required reinforcement plots, each with the page it
+# opens; all left with Escape.
+pages=0
+for page in "424 241 ZAHLENPLOTS 390 213" "424 267 ERF.AS-PLOTS 404 154"; do
+  read -r x y title more_x more_y <<<"$page"
+  click "$x" "$y"
+  reached "Activate_Prop_Sheet_" $((6 + pages))
+  expect_sheet "$title"
+  click "$more_x" "$more_y"
+  reached "Activate_Prop_Sheet_" $((7 + pages))
+  key Escape
+  reached "Undefine_Prop_Sheet_" $((5 + pages))
+  key Escape
+  reached "Undefine_Prop_Sheet_" $((6 + pages))
+  pages=$((pages + 2))
+done
+
+# Shift+Tab from the first button wraps to the last, OK, which space
+# presses: the save page, over which Enter saves for the component.
+key shift+Tab
+sleep 0.3
+key space
+reached "Activate_Prop_Sheet_" 10
+expect_sheet "SPEICHERN"
+key Return
+reached "Fill_Message_(\"aktualisiert werden ?\")"
+# Wine gives the question no keyboard focus when no page is left under it:
+# a click into the box (centred on the desktop) first.
+sleep 0.5
+xdotool mousemove 512 384 click 1 || fail "xdotool cannot click"
+key Escape
+reached "Answer_is_Yes_(1) -> 0"
+finished plotprops
+
+saved=$work/POS1.PPS
+[ -f "$saved" ] || fail "plotprops saved no POS1.PPS"
+if tr -d '\r' <"$saved" | cmp -s - "$saved" || [ "$(grep -c $'[^\r]$' "$saved")" != 0 ]; then
+  fail "POS1.PPS has lines without CR LF"
+fi
+conplo_scale=$(tr -d '\r' <"$saved" | awk '/^#CONPLO/ { getline; getline; print $1 }')
+[ "$conplo_scale" = "250.000000" ] || fail "POS1.PPS keeps the contour plots' scale $conplo_scale, not the 250 typed"
+echo "$me: plotprops: every page opened, 4x44 refused, 250 saved with CR LF ($(( $(date +%s) - started )) s)"
+
+# ---- plotgen ----
+# Quiet points of a reinforcement plot: a job that takes plotgen seconds,
+# followed by a second job that a confirmed cancel must leave unmade.
+wine cmd /c echo %TEMP% </dev/null >"$work/temp.txt" 2>/dev/null
+wine_temp=$(winepath -u "$(tr -d '\r\n' <"$work/temp.txt")" 2>/dev/null)
+[ -d "$wine_temp" ] || fail "Wine's TEMP folder \"$wine_temp\" is not there"
+job=$wine_temp/MAKEPLOT.JOB
+{
+  printf '#JOB\n3 out1.plt\n\256Job 1\257 \256\257 0\n0 0 0 999 999\n\256cm2/m\257\n'
+  awk 'BEGIN { for (i = 0; i < 1500000; i++) printf "3 %d %d 0 0 0 0 0\n", i % 1000, int(i / 1000) % 1000 }'
+  printf '#JOB\n7 out2.plt\n\256Job 2\257 \256\257 0\n'
+} >"$job"
+rm -f "$work"/out*.plt
+start HOME= DRAM= "$plotgen" DECKE1
+find_origin
+reached "\"Job 1\""
+sleep 0.5
+screenshot windows-plotgen-progress.png
+click 258 102  # the cancel button
+reached "Fill_Message_(\"abbrechen?\")"
+sleep 0.5
+key Return     # Yes, the default button
+reached "Answer_is_Yes_(0) -> 1"
+finished plotgen
+rm -f "$job"
+grep -q -F "Quick_Check_Prop_Sheet_() -> 1" "$trace" || fail "the cancel button was not seen by plotgen"
+grep -q -F "\"Job 2\"" "$trace" && fail "plotgen went on with job 2 after the cancel was confirmed"
+[ -f "$work/out2.plt" ] && fail "plotgen made out2.plt after the cancel was confirmed"
+echo "$me: plotgen: the progress window's cancel, confirmed, ended the run ($(( $(date +%s) - started )) s)"
+echo "$me: passed"
