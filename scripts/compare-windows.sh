@@ -15,11 +15,8 @@ root=$(pwd)
 work=$root/build-windows/compare
 rm -rf "$work"
 mkdir -p "$work"
-export WINEPREFIX=$root/build-windows/wineprefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-wineboot -i </dev/null >/dev/null 2>&1 || true
-# See scripts/test-windows.sh: the server must not hold the caller's streams.
-wineserver -p </dev/null >/dev/null 2>&1 || true
-trap 'wineserver -k 2>/dev/null || true' EXIT
+source scripts/wine-env.sh
+trap wine_stop EXIT
 wine_temp=$(wine cmd /c echo %TEMP% 2>/dev/null | tr -d '\r')
 wine_temp_unix=$(winepath -u "$wine_temp" 2>/dev/null)
 

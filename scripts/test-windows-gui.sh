@@ -29,15 +29,15 @@ plotprops=$root/build-windows/plotprops/plotprops.exe
 plotgen=$root/build-windows/plotgen/plotgen.exe
 [ -f "$plotprops" ] && [ -f "$plotgen" ] || skip "no Windows build (scripts/build-windows.sh)"
 
-export WINEPREFIX="$root/build-windows/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" WINEARCH=win64
 unset VORKAGUI_BACKEND VORKAGUI_SCRIPT VORKAGUI_COMPONENT VORKAGUI_LAYOUT
 
+source scripts/wine-env.sh
 work=$(mktemp -d)
 xvfb_pid=
 desktop_pid=
 cleanup() {
   [ -n "$desktop_pid" ] && kill "$desktop_pid" 2>/dev/null
-  wineserver -k </dev/null >/dev/null 2>&1
+  wine_stop
   [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null
   rm -rf "$work"
 }
@@ -54,13 +54,6 @@ fail() {
   exit 1
 }
 
-if [ ! -f "$WINEPREFIX/system.reg" ]; then
-  mkdir -p "$WINEPREFIX"
-  wineboot -i </dev/null >/dev/null 2>&1
-  timeout 120 wineserver -w </dev/null >/dev/null 2>&1
-fi
-# The server's streams closed: one that kept a pipe of ours would hold us.
-wineserver -p </dev/null >/dev/null 2>&1
 
 display=
 for n in $(seq 70 99); do

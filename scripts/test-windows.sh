@@ -14,30 +14,17 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh --windows googletest
 
 gtest_source=${GTEST_SOURCE:-/usr/src/googletest}
-export WINEPREFIX="$PWD/build-windows/wineprefix"
-export WINEDEBUG=-all
-# No Mono or Gecko download prompts: the programs need neither.
-export WINEDLLOVERRIDES="mscoree,mshtml="
-export WINEARCH=win64
-if [ ! -f "$WINEPREFIX/system.reg" ]; then
-  mkdir -p "$WINEPREFIX"
-  echo "setting up a Wine prefix in $WINEPREFIX"
-  wineboot -i </dev/null >/dev/null 2>&1 || true
-  wineserver -w
-fi
-# A Wine server that stays: without it every test program pays Wine's start-up.
-# Its standard streams are closed: a server (or a Wine service it starts)
-# holding a pipe of the caller open would keep the caller waiting for its end.
-wineserver -p </dev/null >/dev/null 2>&1 || true
-trap 'wineserver -k 2>/dev/null || true' EXIT
+source scripts/wine-env.sh
+trap wine_stop EXIT
 
 cmake --preset windows -DQ5_TESTS=ON -DQ5_GTEST_SOURCE="$gtest_source" >/dev/null
-# Test discovery runs every test binary under Wine once after it is linked.
+# The test programs are listed under Wine when ctest starts (PRE_TEST).
 cmake --build --preset windows -j "$(nproc)"
 # Under load Wine now and then fails to start a program (the test fails in a
 # few milliseconds without output): a failed test runs once more, and only a
 # second failure counts.
 ctest --test-dir build-windows -j "$(nproc)" --output-on-failure --repeat until-pass:2 "$@"
 # The windows, worked with xdotool in a Wine desktop on an Xvfb display of
-# its own (skipped, saying why, where those are missing).
-scripts/test-windows-gui.sh
+# its own (skipped, saying why, where those are missing); not when only some
+# tests were asked for.
+[ $# -gt 0 ] || scripts/test-windows-gui.sh
