@@ -23,6 +23,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cwchar>
 #include <map>
 #include <memory>
 #include <string>
@@ -773,6 +774,11 @@ HWND make_control(SheetWindow& w, const wchar_t* cls, DWORD style, DWORD ex_styl
                               r.bottom - r.top, w.hwnd, reinterpret_cast<HMENU>(static_cast<UINT_PTR>(id)),
                               GetModuleHandleW(nullptr), nullptr);
   if (hwnd != nullptr) SendMessageW(hwnd, WM_SETFONT, reinterpret_cast<WPARAM>(w.field_font), FALSE);
+  // The fields are as wide as their text in the field font: the margins an
+  // edit control keeps by default would cut the last character off.
+  if (hwnd != nullptr && std::wcscmp(cls, L"EDIT") == 0) {
+    SendMessageW(hwnd, EM_SETMARGINS, EC_LEFTMARGIN | EC_RIGHTMARGIN, MAKELPARAM(1, 1));
+  }
   return hwnd;
 }
 

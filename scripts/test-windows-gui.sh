@@ -2,7 +2,8 @@
 # Works the Windows build's windows under Wine on an X server of its own:
 # plotprops' pages opened, typed into and saved, the settings file read back;
 # plotgen's progress window cancelled during a run. Takes the pictures of
-# docs/windows-*.png on the way.
+# docs/windows-*.png on the way, into build-windows/screenshots/ (or
+# SCREENSHOT_DIR: SCREENSHOT_DIR=docs renews the README's pictures).
 #
 #   scripts/test-windows-gui.sh
 #
@@ -106,7 +107,9 @@ find_origin() {
 }
 click() { xdotool mousemove $((ox + $1 + 10)) $((oy + $2 + 10)) click 1 || fail "xdotool cannot click"; }
 key() { xdotool key "$@" || fail "xdotool cannot press $*"; }
-# The picture of the page opened last, with its frame, into docs/.
+# The picture of the page opened last, with its frame.
+shots=${SCREENSHOT_DIR:-$root/build-windows/screenshots}
+mkdir -p "$shots"
 screenshot() {
   local file=$1 l t r b
   read -r l t r b < <(last_sheet | head -n 1 | sed 's/^Define_Prop_Sheet_(\([0-9-]*\), \([0-9-]*\), \([0-9-]*\), \([0-9-]*\),.*/\1 \2 \3 \4/')
@@ -114,7 +117,7 @@ screenshot() {
   # A page without a title has the window's caption above it.
   last_sheet | head -n 1 | grep -q ', "",' && t=$((t - 24))
   import -window root "$work/screen.png" && convert "$work/screen.png" \
-    -crop "$((r - l + 13))x$((b - t + 13))+$((ox + l - 6))+$((oy + t - 6))" +repage "$root/docs/$file" ||
+    -crop "$((r - l + 13))x$((b - t + 13))+$((ox + l - 6))+$((oy + t - 6))" +repage "$shots/$file" ||
     fail "no screenshot $file"
 }
 # Starts a Windows program in a fresh Wine desktop, in $work, with the trace:
