@@ -6,7 +6,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "plot_svg.h"
+#include "plot_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string svg;

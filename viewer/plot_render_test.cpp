@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "plot_svg.h"
+#include "plot_reader.h"
 #include "test_sheet.h"
 #include "test_support.h"
 

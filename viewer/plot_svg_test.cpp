@@ -1,6 +1,6 @@
 // plot_svg_test.cpp — reading plot files: what ends up in the SVG, and the
 // faults a broken or truncated file is reported with.
-#include "plot_svg.h"
+#include "plot_reader.h"
 
 #include <gtest/gtest.h>
 
@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "svg_canvas.h"
 #include "test_sheet.h"
 #include "test_support.h"
 
@@ -354,11 +355,11 @@ TEST(PlotSvg, TenMillionNestedGroupsAreOnlyCounted) {
   io.read = read_repeated;
   FILE* in = fopencookie(&lines, "r", io);
   ASSERT_NE(in, nullptr);
-  std::unique_ptr<SvgCanvas> canvas;
+  SvgCanvas canvas;
   PlotError error;
   EXPECT_EQ(convert_plot(in, &canvas, &error), 0) << error.line << ": " << error.message;
   fclose(in);
-  EXPECT_NE(canvas, nullptr);
+  EXPECT_NE(canvas.document().find("<path class=\"pen0\" d=\"M10 "), std::string::npos);
 }
 
 }  // namespace

@@ -16,14 +16,14 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "cp850.h"
-#include "plot_svg.h"
+#include "plot_reader.h"
 #include "program_args.h"
 #include "program_options.h"
+#include "svg_canvas.h"
 
 namespace {
 
@@ -50,7 +50,7 @@ void report(const char* input, const PlotError& error) {
 // Windows has no mkstemp, and rename refuses an existing target: the
 // temporary is created exclusively under a name of our process, and
 // MoveFileExW replaces the target. Names are CP850 (program_args).
-int write_atomically(const SvgCanvas& canvas, const std::string& target) {
+int write_atomically(const PlotCanvas& canvas, const std::string& target) {
   const std::u16string wide_target = cp850_to_utf16(target);
   const wchar_t* to = reinterpret_cast<const wchar_t*>(wide_target.c_str());
   std::u16string wide_name;
@@ -92,7 +92,7 @@ int write_atomically(const SvgCanvas& canvas, const std::string& target) {
 }
 #else
 // Writes the canvas to `target` through a temporary file in the same folder.
-int write_atomically(const SvgCanvas& canvas, const std::string& target) {
+int write_atomically(const PlotCanvas& canvas, const std::string& target) {
   std::string pattern = target + ".tmpXXXXXX";
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
@@ -151,7 +151,7 @@ int main(int main_argc, char** main_argv) {
     fprintf(stderr, "plotsvg: cannot open %s: %s\n", input.c_str(), strerror(errno));
     return 1;
   }
-  std::unique_ptr<SvgCanvas> canvas;
+  SvgCanvas canvas;
   PlotError error;
   int rc = convert_plot(in, &canvas, &error);
   if (!from_stdin) fclose(in);
@@ -161,7 +161,7 @@ int main(int main_argc, char** main_argv) {
   }
   if (output == "-") {
     // Nothing reaches standard output before the whole plot file was read.
-    bool ok = canvas->write(stdout);
+    bool ok = canvas.write(stdout);
     ok = fflush(stdout) == 0 && ok;
     if (!ok) {
       fprintf(stderr, "plotsvg: cannot write standard output: %s\n", strerror(errno));
@@ -169,5 +169,5 @@ int main(int main_argc, char** main_argv) {
     }
     return 0;
   }
-  return write_atomically(*canvas, output);
+  return write_atomically(canvas, output);
 }

@@ -6,7 +6,7 @@
 // x0 + 100·X/N, y0 + 100·Y/N. Arc heights scale the same way. A ring may
 // refer to a point that its next segment defines ("#6" before "( @6 ... )"),
 // so the endpoints of an area are resolved only when the whole area is read.
-#include "plot_svg.h"
+#include "plot_reader.h"
 
 #include <cctype>
 #include <cerrno>
@@ -21,6 +21,7 @@
 
 #include "cp850.h"
 #include "plot_lexer.h"
+#include "svg_canvas.h"
 
 namespace {
 
@@ -111,14 +112,13 @@ bool parse_double(const std::string& text, double* value) {
 
 class PlotReader {
  public:
-  explicit PlotReader(FILE* in) : lexer_(in) {}
-  explicit PlotReader(const std::string& text) : lexer_(text) {}
+  PlotReader(FILE* in, PlotCanvas* canvas) : lexer_(in), canvas_(canvas) {}
+  PlotReader(const std::string& text, PlotCanvas* canvas) : lexer_(text), canvas_(canvas) {}
 
-  std::unique_ptr<SvgCanvas> read() {
+  void read() {
     read_header();
     read_tables();
     read_entities();
-    return std::move(canvas_);
   }
 
  private:
@@ -199,7 +199,7 @@ class PlotReader {
     double height = number_of(height_token, "the sheet height (cm)");
     if (width <= 0) fail(width_token.line, "the sheet width must be positive");
     if (height <= 0) fail(height_token.line, "the sheet height must be positive");
-    canvas_.reset(new SvgCanvas(width, height));
+    canvas_->set_sheet(width, height);
     canvas_->set_title(cp850_to_utf8(title));
     read_integer("the header value 1");
     read_integer("the plot kind code");
@@ -328,6 +328,7 @@ class PlotReader {
     Frame frame{100.0 / scale, number_of(f[4], "the origin's x (cm)"), number_of(f[5], "the origin's y (cm)")};
     for (size_t i = 6; i < 12; ++i) number_of(f[i], "a number");
     frames_[number] = frame;
+    canvas_->define_system(number, CoordinateSystem{frame.cm_per_unit, frame.x0, frame.y0});
   }
 
   void read_layer(const std::vector<PlotToken>& f) {
@@ -403,11 +404,13 @@ class PlotReader {
     int number = int_of(token, "a coordinate system number");
     if (number == -1) {
       frame_ = Frame{};
+      canvas_->select_system(-1);
       return;
     }
     auto it = frames_.find(number);
     if (it == frames_.end()) fail(token.line, "coordinate system " + std::to_string(number) + " is not in the coordinate table");
     frame_ = it->second;
+    canvas_->select_system(number);
   }
 
   void open_group(const PlotToken&) { ++open_groups_; }
@@ -559,7 +562,7 @@ class PlotReader {
   }
 
   PlotLexer lexer_;
-  std::unique_ptr<SvgCanvas> canvas_;
+  PlotCanvas* canvas_;
   std::map<int, Rgb> colours_;
   std::map<int, PenEntry> pens_;
   std::map<int, FontEntry> fonts_;
@@ -597,10 +600,9 @@ const PlotReader::StatementSpec PlotReader::kStatements[8] = {
 namespace {
 
 // Reads the whole plot from `reader`'s source; 0, or 1 with *error set.
-int read_plot(PlotReader* reader, std::unique_ptr<SvgCanvas>* canvas, PlotError* error) {
-  canvas->reset();
+int read_plot(PlotReader* reader, PlotError* error) {
   try {
-    *canvas = reader->read();
+    reader->read();
   } catch (const Fault& fault) {
     error->line = fault.line;
     error->message = fault.message;
@@ -615,13 +617,12 @@ int read_plot(PlotReader* reader, std::unique_ptr<SvgCanvas>* canvas, PlotError*
 
 }  // namespace
 
-int convert_plot(FILE* in, std::unique_ptr<SvgCanvas>* canvas, PlotError* error) {
-  PlotReader reader(in);
-  if (read_plot(&reader, canvas, error) != 0) return 1;
+int convert_plot(FILE* in, PlotCanvas* canvas, PlotError* error) {
+  PlotReader reader(in, canvas);
+  if (read_plot(&reader, error) != 0) return 1;
   if (ferror(in)) {
     error->line = 0;
     error->message = "read error";
-    canvas->reset();
     return 1;
   }
   return 0;
@@ -629,11 +630,11 @@ int convert_plot(FILE* in, std::unique_ptr<SvgCanvas>* canvas, PlotError* error)
 
 int convert_plot_text(const std::string& plot, std::string* svg, PlotError* error) {
   svg->clear();
-  std::unique_ptr<SvgCanvas> canvas;
-  PlotReader reader(plot);
-  if (read_plot(&reader, &canvas, error) != 0) return 1;
+  SvgCanvas canvas;
+  PlotReader reader(plot, &canvas);
+  if (read_plot(&reader, error) != 0) return 1;
   try {
-    *svg = canvas->document();
+    *svg = canvas.document();
   } catch (const std::bad_alloc&) {
     error->line = 0;
     error->message = "out of memory";

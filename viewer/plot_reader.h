@@ -1,5 +1,5 @@
-// plot_svg.h — reads a plot file ("vorka-Linara (1.0)A") and draws it on an
-// SVG canvas.
+// plot_reader.h — reads a plot file ("vorka-Linara (1.0)A") and draws it on
+// a canvas (SVG, PDF/PNG, DXF).
 //
 // The reader walks the file once, front to back: header, tables, entity
 // statements up to "*EOI". Nothing the file announces is trusted for memory:
@@ -10,19 +10,20 @@
 #pragma once
 
 #include <cstdio>
-#include <memory>
 #include <string>
 
-#include "svg_canvas.h"
+#include "plot_canvas.h"
 
 struct PlotError {
   long line = 0;        // line of the fault, from 1; 0 when it concerns no line
   std::string message;  // English, UTF-8
 };
 
-/// Reads the whole plot file from `in`. Returns 0 with `*canvas` holding the
-/// drawing, or 1 with `*error` describing the first fault (and no canvas).
-int convert_plot(FILE* in, std::unique_ptr<SvgCanvas>* canvas, PlotError* error);
+/// Reads the whole plot file from `in` onto `canvas`. Returns 0 with the
+/// canvas holding the drawing, or 1 with `*error` describing the first fault;
+/// the canvas then holds part of the plot and must not be written.
+int convert_plot(FILE* in, PlotCanvas* canvas, PlotError* error);
 
-/// convert_plot on a plot file held in memory, the SVG text as result.
+/// convert_plot onto an SVG canvas of a plot file held in memory, the SVG
+/// text as result.
 int convert_plot_text(const std::string& plot, std::string* svg, PlotError* error);
