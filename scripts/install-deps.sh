@@ -22,7 +22,7 @@ elif [ "${1:-}" = --windows ]; then
   apt_options=(--no-install-recommends)
 else
   packages=(cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev libpng-dev librsvg2-bin
-            libfltk1.3-dev xvfb xdotool imagemagick "$@")
+            libfltk1.3-dev xvfb xdotool imagemagick python3-ezdxf librecad "$@")
   apt_options=()
 fi
 missing=()
