@@ -207,20 +207,13 @@ std::string legal_layer_name(const std::string& utf8) {
   return first == std::string::npos ? std::string() : name.substr(first, last - first + 1);
 }
 
-// A text value on one line: control characters become blanks; a caret is
-// written "^ ", since "^" and a letter stand for a control character.
+// A text value on one line: control characters become blanks. A caret
+// stays as it is: readers take "^ " literally too.
 std::string text_value(const std::string& utf8) {
-  std::string out;
-  out.reserve(utf8.size());
-  for (char ch : utf8) {
+  std::string out = utf8;
+  for (char& ch : out) {
     unsigned char c = static_cast<unsigned char>(ch);
-    if (c < 0x20 || c == 0x7F) {
-      out += ' ';
-    } else if (ch == '^') {
-      out += "^ ";
-    } else {
-      out += ch;
-    }
+    if (c < 0x20 || c == 0x7F) ch = ' ';
   }
   return out;
 }
