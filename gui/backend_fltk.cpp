@@ -165,31 +165,16 @@ void report_code(int serial, int code) {
 
 // ---- keyboard focus ----
 
-// The children of a view or box in the order Tab visits them: row by row
-// from the top, left to right within a row. A widget whose top lies within
-// half a row of the row's first one shares its row, so a help button set a
-// pixel lower than the OK button beside it still comes after it.
+// The children of a view or box in the order Tab visits them: by their
+// places, as the other window backend orders its controls.
 std::vector<Fl_Widget*> tab_order(Fl_Group* group) {
-  std::vector<Fl_Widget*> by_top(group->array(), group->array() + group->children());
-  std::stable_sort(by_top.begin(), by_top.end(), [](Fl_Widget* a, Fl_Widget* b) { return a->y() < b->y(); });
-  struct Place {
-    int row;
-    int x;
-    Fl_Widget* widget;
-  };
-  std::vector<Place> places;
-  int row = -1, row_top = 0;
-  for (Fl_Widget* w : by_top) {
-    if (row < 0 || w->y() > row_top + kRowHeight / 2) {
-      ++row;
-      row_top = w->y();
-    }
-    places.push_back({row, w->x(), w});
+  std::vector<Box> boxes;
+  for (int i = 0; i < group->children(); ++i) {
+    const Fl_Widget* w = group->child(i);
+    boxes.push_back(Box{w->x(), w->y(), w->w(), w->h()});
   }
-  std::stable_sort(places.begin(), places.end(),
-                   [](const Place& a, const Place& b) { return a.row != b.row ? a.row < b.row : a.x < b.x; });
   std::vector<Fl_Widget*> order;
-  for (const Place& p : places) order.push_back(p.widget);
+  for (size_t i : vorkagui::tab_order(boxes, kRowHeight / 2)) order.push_back(group->child(static_cast<int>(i)));
   return order;
 }
 
