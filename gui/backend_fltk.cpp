@@ -34,6 +34,7 @@
 #include "label_fit.h"
 #include "typed_input.h"
 #include "window_layout.h"
+#include "window_session.h"
 
 namespace vorkagui {
 namespace {
@@ -145,10 +146,8 @@ struct WindowState {
   std::vector<SheetView*> views;  // one per sheet of the model, bottom to top
   MessageBox* box = nullptr;      // a message or question being shown
   Fl_Group* focus_owner = nullptr;  // the view or box that last got the focus
-  int pending_serial = 0;         // sheet whose element reported a code
-  int pending_code = 0;           // 0: nothing pending
+  WindowSession session;          // the pending code and refusal
   int char_width = 7;             // one character of the field font, pixels
-  std::vector<std::string> refusal;  // message for a refused input, shown once its event is handled
 };
 
 // The program's one window, like the one graphics mode it stands for.
@@ -157,11 +156,7 @@ WindowState g_window;
 void sync();
 int run_box(const std::vector<std::string>& lines, bool question);
 
-void report_code(int serial, int code) {
-  if (code == 0 || g_window.pending_code != 0) return;  // the first use counts until it is picked up
-  g_window.pending_serial = serial;
-  g_window.pending_code = code;
-}
+void report_code(int serial, int code) { note_code(g_window.session, serial, code); }
 
 // ---- keyboard focus ----
 
@@ -661,7 +656,7 @@ class NumberField : public Fl_Input, public Refreshable {
       *e.double_value = number;
     } else {
       *e.double_value = before_;
-      g_window.refusal = refusal;
+      note_refusal(g_window.session, refusal);
     }
   }
 
@@ -844,7 +839,7 @@ class RowInput : public Fl_Input, public Refreshable {
       e.entries[static_cast<size_t>(self->row_)] = kept;
     } else {
       kept = e.entries[static_cast<size_t>(self->row_)];
-      g_window.refusal = refusal;
+      note_refusal(g_window.session, refusal);
     }
     const std::string shown = cp850_to_utf8(kept);
     if (shown != self->value()) {
@@ -1244,22 +1239,13 @@ void sync() {
     views[i]->bind(sheets[i]);
     views[i]->refresh();
   }
-  bool pending_sheet_there = false;
-  for (const Sheet& s : sheets) pending_sheet_there = pending_sheet_there || s.serial == g_window.pending_serial;
-  if (!pending_sheet_there) g_window.pending_code = 0;
+  forget_gone_sheets(g_window.session, sheets);
   const std::string label = window_label();
   if (g_window.window->label() == nullptr || label != g_window.window->label()) {
     g_window.window->copy_label(label.c_str());
   }
   settle_focus();
   g_window.window->redraw();
-}
-
-bool take_pending(int serial, int* code) {
-  if (g_window.pending_code == 0 || g_window.pending_serial != serial) return false;
-  *code = g_window.pending_code;
-  g_window.pending_code = 0;
-  return true;
 }
 
 // ---- the backend ----
@@ -1289,53 +1275,21 @@ void stop() {
   if (fl_display != nullptr) XSync(fl_display, False);
 }
 
-// The message of an input refused while an event was handled, shown now
-// that no handler is running.
-void show_refusal() {
-  if (g_window.refusal.empty()) return;
-  std::vector<std::string> lines;
-  lines.swap(g_window.refusal);
-  run_box(lines, false);
-}
+const WindowToolkit kToolkit = {
+    sync,
+    [] { Fl::wait(0.5); },
+    [] { Fl::check(); },
+    [] { return g_window.window != nullptr && g_window.window->shown() != 0; },
+    run_box,
+};
 
-int edit(Sheet& sheet) {
-  sync();
-  for (;;) {
-    show_refusal();
-    int code = 0;
-    if (take_pending(sheet.serial, &code)) return code;
-    if (g_window.window == nullptr || !g_window.window->shown()) {
-      return give_up_on_sheet(sheet, "the window is gone");
-    }
-    Fl::wait(0.5);
-  }
-}
-
-int quick_check(Sheet& sheet, int) {
-  sync();
-  Fl::check();
-  show_refusal();
-  int code = 0;
-  return take_pending(sheet.serial, &code) ? code : -1;
-}
-
+int edit(Sheet& sheet) { return edit_in_windows(g_window.session, kToolkit, sheet); }
+int quick_check(Sheet& sheet, int) { return quick_check_in_windows(g_window.session, kToolkit, sheet); }
 int answer_yes(const std::vector<std::string>& question) {
-  sync();
-  show_refusal();
-  return run_box(question, true);
+  return answer_in_windows(g_window.session, kToolkit, question);
 }
-
-void show_message(const std::vector<std::string>& lines) {
-  sync();
-  show_refusal();
-  run_box(lines, false);
-}
-
-void show_progress(const Sheet&, int) {
-  sync();
-  Fl::check();
-}
-
+void show_message(const std::vector<std::string>& lines) { message_in_windows(g_window.session, kToolkit, lines); }
+void show_progress(const Sheet&, int) { progress_in_windows(kToolkit); }
 void end_progress() {}
 
 const Backend kWindowBackend = {"window", start, stop, edit, quick_check, answer_yes, show_message, show_progress,

@@ -36,6 +36,7 @@
 #include "typed_input.h"
 #include "wide_text_win.h"
 #include "window_layout.h"
+#include "window_session.h"
 
 namespace vorkagui {
 namespace {
@@ -272,9 +273,7 @@ struct SheetWindow {
 struct WindowState {
   bool started = false;
   std::vector<std::unique_ptr<SheetWindow>> windows;  // one per sheet, bottom to top
-  int pending_serial = 0;
-  int pending_code = 0;
-  std::vector<std::string> refusal;  // a refused input's message, shown once its message is handled
+  WindowSession session;             // the pending code and refusal
   bool setting_text = false;         // our own SetWindowText: no typing
   int boxes_open = 0;                // message boxes being shown
   HHOOK box_hook = nullptr;
@@ -285,11 +284,7 @@ WindowState g_window;
 void sync();
 int run_box(const std::vector<std::string>& lines, bool question);
 
-void report_code(int serial, int code) {
-  if (code == 0 || g_window.pending_code != 0) return;  // the first use counts until it is picked up
-  g_window.pending_serial = serial;
-  g_window.pending_code = code;
-}
+void report_code(int serial, int code) { note_code(g_window.session, serial, code); }
 
 SheetWindow* window_of(HWND hwnd) {
   for (auto& w : g_window.windows) {
@@ -389,7 +384,7 @@ bool commit_number(SheetWindow& w, Control& c) {
     *e.double_value = number;
   } else {
     *e.double_value = c.before;
-    g_window.refusal = refusal;
+    note_refusal(g_window.session, refusal);
   }
   show_number(w, c);
   return accepted;
@@ -415,7 +410,7 @@ void row_typed(SheetWindow& w, Control& c) {
     row = kept;
   } else {
     kept = row;
-    g_window.refusal = refusal;
+    note_refusal(g_window.session, refusal);
   }
   const std::wstring shown = wide_from_cp850(kept);
   if (shown != text_of(c.hwnd)) {
@@ -577,13 +572,6 @@ int run_box(const std::vector<std::string>& lines, bool question) {
   if (hook != nullptr) UnhookWindowsHookEx(hook);
   if (focus != nullptr && IsWindow(focus)) SetFocus(focus);
   return answer == IDYES || (!question && answer == IDOK) ? 1 : 0;
-}
-
-void show_refusal() {
-  if (g_window.refusal.empty()) return;
-  std::vector<std::string> lines;
-  lines.swap(g_window.refusal);
-  run_box(lines, false);
 }
 
 // ---- painting ----
@@ -1231,17 +1219,8 @@ void sync() {
   for (auto& w : windows) {
     if (w->hwnd != nullptr) refresh(*w);
   }
-  bool pending_sheet_there = false;
-  for (const Sheet& s : sheets) pending_sheet_there = pending_sheet_there || s.serial == g_window.pending_serial;
-  if (!pending_sheet_there) g_window.pending_code = 0;
+  forget_gone_sheets(g_window.session, sheets);
   settle(top_changed);
-}
-
-bool take_pending(int serial, int* code) {
-  if (g_window.pending_code == 0 || g_window.pending_serial != serial) return false;
-  *code = g_window.pending_code;
-  g_window.pending_code = 0;
-  return true;
 }
 
 // ---- the backend ----
@@ -1292,45 +1271,24 @@ void stop() {
   g_window = WindowState{};
 }
 
-int edit(Sheet& sheet) {
-  sync();
-  for (;;) {
-    show_refusal();
-    int code = 0;
-    if (take_pending(sheet.serial, &code)) return code;
-    SheetWindow* top = top_window();
-    if (top == nullptr || top->hwnd == nullptr || !IsWindow(top->hwnd)) {
-      return give_up_on_sheet(sheet, "the window is gone");
-    }
-    pump(true);
-  }
-}
+const WindowToolkit kToolkit = {
+    sync,
+    [] { pump(true); },
+    [] { pump(false); },
+    [] {
+      const SheetWindow* top = top_window();
+      return top != nullptr && top->hwnd != nullptr && IsWindow(top->hwnd) != FALSE;
+    },
+    run_box,
+};
 
-int quick_check(Sheet& sheet, int) {
-  sync();
-  pump(false);
-  show_refusal();
-  int code = 0;
-  return take_pending(sheet.serial, &code) ? code : -1;
-}
-
+int edit(Sheet& sheet) { return edit_in_windows(g_window.session, kToolkit, sheet); }
+int quick_check(Sheet& sheet, int) { return quick_check_in_windows(g_window.session, kToolkit, sheet); }
 int answer_yes(const std::vector<std::string>& question) {
-  sync();
-  show_refusal();
-  return run_box(question, true);
+  return answer_in_windows(g_window.session, kToolkit, question);
 }
-
-void show_message(const std::vector<std::string>& lines) {
-  sync();
-  show_refusal();
-  run_box(lines, false);
-}
-
-void show_progress(const Sheet&, int) {
-  sync();
-  pump(false);
-}
-
+void show_message(const std::vector<std::string>& lines) { message_in_windows(g_window.session, kToolkit, lines); }
+void show_progress(const Sheet&, int) { progress_in_windows(kToolkit); }
 void end_progress() {}
 
 const Backend kWindowBackend = {"window", start, stop, edit, quick_check, answer_yes, show_message, show_progress,
