@@ -14,6 +14,7 @@ namespace vorkagui {
 namespace {
 
 using testing_support::read_file;
+using testing_support::read_written_file;
 using testing_support::set_env;
 using testing_support::TempDir;
 using testing_support::unset_env;
@@ -182,7 +183,7 @@ TEST(LabelFit, TheLayoutReportNamesEveryLabel) {
       "sheet 0 0 199 99 \"Eigenschaften \xC2\xAB" "A\xC2\xBB\"\n"
       "label 10 18 63 29 in 7 12 63 38 size 12 \"ABCDEFGH\xE2\x80\xA6\"\n"
       "label 10 48 39 59 in 2 26 197 97 size 12 \"Gr\xC3\xB6\xC3\x9F" "e\"\n";
-  EXPECT_EQ(read_file(path).value_or(""), one + one);
+  EXPECT_EQ(read_written_file(path).value_or(""), one + one);  // CR LF on Windows, as every text file
 }
 
 }  // namespace
