@@ -31,8 +31,10 @@
 #include "cp850.h"
 #include "gui_state.h"
 #include "help_texts.h"
+#include "label_fit.h"
 #include "typed_input.h"
 #include "window_layout.h"
+#include "window_session.h"
 
 namespace vorkagui {
 namespace {
@@ -47,10 +49,7 @@ Fl_Color colour(int entry) {
 }
 
 constexpr Fl_Font kFieldFont = FL_COURIER;
-constexpr int kFontSize = 12;
-
-constexpr int kHeadingSize = 13;   // label style 1
-constexpr int kSmallestLabel = 8;  // a label is made no smaller to fit
+constexpr int kFontSize = kLabelSize;  // labels and fields
 
 void label_font(int style, int size = 0) {
   const Fl_Font font = style == 1 || style == 2 ? FL_HELVETICA_BOLD : FL_HELVETICA;
@@ -117,24 +116,8 @@ class SheetView;
 class MessageBox;
 
 // ---- label layout ----
-//
-// The pages place their labels by base line, often close together or near
-// an edge, and the window's font is not the one they were placed for. Each
-// label is therefore measured once: a label that starts in a filled area
-// (a label box) keeps its size and is cut at a character with "\u2026" when it
-// is longer than the box; any other label is made smaller, down to
-// kSmallestLabel, until it ends inside the area or sheet it starts in and
-// its ink touches no other label's. A label drawn twice a pixel or two apart
-// (a heading with its shadow) counts as one.
 
-struct LabelFit {
-  int size = 0;        // font size; 0: not a label
-  std::string shown;   // UTF-8, as drawn
-  Box ink;             // where its ink lies, unmoved window pixels
-  Box room;            // what it must stay inside
-  bool cut = false;    // in a label box: cut rather than made smaller
-};
-
+// The label fitting's measure of a label in the window's font.
 Box ink_box(const std::string& utf8, int style, int size, int x, int y) {
   label_font(style, size);
   int dx = 0, dy = 0, w = 0, h = 0;
@@ -143,52 +126,28 @@ Box ink_box(const std::string& utf8, int style, int size, int x, int y) {
   return Box{x + std::min(dx, 0), y + dy, std::max(dx + w, advance) - std::min(dx, 0), h};
 }
 
-bool lies_within(const Box& in, const Box& room) {
-  return in.x >= room.x && in.y >= room.y && in.x + in.w <= room.x + room.w && in.y + in.h <= room.y + room.h;
+std::string label_utf8(const std::string& cp850, bool ellipsis) {
+  return cp850_to_utf8(cp850) + (ellipsis ? "\xE2\x80\xA6" : "");
 }
 
-bool overlap(const Box& a, const Box& b) {
-  return a.x < b.x + b.w && b.x < a.x + a.w && a.y <= b.y + b.h && b.y <= a.y + a.h;  // touching counts
-}
-
-// The longest start of `cp850` that, with "…" after it, is no wider than
-// `width` pixels in the current font; whole characters only.
-std::string cut_to_width(const std::string& cp850, int width) {
-  static const char kEllipsis[] = "\xE2\x80\xA6";
-  for (size_t n = cp850.size(); n > 0; --n) {
-    const std::string shown = cp850_to_utf8(cp850.substr(0, n - 1)) + kEllipsis;
-    if (fl_width(shown.c_str(), static_cast<int>(shown.size())) <= width) return shown;
-  }
-  return kEllipsis;
-}
-
-// Writes where every label of a sheet lies, for the window tests, to the
-// file named by VORKAGUI_LAYOUT: one "sheet" line with the sheet's box, then
-// one line per label with its ink box, its room and the text shown.
-void report_layout(const Sheet& s, const std::vector<LabelFit>& fits) {
-  const char* path = std::getenv("VORKAGUI_LAYOUT");
-  if (path == nullptr || *path == '\0') return;
-  FILE* out = std::fopen(path, "a");
-  if (out == nullptr) return;
-  std::fprintf(out, "sheet %d %d %d %d \"%s\"\n", s.left, s.top, s.right, s.bottom, cp850_to_utf8(s.title).c_str());
-  for (const LabelFit& f : fits) {
-    if (f.size == 0) continue;
-    std::fprintf(out, "label %d %d %d %d in %d %d %d %d size %d \"%s\"\n", f.ink.x, f.ink.y, f.ink.x + f.ink.w - 1,
-                 f.ink.y + f.ink.h - 1, f.room.x, f.room.y, f.room.x + f.room.w - 1, f.room.y + f.room.h - 1, f.size,
-                 f.shown.c_str());
-  }
-  std::fclose(out);
-}
+const LabelMeasure kLabelMeasure = {
+    [](const std::string& text, bool ellipsis, int style, int size, int x, int y) {
+      return ink_box(label_utf8(text, ellipsis), style, size, x, y);
+    },
+    [](const std::string& text, bool ellipsis, int style, int size) {
+      label_font(style, size);
+      const std::string shown = label_utf8(text, ellipsis);
+      return static_cast<int>(std::ceil(fl_width(shown.c_str(), static_cast<int>(shown.size()))));
+    },
+};
 
 struct WindowState {
   Fl_Double_Window* window = nullptr;
   std::vector<SheetView*> views;  // one per sheet of the model, bottom to top
   MessageBox* box = nullptr;      // a message or question being shown
   Fl_Group* focus_owner = nullptr;  // the view or box that last got the focus
-  int pending_serial = 0;         // sheet whose element reported a code
-  int pending_code = 0;           // 0: nothing pending
+  WindowSession session;          // the pending code and refusal
   int char_width = 7;             // one character of the field font, pixels
-  std::vector<std::string> refusal;  // message for a refused input, shown once its event is handled
 };
 
 // The program's one window, like the one graphics mode it stands for.
@@ -197,39 +156,20 @@ WindowState g_window;
 void sync();
 int run_box(const std::vector<std::string>& lines, bool question);
 
-void report_code(int serial, int code) {
-  if (code == 0 || g_window.pending_code != 0) return;  // the first use counts until it is picked up
-  g_window.pending_serial = serial;
-  g_window.pending_code = code;
-}
+void report_code(int serial, int code) { note_code(g_window.session, serial, code); }
 
 // ---- keyboard focus ----
 
-// The children of a view or box in the order Tab visits them: row by row
-// from the top, left to right within a row. A widget whose top lies within
-// half a row of the row's first one shares its row, so a help button set a
-// pixel lower than the OK button beside it still comes after it.
+// The children of a view or box in the order Tab visits them: by their
+// places, as the other window backend orders its controls.
 std::vector<Fl_Widget*> tab_order(Fl_Group* group) {
-  std::vector<Fl_Widget*> by_top(group->array(), group->array() + group->children());
-  std::stable_sort(by_top.begin(), by_top.end(), [](Fl_Widget* a, Fl_Widget* b) { return a->y() < b->y(); });
-  struct Place {
-    int row;
-    int x;
-    Fl_Widget* widget;
-  };
-  std::vector<Place> places;
-  int row = -1, row_top = 0;
-  for (Fl_Widget* w : by_top) {
-    if (row < 0 || w->y() > row_top + kRowHeight / 2) {
-      ++row;
-      row_top = w->y();
-    }
-    places.push_back({row, w->x(), w});
+  std::vector<Box> boxes;
+  for (int i = 0; i < group->children(); ++i) {
+    const Fl_Widget* w = group->child(i);
+    boxes.push_back(Box{w->x(), w->y(), w->w(), w->h()});
   }
-  std::stable_sort(places.begin(), places.end(),
-                   [](const Place& a, const Place& b) { return a.row != b.row ? a.row < b.row : a.x < b.x; });
   std::vector<Fl_Widget*> order;
-  for (const Place& p : places) order.push_back(p.widget);
+  for (size_t i : vorkagui::tab_order(boxes, kRowHeight / 2)) order.push_back(group->child(static_cast<int>(i)));
   return order;
 }
 
@@ -716,7 +656,7 @@ class NumberField : public Fl_Input, public Refreshable {
       *e.double_value = number;
     } else {
       *e.double_value = before_;
-      g_window.refusal = refusal;
+      note_refusal(g_window.session, refusal);
     }
   }
 
@@ -899,7 +839,7 @@ class RowInput : public Fl_Input, public Refreshable {
       e.entries[static_cast<size_t>(self->row_)] = kept;
     } else {
       kept = e.entries[static_cast<size_t>(self->row_)];
-      g_window.refusal = refusal;
+      note_refusal(g_window.session, refusal);
     }
     const std::string shown = cp850_to_utf8(kept);
     if (shown != self->value()) {
@@ -974,76 +914,9 @@ void SheetView::refresh() {
 }
 
 void SheetView::fit_labels() {
-  const Sheet& s = *sheet_;
-  fits_.assign(s.elements.size(), LabelFit{});
-  const int top = s.top + (s.title.empty() ? 2 : kTitleBarHeight);
-  const Box body{s.left + 2, top, s.right - s.left - 3, s.bottom - top - 1};
-  std::vector<size_t> free;  // labels that may be made smaller
-  for (size_t i = 0; i < s.elements.size(); ++i) {
-    const Element& e = s.elements[i];
-    if (e.kind != Kind::kText) continue;
-    LabelFit& f = fits_[i];
-    f.size = e.style == 1 ? kHeadingSize : kFontSize;
-    f.shown = cp850_to_utf8(e.text);
-    f.room = body;
-    // The innermost area drawn before the label that holds its start.
-    for (size_t a = 0; a < i; ++a) {
-      const Element& area = s.elements[a];
-      if (area.kind != Kind::kArea) continue;
-      const Box box{std::min(area.x, area.x2) + 2, std::min(area.y, area.y2) + 2, std::abs(area.x2 - area.x) - 3,
-                    std::abs(area.y2 - area.y) - 3};
-      if (e.x < box.x - 2 || e.x > box.x + box.w || e.y < box.y - 2 || e.y > box.y + box.h) continue;
-      f.room = box;
-      f.cut = area.filled;
-    }
-    f.ink = ink_box(f.shown, e.style, f.size, e.x, e.y);
-    if (f.cut) {
-      if (f.ink.x + f.ink.w > f.room.x + f.room.w) {
-        label_font(e.style, f.size);
-        f.shown = cut_to_width(e.text, f.room.x + f.room.w - e.x);
-        f.ink = ink_box(f.shown, e.style, f.size, e.x, e.y);
-      }
-      continue;
-    }
-    while (f.size > kSmallestLabel && !lies_within(f.ink, f.room)) {
-      f.ink = ink_box(f.shown, e.style, --f.size, e.x, e.y);
-    }
-    free.push_back(i);
-  }
-  // Labels whose ink meets: the larger is made smaller until none meet.
-  auto shadow = [&](size_t a, size_t b) {
-    const Element &ea = s.elements[a], &eb = s.elements[b];
-    return ea.text == eb.text && std::abs(ea.x - eb.x) <= 2 && std::abs(ea.y - eb.y) <= 2;
-  };
-  for (bool changed = true; changed;) {
-    changed = false;
-    for (size_t p = 0; p < free.size(); ++p) {
-      for (size_t q = p + 1; q < free.size(); ++q) {
-        const size_t a = free[p], b = free[q];
-        if (shadow(a, b) || !overlap(fits_[a].ink, fits_[b].ink)) continue;
-        const size_t bigger = fits_[a].size >= fits_[b].size ? a : b;
-        LabelFit& f = fits_[bigger];
-        if (f.size <= kSmallestLabel) continue;
-        const Element& e = s.elements[bigger];
-        f.ink = ink_box(f.shown, e.style, --f.size, e.x, e.y);
-        changed = true;
-      }
-    }
-  }
-  for (size_t p = 0; p < free.size(); ++p) {  // a shadow takes its heading's size
-    for (size_t q = p + 1; q < free.size(); ++q) {
-      const size_t a = free[p], b = free[q];
-      if (!shadow(a, b)) continue;
-      const int size = std::min(fits_[a].size, fits_[b].size);
-      for (size_t i : {a, b}) {
-        const Element& e = s.elements[i];
-        fits_[i].size = size;
-        fits_[i].ink = ink_box(fits_[i].shown, e.style, size, e.x, e.y);
-      }
-    }
-  }
-  fitted_ = s.elements.size();
-  report_layout(s, fits_);
+  fits_ = vorkagui::fit_labels(*sheet_, kLabelMeasure);
+  fitted_ = sheet_->elements.size();
+  report_layout(*sheet_, fits_);
 }
 
 void SheetView::draw_drawing(size_t index) const {
@@ -1052,9 +925,10 @@ void SheetView::draw_drawing(size_t index) const {
   switch (e.kind) {
     case Kind::kText: {
       const LabelFit& f = fits_[index];
+      const std::string shown = shown_utf8(f);
       label_font(e.style, f.size);
       fl_color(colour(text_colour_entry(e.colour)));
-      fl_draw(f.shown.c_str(), static_cast<int>(f.shown.size()), e.x + dx, e.y + dy);
+      fl_draw(shown.c_str(), static_cast<int>(shown.size()), e.x + dx, e.y + dy);
       break;
     }
     case Kind::kLine: {
@@ -1365,22 +1239,13 @@ void sync() {
     views[i]->bind(sheets[i]);
     views[i]->refresh();
   }
-  bool pending_sheet_there = false;
-  for (const Sheet& s : sheets) pending_sheet_there = pending_sheet_there || s.serial == g_window.pending_serial;
-  if (!pending_sheet_there) g_window.pending_code = 0;
+  forget_gone_sheets(g_window.session, sheets);
   const std::string label = window_label();
   if (g_window.window->label() == nullptr || label != g_window.window->label()) {
     g_window.window->copy_label(label.c_str());
   }
   settle_focus();
   g_window.window->redraw();
-}
-
-bool take_pending(int serial, int* code) {
-  if (g_window.pending_code == 0 || g_window.pending_serial != serial) return false;
-  *code = g_window.pending_code;
-  g_window.pending_code = 0;
-  return true;
 }
 
 // ---- the backend ----
@@ -1410,53 +1275,21 @@ void stop() {
   if (fl_display != nullptr) XSync(fl_display, False);
 }
 
-// The message of an input refused while an event was handled, shown now
-// that no handler is running.
-void show_refusal() {
-  if (g_window.refusal.empty()) return;
-  std::vector<std::string> lines;
-  lines.swap(g_window.refusal);
-  run_box(lines, false);
-}
+const WindowToolkit kToolkit = {
+    sync,
+    [] { Fl::wait(0.5); },
+    [] { Fl::check(); },
+    [] { return g_window.window != nullptr && g_window.window->shown() != 0; },
+    run_box,
+};
 
-int edit(Sheet& sheet) {
-  sync();
-  for (;;) {
-    show_refusal();
-    int code = 0;
-    if (take_pending(sheet.serial, &code)) return code;
-    if (g_window.window == nullptr || !g_window.window->shown()) {
-      return give_up_on_sheet(sheet, "the window is gone");
-    }
-    Fl::wait(0.5);
-  }
-}
-
-int quick_check(Sheet& sheet, int) {
-  sync();
-  Fl::check();
-  show_refusal();
-  int code = 0;
-  return take_pending(sheet.serial, &code) ? code : -1;
-}
-
+int edit(Sheet& sheet) { return edit_in_windows(g_window.session, kToolkit, sheet); }
+int quick_check(Sheet& sheet, int) { return quick_check_in_windows(g_window.session, kToolkit, sheet); }
 int answer_yes(const std::vector<std::string>& question) {
-  sync();
-  show_refusal();
-  return run_box(question, true);
+  return answer_in_windows(g_window.session, kToolkit, question);
 }
-
-void show_message(const std::vector<std::string>& lines) {
-  sync();
-  show_refusal();
-  run_box(lines, false);
-}
-
-void show_progress(const Sheet&, int) {
-  sync();
-  Fl::check();
-}
-
+void show_message(const std::vector<std::string>& lines) { message_in_windows(g_window.session, kToolkit, lines); }
+void show_progress(const Sheet&, int) { progress_in_windows(kToolkit); }
 void end_progress() {}
 
 const Backend kWindowBackend = {"window", start, stop, edit, quick_check, answer_yes, show_message, show_progress,

@@ -32,17 +32,17 @@
 #include "cp850.h"
 #include "gui_state.h"
 #include "help_texts.h"
+#include "label_fit.h"
 #include "typed_input.h"
 #include "wide_text_win.h"
 #include "window_layout.h"
+#include "window_session.h"
 
 namespace vorkagui {
 namespace {
 
 constexpr int kCharWidth = 7;      // one character of the field font at 96 dpi
-constexpr int kFontSize = 12;      // labels and fields at 96 dpi, pixels
-constexpr int kHeadingSize = 13;   // label style 1
-constexpr int kSmallestLabel = 8;  // a label is made no smaller to fit
+constexpr int kFontSize = kLabelSize;  // labels and fields at 96 dpi, pixels
 constexpr UINT kFirstId = 100;     // control ids: kFirstId + index in controls
 
 const wchar_t kSheetClass[] = L"VorkaguiSheet";
@@ -251,6 +251,9 @@ struct SheetWindow {
   size_t built = 0, pictures_built = 0;
   HFONT label_font = nullptr, field_font = nullptr;
   HWND focus = nullptr;           // the control that had the focus when the window was left
+  std::vector<LabelFit> fits;     // per element; labels only
+  size_t fitted = 0;              // elements when the labels were last fitted
+  int fitted_dpi = 0;             // and the dpi they were measured at
 
   ~SheetWindow() {
     if (hwnd != nullptr) DestroyWindow(hwnd);
@@ -270,9 +273,7 @@ struct SheetWindow {
 struct WindowState {
   bool started = false;
   std::vector<std::unique_ptr<SheetWindow>> windows;  // one per sheet, bottom to top
-  int pending_serial = 0;
-  int pending_code = 0;
-  std::vector<std::string> refusal;  // a refused input's message, shown once its message is handled
+  WindowSession session;             // the pending code and refusal
   bool setting_text = false;         // our own SetWindowText: no typing
   int boxes_open = 0;                // message boxes being shown
   HHOOK box_hook = nullptr;
@@ -283,11 +284,7 @@ WindowState g_window;
 void sync();
 int run_box(const std::vector<std::string>& lines, bool question);
 
-void report_code(int serial, int code) {
-  if (code == 0 || g_window.pending_code != 0) return;  // the first use counts until it is picked up
-  g_window.pending_serial = serial;
-  g_window.pending_code = code;
-}
+void report_code(int serial, int code) { note_code(g_window.session, serial, code); }
 
 SheetWindow* window_of(HWND hwnd) {
   for (auto& w : g_window.windows) {
@@ -387,7 +384,7 @@ bool commit_number(SheetWindow& w, Control& c) {
     *e.double_value = number;
   } else {
     *e.double_value = c.before;
-    g_window.refusal = refusal;
+    note_refusal(g_window.session, refusal);
   }
   show_number(w, c);
   return accepted;
@@ -413,7 +410,7 @@ void row_typed(SheetWindow& w, Control& c) {
     row = kept;
   } else {
     kept = row;
-    g_window.refusal = refusal;
+    note_refusal(g_window.session, refusal);
   }
   const std::wstring shown = wide_from_cp850(kept);
   if (shown != text_of(c.hwnd)) {
@@ -577,13 +574,6 @@ int run_box(const std::vector<std::string>& lines, bool question) {
   return answer == IDYES || (!question && answer == IDOK) ? 1 : 0;
 }
 
-void show_refusal() {
-  if (g_window.refusal.empty()) return;
-  std::vector<std::string> lines;
-  lines.swap(g_window.refusal);
-  run_box(lines, false);
-}
-
 // ---- painting ----
 
 // Edges of a box: light above and left, dark below and right (raised), or
@@ -600,43 +590,97 @@ HFONT label_font(const SheetWindow& w, int style, int size) {
   return make_font(w.px(size), style == 1 || style == 2, false);
 }
 
-// A label starting in a filled area is cut at a whole character with "…";
-// any other is made smaller, down to kSmallestLabel, until it ends inside
-// the client area.
-void draw_label(HDC dc, const SheetWindow& w, const Element& e, const RECT* box, int width) {
-  std::wstring text = wide_from_cp850(e.text);
-  const int x = w.px(e.x - w.base_x()), y = w.px(e.y - w.base_y());
-  int size = e.style == 1 ? kHeadingSize : kFontSize;
-  HFONT font = label_font(w, e.style, size);
-  HGDIOBJ old = SelectObject(dc, font);
+// ---- label layout ----
+//
+// The labels are measured in device pixels at the window's dpi and fitted
+// in 96-dpi window pixels, the unit of the sheet: rounded outward, so that
+// what fits there fits on the screen.
+
+int floor_div(int a, int b) { return a / b - (a % b != 0 && (a < 0) != (b < 0) ? 1 : 0); }
+int to_window_floor(int device, int dpi) { return floor_div(device * 96, dpi); }
+int to_window_ceil(int device, int dpi) { return -floor_div(-device * 96, dpi); }
+
+std::wstring label_wide(const std::string& cp850, bool ellipsis) {
+  return wide_from_cp850(cp850) + (ellipsis ? L"\u2026" : L"");
+}
+
+// Where the ink of a label drawn at the origin lies, device pixels: the
+// glyphs' black boxes (spaces have none), never narrower than the advance.
+RECT device_ink(HDC dc, const std::wstring& text) {
   SIZE extent{};
-  const int room = box != nullptr ? box->right - x : width - x;
   GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
-  if (box != nullptr) {
-    while (extent.cx > room && !text.empty()) {
-      text = text.substr(0, text.size() - (text.back() == L'\u2026' ? 2 : 1)) + L"\u2026";
-      if (text == L"\u2026") break;
-      GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+  RECT ink{0, 0, extent.cx, 0};
+  const MAT2 identity{{0, 1}, {0, 0}, {0, 0}, {0, 1}};
+  int pen = 0;
+  for (wchar_t ch : text) {
+    GLYPHMETRICS gm{};
+    if (GetGlyphOutlineW(dc, ch, GGO_METRICS, &gm, 0, nullptr, &identity) == GDI_ERROR) {
+      TEXTMETRICW tm{};  // no outline (a bitmap font): the whole cell
+      GetTextMetricsW(dc, &tm);
+      return RECT{0, -tm.tmAscent, extent.cx, tm.tmDescent};
     }
-  } else {
-    while (extent.cx > room && size > kSmallestLabel) {
-      SelectObject(dc, old);
-      DeleteObject(font);
-      font = label_font(w, e.style, --size);
-      old = SelectObject(dc, font);
-      GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+    if (ch != L' ' && ch != L'\u00a0') {
+      ink.left = std::min<LONG>(ink.left, pen + gm.gmptGlyphOrigin.x);
+      ink.right = std::max<LONG>(ink.right, pen + gm.gmptGlyphOrigin.x + static_cast<LONG>(gm.gmBlackBoxX));
+      ink.top = std::min<LONG>(ink.top, -gm.gmptGlyphOrigin.y);
+      ink.bottom = std::max<LONG>(ink.bottom, static_cast<LONG>(gm.gmBlackBoxY) - gm.gmptGlyphOrigin.y);
     }
+    pen += gm.gmCellIncX;
   }
+  return ink;
+}
+
+// A label font of the window, selected into `dc` for as long as it lives.
+struct LabelFont {
+  LabelFont(HDC dc, const SheetWindow& w, int style, int size)
+      : dc_(dc), font_(label_font(w, style, size)), old_(SelectObject(dc, font_)) {}
+  ~LabelFont() {
+    SelectObject(dc_, old_);
+    DeleteObject(font_);
+  }
+  LabelFont(const LabelFont&) = delete;
+  LabelFont& operator=(const LabelFont&) = delete;
+
+ private:
+  HDC dc_;
+  HFONT font_;
+  HGDIOBJ old_;
+};
+
+void fit_labels(HDC dc, SheetWindow& w) {
+  const int dpi = w.dpi;
+  const LabelMeasure measure = {
+      [&](const std::string& text, bool ellipsis, int style, int size, int x, int y) {
+        const LabelFont font(dc, w, style, size);
+        const RECT ink = device_ink(dc, label_wide(text, ellipsis));
+        const int left = to_window_floor(ink.left, dpi), top = to_window_floor(ink.top, dpi);
+        return Box{x + left, y + top, to_window_ceil(ink.right, dpi) - left, to_window_ceil(ink.bottom, dpi) - top};
+      },
+      [&](const std::string& text, bool ellipsis, int style, int size) {
+        const LabelFont font(dc, w, style, size);
+        const std::wstring shown = label_wide(text, ellipsis);
+        SIZE extent{};
+        GetTextExtentPoint32W(dc, shown.c_str(), static_cast<int>(shown.size()), &extent);
+        return to_window_ceil(extent.cx, dpi);
+      },
+  };
+  w.fits = vorkagui::fit_labels(*w.sheet, measure);
+  w.fitted = w.sheet->elements.size();
+  w.fitted_dpi = w.dpi;
+  report_layout(*w.sheet, w.fits);
+}
+
+// A label in a label box is clipped to it, as its cut leaves it.
+void draw_label(HDC dc, const SheetWindow& w, size_t index, const RECT* box) {
+  const Element& e = w.sheet->elements[index];
+  const LabelFit& f = w.fits[index];
+  const std::wstring text = label_wide(f.kept, f.ellipsis);
+  const int x = w.px(e.x - w.base_x()), y = w.px(e.y - w.base_y());
+  const LabelFont font(dc, w, e.style, f.size);
   SetTextColor(dc, colour(text_colour_entry(e.colour)));
   SetBkMode(dc, TRANSPARENT);
   SetTextAlign(dc, TA_BASELINE | TA_LEFT);
-  if (box != nullptr) {
-    ExtTextOutW(dc, x, y, ETO_CLIPPED, box, text.c_str(), static_cast<UINT>(text.size()), nullptr);
-  } else {
-    TextOutW(dc, x, y, text.c_str(), static_cast<int>(text.size()));
-  }
-  SelectObject(dc, old);
-  DeleteObject(font);
+  ExtTextOutW(dc, x, y, box != nullptr ? ETO_CLIPPED : 0, box, text.c_str(), static_cast<UINT>(text.size()), nullptr);
 }
 
 void draw_busy(HDC dc, const SheetWindow& w) {
@@ -653,11 +697,13 @@ void draw_busy(HDC dc, const SheetWindow& w) {
   LineTo(dc, cx + rx, cy + ry);
 }
 
-void paint_sheet(HDC dc, const SheetWindow& w, int width, int height) {
+void paint_sheet(HDC dc, SheetWindow& w, int width, int height) {
   const Sheet& s = *w.sheet;
   fill(dc, 0, 0, width, height, colour(_MENUE_CI));
+  if (w.fitted != s.elements.size() || w.fits.size() != s.elements.size() || w.fitted_dpi != w.dpi) fit_labels(dc, w);
   const Element* box = nullptr;
-  for (const Element& e : s.elements) {
+  for (size_t i = 0; i < s.elements.size(); ++i) {
+    const Element& e = s.elements[i];
     switch (e.kind) {
       case Kind::kText: {
         const bool boxed = box != nullptr && e.x >= std::min(box->x, box->x2) && e.x <= std::max(box->x, box->x2) &&
@@ -667,7 +713,7 @@ void paint_sheet(HDC dc, const SheetWindow& w, int width, int height) {
           inside = w.client(Box{std::min(box->x, box->x2) + 1, std::min(box->y, box->y2) + 1,
                                 std::abs(box->x2 - box->x) - 1, std::abs(box->y2 - box->y) - 1});
         }
-        draw_label(dc, w, e, boxed ? &inside : nullptr, width);
+        draw_label(dc, w, i, boxed ? &inside : nullptr);
         break;
       }
       case Kind::kLine: {
@@ -1173,17 +1219,8 @@ void sync() {
   for (auto& w : windows) {
     if (w->hwnd != nullptr) refresh(*w);
   }
-  bool pending_sheet_there = false;
-  for (const Sheet& s : sheets) pending_sheet_there = pending_sheet_there || s.serial == g_window.pending_serial;
-  if (!pending_sheet_there) g_window.pending_code = 0;
+  forget_gone_sheets(g_window.session, sheets);
   settle(top_changed);
-}
-
-bool take_pending(int serial, int* code) {
-  if (g_window.pending_code == 0 || g_window.pending_serial != serial) return false;
-  *code = g_window.pending_code;
-  g_window.pending_code = 0;
-  return true;
 }
 
 // ---- the backend ----
@@ -1234,45 +1271,24 @@ void stop() {
   g_window = WindowState{};
 }
 
-int edit(Sheet& sheet) {
-  sync();
-  for (;;) {
-    show_refusal();
-    int code = 0;
-    if (take_pending(sheet.serial, &code)) return code;
-    SheetWindow* top = top_window();
-    if (top == nullptr || top->hwnd == nullptr || !IsWindow(top->hwnd)) {
-      return give_up_on_sheet(sheet, "the window is gone");
-    }
-    pump(true);
-  }
-}
+const WindowToolkit kToolkit = {
+    sync,
+    [] { pump(true); },
+    [] { pump(false); },
+    [] {
+      const SheetWindow* top = top_window();
+      return top != nullptr && top->hwnd != nullptr && IsWindow(top->hwnd) != FALSE;
+    },
+    run_box,
+};
 
-int quick_check(Sheet& sheet, int) {
-  sync();
-  pump(false);
-  show_refusal();
-  int code = 0;
-  return take_pending(sheet.serial, &code) ? code : -1;
-}
-
+int edit(Sheet& sheet) { return edit_in_windows(g_window.session, kToolkit, sheet); }
+int quick_check(Sheet& sheet, int) { return quick_check_in_windows(g_window.session, kToolkit, sheet); }
 int answer_yes(const std::vector<std::string>& question) {
-  sync();
-  show_refusal();
-  return run_box(question, true);
+  return answer_in_windows(g_window.session, kToolkit, question);
 }
-
-void show_message(const std::vector<std::string>& lines) {
-  sync();
-  show_refusal();
-  run_box(lines, false);
-}
-
-void show_progress(const Sheet&, int) {
-  sync();
-  pump(false);
-}
-
+void show_message(const std::vector<std::string>& lines) { message_in_windows(g_window.session, kToolkit, lines); }
+void show_progress(const Sheet&, int) { progress_in_windows(kToolkit); }
 void end_progress() {}
 
 const Backend kWindowBackend = {"window", start, stop, edit, quick_check, answer_yes, show_message, show_progress,

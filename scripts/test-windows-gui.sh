@@ -107,15 +107,30 @@ find_origin() {
 }
 click() { xdotool mousemove $((ox + $1 + 10)) $((oy + $2 + 10)) click 1 || fail "xdotool cannot click"; }
 key() { xdotool key "$@" || fail "xdotool cannot press $*"; }
-# The picture of the page opened last, with its frame.
+# The box "left top right bottom" of the page a Define_Prop_Sheet_ line
+# (standard input) defines, with the window's caption that a page without a
+# title has above it.
+page_box() {
+  local line l t r b
+  IFS= read -r line
+  read -r l t r b < <(sed 's/^Define_Prop_Sheet_(\([0-9-]*\), \([0-9-]*\), \([0-9-]*\), \([0-9-]*\),.*/\1 \2 \3 \4/' <<<"$line")
+  [ -n "$b" ] || return
+  [[ $line == *', "",'* ]] && t=$((t - 24))
+  echo "$l $t $r $b"
+}
+# The picture of the page opened last, with its frame; with "over-main", of
+# the main page too, which it lies over.
 shots=${SCREENSHOT_DIR:-$root/build-windows/screenshots}
 mkdir -p "$shots"
 screenshot() {
-  local file=$1 l t r b
-  read -r l t r b < <(last_sheet | head -n 1 | sed 's/^Define_Prop_Sheet_(\([0-9-]*\), \([0-9-]*\), \([0-9-]*\), \([0-9-]*\),.*/\1 \2 \3 \4/')
+  local file=$1 l t r b ml mt mr mb
+  read -r l t r b < <(last_sheet | head -n 1 | page_box)
   [ -n "$b" ] || fail "no page to take a picture of"
-  # A page without a title has the window's caption above it.
-  last_sheet | head -n 1 | grep -q ', "",' && t=$((t - 24))
+  if [ "${2:-}" = over-main ]; then
+    read -r ml mt mr mb < <(grep -m 1 '^Define_Prop_Sheet_' "$trace" | page_box)
+    [ -n "$mb" ] || fail "no main page to take a picture of"
+    l=$((ml < l ? ml : l)) t=$((mt < t ? mt : t)) r=$((mr > r ? mr : r)) b=$((mb > b ? mb : b))
+  fi
   import -window root "$work/screen.png" && convert "$work/screen.png" \
     -crop "$((r - l + 13))x$((b - t + 13))+$((ox + l - 6))+$((oy + t - 6))" +repage "$shots/$file" ||
     fail "no screenshot $file"
@@ -140,11 +155,40 @@ finished() {
   fail "$1 does not end within 30 s"
 }
 
+# Every label of every page lies inside its room, and no two of a page
+# touch, in the layout the program writes (VORKAGUI_LAYOUT, CR LF): a heading
+# and its shadow (the same text a pixel or two away) are one, as are labels
+# redrawn in the same label box.
+check_layout() {
+  local faults
+  [ -s "$1" ] || fail "$2 wrote no layout"
+  faults=$(tr -d '\r' <"$1" | awk '
+    function abs(v) { return v < 0 ? -v : v }
+    /^sheet / { ++sheet; next }
+    /^label / {
+      ++n; L[n] = $2; T[n] = $3; R[n] = $4; B[n] = $5; RL[n] = $7; RT[n] = $8; RR[n] = $9; RB[n] = $10
+      S[n] = sheet; text = $0
+      for (k = 1; k <= 12; ++k) sub(/^[^ ]+ /, "", text)
+      X[n] = text
+    }
+    END {
+      for (i = 1; i <= n; ++i) {
+        if (L[i] < RL[i] || R[i] > RR[i] || T[i] < RT[i] || B[i] > RB[i]) print X[i] " leaves its room"
+        for (j = i + 1; j <= n; ++j) {
+          if (S[i] != S[j] || (X[i] == X[j] && abs(L[i] - L[j]) <= 2 && abs(T[i] - T[j]) <= 2)) continue
+          if (RL[i] == RL[j] && RT[i] == RT[j] && RR[i] == RR[j] && RB[i] == RB[j] && RR[i] - RL[i] < 250) continue
+          if (!(R[i] < L[j] || R[j] < L[i] || B[i] < T[j] || B[j] < T[i])) print X[i] " touches " X[j]
+        }
+      }
+    }')
+  [ -z "$faults" ] || fail "$2 laid out its labels badly: $(head -n 3 <<<"$faults")"
+}
+
 started=$(date +%s)
 
 # ---- plotprops ----
 cp examples/basic/PLOTPROP.PPS "$work/PLOTPROP.PPS"
-start DRAM="$(winepath -w "$work")" "$plotprops" POS1X
+start DRAM="$(winepath -w "$work")" VORKAGUI_LAYOUT="$(winepath -w "$work/layout.txt")" "$plotprops" POS1X
 find_origin
 reached "Activate_Prop_Sheet_" 1
 expect_sheet "Q5-ORVA PLAN-EIGENSCHAFTEN"
@@ -226,6 +270,7 @@ sleep 0.3
 key space
 reached "Activate_Prop_Sheet_" 10
 expect_sheet "SPEICHERN"
+screenshot windows-plotprops-save.png over-main
 key Return
 reached "Fill_Message_(\"aktualisiert werden ?\")"
 # Wine gives the question no keyboard focus when no page is left under it:
@@ -235,6 +280,7 @@ xdotool mousemove 512 384 click 1 || fail "xdotool cannot click"
 key Escape
 reached "Answer_is_Yes_(1) -> 0"
 finished plotprops
+check_layout "$work/layout.txt" plotprops
 
 saved=$work/POS1.PPS
 [ -f "$saved" ] || fail "plotprops saved no POS1.PPS"
@@ -243,7 +289,7 @@ if tr -d '\r' <"$saved" | cmp -s - "$saved" || [ "$(grep -c $'[^\r]$' "$saved")"
 fi
 conplo_scale=$(tr -d '\r' <"$saved" | awk '/^#CONPLO/ { getline; getline; print $1 }')
 [ "$conplo_scale" = "250.000000" ] || fail "POS1.PPS keeps the contour plots' scale $conplo_scale, not the 250 typed"
-echo "$me: plotprops: every page opened, 4x44 refused, 250 saved with CR LF ($(( $(date +%s) - started )) s)"
+echo "$me: plotprops: every page opened and laid out, 4x44 refused, 250 saved with CR LF ($(( $(date +%s) - started )) s)"
 
 # ---- plotgen ----
 # Quiet points of a reinforcement plot: a job that takes plotgen seconds,
@@ -258,7 +304,8 @@ job=$wine_temp/MAKEPLOT.JOB
   printf '#JOB\n7 out2.plt\n\256Job 2\257 \256\257 0\n'
 } >"$job"
 rm -f "$work"/out*.plt
-start HOME= DRAM= "$plotgen" DECKE1
+rm -f "$work/layout.txt"
+start HOME= DRAM= VORKAGUI_LAYOUT="$(winepath -w "$work/layout.txt")" "$plotgen" DECKE1
 find_origin
 reached "\"Job 1\""
 sleep 0.5
@@ -270,6 +317,7 @@ key Return     # Yes, the default button
 reached "Answer_is_Yes_(0) -> 1"
 finished plotgen
 rm -f "$job"
+check_layout "$work/layout.txt" plotgen
 grep -q -F "Quick_Check_Prop_Sheet_() -> 1" "$trace" || fail "the cancel button was not seen by plotgen"
 grep -q -F "\"Job 2\"" "$trace" && fail "plotgen went on with job 2 after the cancel was confirmed"
 [ -f "$work/out2.plt" ] && fail "plotgen made out2.plt after the cancel was confirmed"

@@ -1,0 +1,76 @@
+// window_session.cpp — the pending code and refusal of a window backend.
+#include "window_session.h"
+
+namespace vorkagui {
+namespace {
+
+bool take_pending(WindowSession& session, int serial, int* code) {
+  if (session.pending_code == 0 || session.pending_serial != serial) return false;
+  *code = session.pending_code;
+  session.pending_code = 0;
+  return true;
+}
+
+// The refusal is taken out before it is shown: a box that is being shown
+// runs the toolkit's handlers, which may refuse again.
+void show_refusal(WindowSession& session, const WindowToolkit& toolkit) {
+  if (session.refusal.empty()) return;
+  std::vector<std::string> lines;
+  lines.swap(session.refusal);
+  toolkit.run_box(lines, false);
+}
+
+}  // namespace
+
+void note_code(WindowSession& session, int serial, int code) {
+  if (code == 0 || session.pending_code != 0) return;  // the first use counts until it is picked up
+  session.pending_serial = serial;
+  session.pending_code = code;
+}
+
+void note_refusal(WindowSession& session, const std::vector<std::string>& why) { session.refusal = why; }
+
+void forget_gone_sheets(WindowSession& session, const std::deque<Sheet>& sheets) {
+  for (const Sheet& s : sheets) {
+    if (s.serial == session.pending_serial) return;
+  }
+  session.pending_code = 0;
+}
+
+int edit_in_windows(WindowSession& session, const WindowToolkit& toolkit, Sheet& sheet) {
+  toolkit.sync();
+  for (;;) {
+    show_refusal(session, toolkit);
+    int code = 0;
+    if (take_pending(session, sheet.serial, &code)) return code;
+    if (!toolkit.open()) return give_up_on_sheet(sheet, "the window is gone");
+    toolkit.wait();
+  }
+}
+
+int quick_check_in_windows(WindowSession& session, const WindowToolkit& toolkit, const Sheet& sheet) {
+  toolkit.sync();
+  toolkit.check();
+  show_refusal(session, toolkit);
+  int code = 0;
+  return take_pending(session, sheet.serial, &code) ? code : -1;
+}
+
+int answer_in_windows(WindowSession& session, const WindowToolkit& toolkit, const std::vector<std::string>& question) {
+  toolkit.sync();
+  show_refusal(session, toolkit);
+  return toolkit.run_box(question, true);
+}
+
+void message_in_windows(WindowSession& session, const WindowToolkit& toolkit, const std::vector<std::string>& lines) {
+  toolkit.sync();
+  show_refusal(session, toolkit);
+  toolkit.run_box(lines, false);
+}
+
+void progress_in_windows(const WindowToolkit& toolkit) {
+  toolkit.sync();
+  toolkit.check();
+}
+
+}  // namespace vorkagui

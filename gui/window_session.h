@@ -1,0 +1,49 @@
+// window_session.h — how a window backend hands what the person did to the
+// calls that wait for it, whatever toolkit draws the sheets.
+//
+// A used element with a code leaves that code pending for its sheet; the
+// first use counts until Edit_Prop_Sheet_ or Quick_Check_Prop_Sheet_ of
+// that sheet picks it up, and the code of a sheet that is gone is
+// forgotten. A typed value refused while the toolkit handles an event is
+// explained once no handler runs any more: before the next answer. Before
+// every answer the windows are brought in line with the model.
+#pragma once
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "gui_state.h"
+
+namespace vorkagui {
+
+struct WindowSession {
+  int pending_serial = 0;            // sheet whose element reported a code
+  int pending_code = 0;              // 0: nothing pending
+  std::vector<std::string> refusal;  // why a typed value was refused; empty: none
+};
+
+/// What a window backend does with its toolkit.
+struct WindowToolkit {
+  void (*sync)();   // the windows in line with the sheets
+  void (*wait)();   // handles the person's next action, waiting a while at most
+  void (*check)();  // handles what the person did meanwhile, without waiting
+  bool (*open)();   // the windows are still there to be worked in
+  int (*run_box)(const std::vector<std::string>& lines, bool question);  // 1: OK or yes
+};
+
+/// An element of sheet `serial` with `code` was used (0: reports nothing).
+void note_code(WindowSession& session, int serial, int code);
+/// A typed value was refused, for these reasons.
+void note_refusal(WindowSession& session, const std::vector<std::string>& why);
+/// A code pending for a sheet that is not among `sheets` is dropped.
+void forget_gone_sheets(WindowSession& session, const std::deque<Sheet>& sheets);
+
+// The backend's calls (see Backend in gui_state.h) on top of a toolkit.
+int edit_in_windows(WindowSession& session, const WindowToolkit& toolkit, Sheet& sheet);
+int quick_check_in_windows(WindowSession& session, const WindowToolkit& toolkit, const Sheet& sheet);
+int answer_in_windows(WindowSession& session, const WindowToolkit& toolkit, const std::vector<std::string>& question);
+void message_in_windows(WindowSession& session, const WindowToolkit& toolkit, const std::vector<std::string>& lines);
+void progress_in_windows(const WindowToolkit& toolkit);
+
+}  // namespace vorkagui

@@ -1,0 +1,150 @@
+// window_session_test.cpp — the pending code and refusal of the window
+// backends, on a toolkit that only writes down what it is asked to do.
+#include "window_session.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace vorkagui {
+namespace {
+
+// What the fake toolkit did, one letter a call: s sync, w wait, c check,
+// o asked whether open, b a box shown (with its first line in brackets).
+std::string g_log;
+bool g_open = true;
+std::function<void()> g_person;  // what the person does while the toolkit waits or checks
+
+const WindowToolkit kFake = {
+    [] { g_log += 's'; },
+    [] {
+      g_log += 'w';
+      if (g_person) g_person();
+    },
+    [] {
+      g_log += 'c';
+      if (g_person) g_person();
+    },
+    [] {
+      g_log += 'o';
+      return g_open;
+    },
+    [](const std::vector<std::string>& lines, bool question) {
+      g_log += "b[" + (lines.empty() ? std::string() : lines[0]) + "]";
+      return question ? 1 : 0;
+    },
+};
+
+class WindowSessionTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    g_log.clear();
+    g_open = true;
+    g_person = nullptr;
+    sheet_.serial = 2;
+    other_.serial = 1;
+  }
+  void TearDown() override { g_person = nullptr; }
+
+  WindowSession session_;
+  Sheet sheet_, other_;
+};
+
+TEST_F(WindowSessionTest, EditWaitsForACodeOfItsSheetTheFirstUseCounting) {
+  g_person = [&] {
+    note_code(session_, sheet_.serial, 0);  // reports nothing
+    note_code(session_, sheet_.serial, 5);
+    note_code(session_, sheet_.serial, 7);  // while 5 is pending: lost
+    g_person = nullptr;
+  };
+  EXPECT_EQ(edit_in_windows(session_, kFake, sheet_), 5);
+  EXPECT_EQ(g_log, "sow");
+  g_log.clear();
+  EXPECT_EQ(quick_check_in_windows(session_, kFake, sheet_), -1) << "picked up once only";
+  EXPECT_EQ(g_log, "sc") << "never waits";
+}
+
+TEST_F(WindowSessionTest, ACodeIsPickedUpOnlyByItsSheet) {
+  note_code(session_, other_.serial, 9);
+  EXPECT_EQ(quick_check_in_windows(session_, kFake, sheet_), -1);
+  note_code(session_, sheet_.serial, 5);  // the first use is still pending
+  EXPECT_EQ(quick_check_in_windows(session_, kFake, other_), 9);
+  EXPECT_EQ(quick_check_in_windows(session_, kFake, sheet_), -1) << "a use while another was pending is lost";
+}
+
+TEST_F(WindowSessionTest, ACodeOfASheetThatIsGoneIsForgotten) {
+  std::deque<Sheet> sheets(1);
+  sheets[0].serial = sheet_.serial;
+  note_code(session_, other_.serial, 9);
+  forget_gone_sheets(session_, sheets);
+  note_code(session_, sheet_.serial, 5);
+  EXPECT_EQ(quick_check_in_windows(session_, kFake, sheet_), 5);
+  note_code(session_, sheet_.serial, 6);
+  forget_gone_sheets(session_, sheets);  // still there: kept
+  EXPECT_EQ(quick_check_in_windows(session_, kFake, sheet_), 6);
+}
+
+TEST_F(WindowSessionTest, ARefusalIsShownOnceBeforeTheNextAnswer) {
+  struct Case {
+    const char* call;
+    std::function<void(WindowSession&)> run;
+    const char* log;
+  } const cases[] = {
+      {"edit",
+       [&](WindowSession& s) {
+         note_code(s, sheet_.serial, 5);
+         edit_in_windows(s, kFake, sheet_);
+       },
+       "sb[zu gro\xE1]"},
+      {"quick check", [&](WindowSession& s) { quick_check_in_windows(s, kFake, sheet_); }, "scb[zu gro\xE1]"},
+      {"question", [](WindowSession& s) { answer_in_windows(s, kFake, {"Abbrechen?"}); },
+       "sb[zu gro\xE1]b[Abbrechen?]"},
+      {"message", [](WindowSession& s) { message_in_windows(s, kFake, {"Fertig"}); }, "sb[zu gro\xE1]b[Fertig]"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.call);
+    WindowSession session;
+    g_log.clear();
+    note_refusal(session, {"zu gro\xE1", "Wert zwischen 1 und 9"});
+    c.run(session);
+    EXPECT_EQ(g_log, c.log);
+    g_log.clear();
+    message_in_windows(session, kFake, {"danach"});
+    EXPECT_EQ(g_log, "sb[danach]") << "shown twice";
+  }
+}
+
+// A value refused while the edit waits is explained before the code used
+// with it is answered.
+TEST_F(WindowSessionTest, ARefusalDuringTheEditIsShownBeforeItsCode) {
+  g_person = [&] {
+    note_refusal(session_, {"nicht erlaubt"});
+    note_code(session_, sheet_.serial, 5);
+    g_person = nullptr;
+  };
+  EXPECT_EQ(edit_in_windows(session_, kFake, sheet_), 5);
+  EXPECT_EQ(g_log, "sowb[nicht erlaubt]");
+}
+
+TEST_F(WindowSessionTest, AnEditWhoseWindowIsGoneGivesUpWithTheCancelButtonsCode) {
+  Element cancel;
+  cancel.kind = Kind::kButton;
+  cancel.picture = &_SYMBOLIC_BREAK_RASTER;
+  cancel.code = 3;
+  sheet_.elements.push_back(cancel);
+  g_open = false;
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(edit_in_windows(session_, kFake, sheet_), 3);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("the window is gone"), std::string::npos);
+  EXPECT_EQ(g_log, "so");
+}
+
+TEST_F(WindowSessionTest, ProgressBringsTheWindowsInLineAndHandlesTheirEvents) {
+  progress_in_windows(kFake);
+  EXPECT_EQ(g_log, "sc");
+}
+
+}  // namespace
+}  // namespace vorkagui
