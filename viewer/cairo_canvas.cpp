@@ -11,9 +11,9 @@
 
 #include <cairo-pdf.h>
 
+#include <algorithm>
 #include <cmath>
 
-#include "hatching.h"
 #include "text_font.h"
 
 namespace {
@@ -56,31 +56,62 @@ void CairoCanvas::define_filling(int number, const std::vector<HatchSet>& sets) 
     fillings_[number] = nullptr;
     return;
   }
-  // The tile is recorded as vectors and repeated by the pattern, so the PDF
-  // gets one tiling pattern per filling, as the SVG gets one <pattern>.
+  // For a PDF the tile is recorded as vectors and repeated by the pattern:
+  // one tiling pattern per filling, as the SVG has one <pattern>. cairo 1.16
+  // lays such a tile only once when it plays a recording into a picture, so
+  // a PNG draws the tile's lines itself, tile by tile (fill_with_tile).
   HatchTile tile = hatch_tile(sets);
+  if (output_ == CairoOutput::kPng) {
+    tiles_[number] = std::move(tile);
+    return;
+  }
   CairoSurface surface = sheet_recording(tile.size, tile.size);
   CairoContext cr(cairo_create(surface.get()));
-  cairo_set_line_cap(cr.get(), CAIRO_LINE_CAP_BUTT);
-  for (const HatchTileSet& set : tile.sets) {
-    for (const HatchLine& l : set.lines) {
-      cairo_move_to(cr.get(), l.x1, l.y1);
-      cairo_line_to(cr.get(), l.x2, l.y2);
-    }
-    set_colour(cr.get(), set.colour);
-    cairo_set_line_width(cr.get(), set.width);
-    cairo_stroke(cr.get());
-  }
+  draw_tile_lines(cr.get(), tile, 0, 0);
   cr.reset();
   CairoPattern pattern(cairo_pattern_create_for_surface(surface.get()));
   cairo_pattern_set_extend(pattern.get(), CAIRO_EXTEND_REPEAT);
   fillings_[number] = std::move(pattern);
 }
 
+void CairoCanvas::draw_tile_lines(cairo_t* cr, const HatchTile& tile, double x0, double y0) {
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+  for (const HatchTileSet& set : tile.sets) {
+    for (const HatchLine& l : set.lines) {
+      cairo_move_to(cr, x0 + l.x1, y0 + l.y1);
+      cairo_line_to(cr, x0 + l.x2, y0 + l.y2);
+    }
+    set_colour(cr, set.colour);
+    cairo_set_line_width(cr, set.width);
+    cairo_stroke(cr);
+  }
+}
+
+// The current path filled with the tile's lines, laid from the sheet's top
+// left corner as the pattern would lay them; the path stays.
+void CairoCanvas::fill_with_tile(cairo_t* cr, const HatchTile& tile) {
+  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  cairo_path_extents(cr, &x1, &y1, &x2, &y2);
+  if (x2 <= x1 || y2 <= y1) return;
+  cairo_path_t* path = cairo_copy_path(cr);
+  cairo_save(cr);
+  cairo_clip(cr);
+  for (double ty = std::floor(y1 / tile.size); ty * tile.size < y2; ++ty) {
+    for (double tx = std::floor(x1 / tile.size); tx * tile.size < x2; ++tx) {
+      draw_tile_lines(cr, tile, tx * tile.size, ty * tile.size);
+    }
+  }
+  cairo_restore(cr);
+  cairo_append_path(cr, path);
+  cairo_path_destroy(path);
+}
+
 void CairoCanvas::add_layer(int number, const std::string& name_utf8, const std::string& description_utf8) {
   (void)name_utf8;
   (void)description_utf8;
-  Layer layer{number, sheet_recording(10 * width_, 10 * height_), nullptr};
+  // Unbounded: cairo 1.16 lays a repeated tile only once when it plays a
+  // bounded recording into a PDF.
+  Layer layer{number, CairoSurface(cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr)), nullptr};
   layer.cr.reset(cairo_create(layer.recording.get()));
   cairo_set_line_cap(layer.cr.get(), CAIRO_LINE_CAP_ROUND);
   cairo_set_line_join(layer.cr.get(), CAIRO_LINE_JOIN_ROUND);
@@ -171,6 +202,8 @@ void CairoCanvas::draw_area(const std::vector<std::vector<SheetSegment>>& rings,
     cairo_set_source(cr, it->second.get());
     cairo_fill_preserve(cr);
   }
+  auto tile = tiles_.find(filling);
+  if (tile != tiles_.end()) fill_with_tile(cr, tile->second);
   if (one_pen && pen >= 0) {
     stroke_with_pen(cr, pen);
     return;

@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "hatching.h"
 #include "plot_canvas.h"
 
 struct CairoSurfaceFree {
@@ -95,6 +96,8 @@ class CairoCanvas : public PlotCanvas {
   bool render_pdf(std::string* bytes) const;
   bool render_png(std::string* bytes) const;
   void paint_layers(cairo_t* cr) const;
+  static void draw_tile_lines(cairo_t* cr, const HatchTile& tile, double x0, double y0);
+  static void fill_with_tile(cairo_t* cr, const HatchTile& tile);
 
   CairoOutput output_;
   int dpi_;
@@ -102,7 +105,8 @@ class CairoCanvas : public PlotCanvas {
   std::string title_, description_;
   std::map<int, Pen> pens_;
   std::map<int, Font> fonts_;
-  std::map<int, CairoPattern> fillings_;  // null pattern: a filling without hatching
+  std::map<int, CairoPattern> fillings_;  // PDF; null pattern: a filling without hatching
+  std::map<int, HatchTile> tiles_;        // PNG: the fillings that hatch
   std::vector<Layer> layers_;             // in table order
   std::map<int, size_t> layer_index_;
   Layer* current_ = nullptr;

@@ -12,10 +12,10 @@
 #include <cstdarg>
 
 #include "hatching.h"
+#include "text_font.h"
 
 namespace {
 
-constexpr double kCapHeightPerEm = 0.72;  // capital height of a common sans-serif font, in em
 constexpr double kHairline = 0.1;          // mm, stands in for a pen of width 0
 
 std::string format(const char* pattern, ...) __attribute__((format(printf, 1, 2)));
@@ -78,8 +78,8 @@ void SvgCanvas::define_pen(int number, double width_mm, Rgb colour) {
 }
 
 void SvgCanvas::define_font(int number, double height_mm, Rgb colour) {
-  styles_ += format(".font%d{font-family:sans-serif;font-size:%spx;fill:%s}\n", number,
-                    svg_number(height_mm / kCapHeightPerEm).c_str(), colour_text(colour).c_str());
+  styles_ += format(".font%d{font-size:%spx;fill:%s}\n", number, svg_number(height_mm / kTextCapHeightPerEm).c_str(),
+                    colour_text(colour).c_str());
 }
 
 void SvgCanvas::define_filling(int number, const std::vector<HatchSet>& sets) {
@@ -224,7 +224,7 @@ std::string SvgCanvas::document_head() const {
   if (!description_.empty()) head += "<desc>" + xml_escape(description_) + "</desc>\n";
   head += "<style>\n"
           "path{fill:none;stroke:#000000;stroke-linecap:round;stroke-linejoin:round}\n"
-          "text{font-family:sans-serif}\n" +
+          "text{font-family:" + std::string(kSvgTextFontFamily) + ";font-stretch:condensed}\n" +
           styles_ + "</style>\n";
   head += "<defs>\n" + patterns_ + "</defs>\n";
   head += "<rect width=\"" + w + "\" height=\"" + h + "\" style=\"fill:#ffffff\"/>\n";
