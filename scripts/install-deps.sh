@@ -4,8 +4,9 @@
 #
 #   scripts/install-deps.sh [--example | --windows] [PACKAGE...]
 #
-# --example: only what plotgen, plotsvg and slabgen need to build (configured
-# with -DQ5_TESTS=OFF -DQ5_BENCH=OFF): a compiler, make and CMake. No
+# --example: only what plotgen, plotconv and slabgen need to build (configured
+# with -DQ5_TESTS=OFF -DQ5_BENCH=OFF): a compiler, make, CMake, cairo (PDF and
+# PNG) and the narrow typeface of the texts (fonts-liberation). No
 # GoogleTest, benchmark, FLTK, Xvfb or ImageMagick, and no recommended extras
 # (scripts/run-example.sh).
 # --windows: the cross build for 64-bit Windows: MinGW-w64, Wine to run the
@@ -14,7 +15,7 @@
 set -euo pipefail
 if [ "${1:-}" = --example ]; then
   shift
-  packages=(cmake g++ make "$@")
+  packages=(cmake g++ make pkg-config libcairo2-dev fonts-liberation "$@")
   apt_options=(--no-install-recommends)
 elif [ "${1:-}" = --windows ]; then
   shift
@@ -22,7 +23,8 @@ elif [ "${1:-}" = --windows ]; then
   apt_options=(--no-install-recommends)
 else
   packages=(cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev libpng-dev librsvg2-bin
-            libfltk1.3-dev xvfb xdotool imagemagick python3-ezdxf librecad "$@")
+            libfltk1.3-dev xvfb xdotool imagemagick pkg-config libcairo2-dev fonts-liberation
+            qpdf poppler-utils python3-ezdxf librecad "$@")
   apt_options=()
 fi
 missing=()

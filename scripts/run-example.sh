@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The slab example on a fresh machine: install what is missing, build
-# plotgen, plotsvg and slabgen, then make the plots of the slab example
-# (examples/slab) in out/example/ and draw each of them as an SVG picture
-# beside it.
+# plotgen, plotconv and slabgen, then make the plots of the slab example
+# (examples/slab) in out/example/ and draw each of them as an SVG picture and
+# a PDF page beside it.
 #
 # Only what the example needs is installed (a compiler, make, CMake) and
 # built, into build-example/ (BUILD_DIR chooses another folder) with the tests
@@ -76,27 +76,30 @@ run_plotgen() {
     VORKAGUI_PROJECT="Buerohaus" "$build_dir/plotgen/plotgen" "$component")
 }
 
-draw_svgs() {
-  local plot
+# Every plot as an SVG picture and a PDF page (the DXF drawing joins here).
+draw_plots() {
+  local plot format
   for plot in "${plots[@]}"; do
-    "$build_dir/viewer/plotsvg" "$plot" "${plot%.PLT}.svg"
+    for format in svg pdf; do
+      "$build_dir/viewer/plotconv" "$plot" "${plot%.PLT}.$format"
+    done
   done
 }
 
-step "installing the packages (cmake, g++, make)" scripts/install-deps.sh --example
+step "installing the packages (cmake, g++, make, cairo, fonts)" scripts/install-deps.sh --example
 step "configuring ${build_dir#"$root"/}" configure
-step "building plotgen, plotsvg and slabgen" \
-  cmake --build "$build_dir" -j "$(nproc)" --target plotgen plotsvg slabgen
+step "building plotgen, plotconv and slabgen" \
+  cmake --build "$build_dir" -j "$(nproc)" --target plotgen plotconv slabgen
 step "writing the job files (slabgen)" write_jobs
 step --show "plotgen in out/example" run_plotgen "$out"
 step --show "plotgen in out/example/borders" run_plotgen "$out/borders"
 mapfile -t plots < <(find "$out" -name '*.PLT' | sort)
-step "drawing ${#plots[@]} plots as SVG (plotsvg)" draw_svgs
+step "drawing ${#plots[@]} plots as SVG and PDF (plotconv)" draw_plots
 
 echo
 echo "plot files written to $out:"
 for plot in "${plots[@]}"; do
   name=${plot#"$out"/}
-  echo "  $name  ->  ${name%.PLT}.svg"
+  echo "  $name  ->  ${name%.PLT}.svg, ${name%.PLT}.pdf"
 done
 [ ${#plots[@]} -gt 0 ] || echo "  (none)"

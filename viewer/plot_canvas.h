@@ -98,6 +98,9 @@ class PlotCanvas {
   virtual void text_line(const std::string& utf8) = 0;
   virtual void end_text() = 0;
 
+  /// Why the output cannot be made (a picture too large to hold, say), as a
+  /// message; empty when it can. Asked before anything is written.
+  virtual std::string cannot_write() const { return std::string(); }
   /// Writes the whole output; false on a write error.
   virtual bool write(FILE* out) const = 0;
 };

@@ -1,12 +1,16 @@
-// plot_render_test.cpp — what a plot looks like once its SVG is rendered:
-// arcs on the documented side, round marker circles, hatching in the
-// documented directions, texts at their reference points.
+// plot_render_test.cpp — what a plot looks like once it is drawn: arcs on
+// the documented side, round marker circles, hatching in the documented
+// directions, texts at their reference points. Every case is drawn three
+// ways: the SVG rendered by rsvg-convert, the PDF rendered by pdftoppm, and
+// the PNG as plotconv makes it.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "cairo_canvas.h"
 #include "plot_reader.h"
 #include "test_sheet.h"
 #include "test_support.h"
@@ -18,16 +22,22 @@ using test_sheet::test_plot;
 
 std::string q(const std::string& text) { return "\xAE" + text + "\xAF"; }
 
-class RenderTest : public ::testing::Test {
+enum class Output { kSvg, kPdf, kPng };
+
+class RenderTest : public ::testing::TestWithParam<Output> {
  protected:
   void SetUp() override {
-    if (test_sheet::rsvg_convert().empty()) {
+    if (GetParam() == Output::kSvg && test_sheet::rsvg_convert().empty()) {
       GTEST_SKIP() << "rsvg-convert not found on PATH (Debian package librsvg2-bin): rendered pictures not checked";
+    }
+    if (GetParam() == Output::kPdf && test_sheet::find_program("pdftoppm").empty()) {
+      GTEST_SKIP() << "pdftoppm not found on PATH (Debian package poppler-utils): rendered pictures not checked";
     }
   }
 
   // Converts and renders; false (with a failure recorded) when either fails.
   bool draw(const std::string& plot, Picture* picture, int dpi = 254) {
+    if (GetParam() != Output::kSvg) return draw_with_cairo(plot, picture, dpi);
     std::string svg;
     PlotError error;
     if (convert_plot_text(plot, &svg, &error) != 0) {
@@ -44,14 +54,49 @@ class RenderTest : public ::testing::Test {
     return true;
   }
 
+  bool draw_with_cairo(const std::string& plot, Picture* picture, int dpi) {
+    std::string base = dir_.file("plot" + std::to_string(++count_));
+    testing_support::write_file(base + ".plt", plot);
+    bool pdf = GetParam() == Output::kPdf;
+    CairoCanvas canvas(pdf ? CairoOutput::kPdf : CairoOutput::kPng, dpi);
+    PlotError error;
+    FILE* in = fopen((base + ".plt").c_str(), "rb");
+    if (in == nullptr || convert_plot(in, &canvas, &error) != 0) {
+      if (in != nullptr) fclose(in);
+      ADD_FAILURE() << "line " << error.line << ": " << error.message;
+      return false;
+    }
+    fclose(in);
+    std::string bytes;
+    if (!canvas.render(&bytes)) {
+      ADD_FAILURE() << "cairo failed: " << canvas.cannot_write();
+      return false;
+    }
+    std::string path = base + (pdf ? ".pdf" : ".png");
+    testing_support::write_file(path, bytes);
+    std::string message;
+    bool ok = pdf ? test_sheet::render_pdf(path, test_sheet::kHeight, picture, &message, dpi)
+                  : test_sheet::load_png(path, test_sheet::kHeight, dpi, picture, &message);
+    if (!ok) ADD_FAILURE() << message;
+    return ok;
+  }
+
   testing_support::TempDir dir_;
   int count_ = 0;
 };
 
+std::string output_name(const ::testing::TestParamInfo<Output>& info) {
+  static const char* const kNames[] = {"Svg", "Pdf", "Png"};
+  return kNames[static_cast<int>(info.param)];
+}
+
+INSTANTIATE_TEST_SUITE_P(Outputs, RenderTest, ::testing::Values(Output::kSvg, Output::kPdf, Output::kPng),
+                         output_name);
+
 // Ink within 0.05 cm of a sheet point.
 int ink_near(const Picture& p, double x, double y) { return p.ink(x - 0.05, y - 0.05, x + 0.05, y + 0.05); }
 
-TEST_F(RenderTest, AnArcBulgesToTheLeftOfItsDirectionOfTravel) {
+TEST_P(RenderTest, AnArcBulgesToTheLeftOfItsDirectionOfTravel) {
   // Chords of 6 cm with the arc's middle 1 cm beside the chord's middle.
   struct Case {
     const char* name;
@@ -78,7 +123,7 @@ TEST_F(RenderTest, AnArcBulgesToTheLeftOfItsDirectionOfTravel) {
   }
 }
 
-TEST_F(RenderTest, AMarkerCircleOfTwoHalfArcsIsRound) {
+TEST_P(RenderTest, AMarkerCircleOfTwoHalfArcsIsRound) {
   // The round marker: from (+r, 0) to (−r, 0) and back, each half with the
   // same arc height r; here r = 2 cm around (5, 4).
   Picture picture;
@@ -110,7 +155,7 @@ double shift_difference(const Picture& p, int x0, int y0, int size, int dx, int 
   return sum / (size * size);
 }
 
-TEST_F(RenderTest, HatchSetsRunInTheirDirections) {
+TEST_P(RenderTest, HatchSetsRunInTheirDirections) {
   // Set s runs at 45° + s·45°. Along its lines the hatching looks the same one
   // pixel further; across them, half a spacing (1 mm = 10 px) further, it does
   // not. Pixel steps count y downward.
@@ -154,7 +199,7 @@ TEST_F(RenderTest, HatchSetsRunInTheirDirections) {
   }
 }
 
-TEST_F(RenderTest, EverySetOfAFillingIsDrawn) {
+TEST_P(RenderTest, EverySetOfAFillingIsDrawn) {
   std::string plot = test_plot(
       "-area / 0 20\n"
       "    4  0 ( / ( @1 0 0 ) #2 7 0 1 0 )\n"
@@ -179,7 +224,7 @@ TEST_F(RenderTest, EverySetOfAFillingIsDrawn) {
   EXPECT_TRUE(green);
 }
 
-TEST_F(RenderTest, HatchingFinerThanAPixelStillTintsTheAreaAroundAWhiteHole) {
+TEST_P(RenderTest, HatchingFinerThanAPixelStillTintsTheAreaAroundAWhiteHole) {
   // At 50 dpi a pixel is about 0.5 mm, as on a large sheet drawn for a
   // screen. The structure's rectangle 0..3 × 0..2 m (2..8 × 1..5 cm on the
   // sheet) has a hole 1..2 × 0.5..1.5 m (4..6 × 2..4 cm).
@@ -230,7 +275,7 @@ TEST_F(RenderTest, HatchingFinerThanAPixelStillTintsTheAreaAroundAWhiteHole) {
   }
 }
 
-TEST_F(RenderTest, TextsStandAtTheirReferencePoint) {
+TEST_P(RenderTest, TextsStandAtTheirReferencePoint) {
   // "HH" in font 0 (capitals 5 mm high) at (5, 4) cm. Expected edges of the
   // ink in cm; NAN where the case does not pin an edge. Capitals have no
   // descenders.
@@ -259,7 +304,7 @@ TEST_F(RenderTest, TextsStandAtTheirReferencePoint) {
     if (!draw(test_plot(std::string("-setcoorsys -1\n") + c.statement + q("HH") + "\n"), &picture)) continue;
     double left, bottom, right, top;
     if (!picture.ink_box(&left, &bottom, &right, &top)) {
-      GTEST_SKIP() << "rsvg-convert drew no text: no font available to it";
+      GTEST_SKIP() << "no text drawn: no font available";
     }
     // Capital tops and baselines are sharp; the side bearings of the letters
     // lie within 1 mm. A turned text has its bearings at bottom and top.

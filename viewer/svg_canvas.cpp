@@ -11,25 +11,12 @@
 #include <cmath>
 #include <cstdarg>
 
+#include "hatching.h"
+#include "text_font.h"
+
 namespace {
 
-constexpr double kCapHeightPerEm = 0.72;  // capital height of a common sans-serif font, in em
-constexpr double kMinHatchSpacing = 0.05;  // mm; closer hatching renders as a solid tint anyway
-constexpr double kHatchWidthPerSpacing = 0.3;  // keeps the same tint at any resolution, lines or not
-constexpr double kMinHatchTile = 100;   // mm; renderers pay for every tile they lay
-constexpr double kMaxHatchTile = 250;   // mm; a tile is rendered whole, so it must stay a modest bitmap
-// 41 / 29 is within 0.03 % of √2: a tile of 41 spacings also holds 29
-// diagonal spacings along each edge, so slanted lines wrap seamlessly too.
-constexpr int kTileSpacings = 41;
 constexpr double kHairline = 0.1;          // mm, stands in for a pen of width 0
-// mm; hatching this wide puts no line on any sheet, and a tile (as wide as
-// its widest set) needs no more room than this.
-constexpr double kMaxHatchSpacing = 1e6;
-// Line steps of one set along a tile edge. Tiles up to 500 mm (any spacing
-// down to kMinHatchSpacing beside a set up to 500 mm apart) stay exact; the
-// fine sets of a wider tile are drawn coarser instead of as a path of
-// millions of lines.
-constexpr double kMaxHatchSteps = 10000;
 
 std::string format(const char* pattern, ...) __attribute__((format(printf, 1, 2)));
 std::string format(const char* pattern, ...) {
@@ -42,58 +29,6 @@ std::string format(const char* pattern, ...) {
 }
 
 std::string colour_text(Rgb c) { return format("#%02x%02x%02x", c.red & 0xFF, c.green & 0xFF, c.blue & 0xFF); }
-
-// Side of the square hatch tile, mm: a whole number of the widest spacing.
-double hatch_tile_size(double widest) {
-  double count = kTileSpacings * std::ceil(kMinHatchTile / (kTileSpacings * widest));
-  if (count * widest > kMaxHatchTile) count = std::max(1.0, std::floor(kMaxHatchTile / widest));
-  return count * widest;
-}
-
-struct HatchLines {
-  std::string path;  // SVG path data in tile coordinates, mm, y downward
-  double spacing;    // mm between neighbouring lines as drawn
-};
-
-// The lines of set `set` in a square tile of side `tile`. Along an edge a
-// tile holds n line steps: spacing·n for lines parallel to an edge,
-// spacing·√2·n for diagonals, n rounded. Lines sit half a step in from the
-// tile's corner and reach a little beyond its edges, so that the tile's clip
-// (not a line end) cuts them where the next tile goes on.
-HatchLines hatch_lines(int set, double spacing, double tile) {
-  int direction = (set + 1) % 4;  // quarter turns of 45°: 0 horizontal, 1 rising, 2 vertical, 3 falling
-  bool diagonal = direction % 2 == 1;
-  double along_edge = diagonal ? spacing * std::sqrt(2.0) : spacing;
-  int n = static_cast<int>(std::min(kMaxHatchSteps, std::max(1.0, std::round(tile / along_edge))));
-  double step = tile / n;
-  double over = step;  // how far the lines reach beyond the tile
-  std::string d;
-  auto line = [&d](double x1, double y1, double x2, double y2) {
-    d += "M" + svg_number(x1) + " " + svg_number(y1) + "L" + svg_number(x2) + " " + svg_number(y2);
-  };
-  if (!diagonal) {
-    for (int j = 0; j < n; ++j) {
-      double c = (j + 0.5) * step;
-      if (direction == 0) line(-over, c, tile + over, c);
-      else line(c, -over, c, tile + over);
-    }
-  } else {
-    // Rising lines (on the sheet) are x + y = c in the tile, falling ones
-    // x − y = c; 2n of them cross the tile.
-    for (int j = 0; j < 2 * n; ++j) {
-      if (direction == 1) {
-        double c = (j + 0.5) * step;
-        double x1 = std::max(0.0, c - tile) - over, x2 = std::min(tile, c) + over;
-        line(x1, c - x1, x2, c - x2);
-      } else {
-        double c = (j + 0.5) * step - tile;
-        double x1 = std::max(0.0, c) - over, x2 = std::min(tile, tile + c) + over;
-        line(x1, x1 - c, x2, x2 - c);
-      }
-    }
-  }
-  return HatchLines{d, diagonal ? step / std::sqrt(2.0) : step};
-}
 
 void append_utf8(std::string& out, unsigned code) {
   out += static_cast<char>(0xE0 | (code >> 12));
@@ -143,30 +78,27 @@ void SvgCanvas::define_pen(int number, double width_mm, Rgb colour) {
 }
 
 void SvgCanvas::define_font(int number, double height_mm, Rgb colour) {
-  styles_ += format(".font%d{font-family:sans-serif;font-size:%spx;fill:%s}\n", number,
-                    svg_number(height_mm / kCapHeightPerEm).c_str(), colour_text(colour).c_str());
+  styles_ += format(".font%d{font-size:%spx;fill:%s}\n", number, svg_number(height_mm / kTextCapHeightPerEm).c_str(),
+                    colour_text(colour).c_str());
 }
 
 void SvgCanvas::define_filling(int number, const std::vector<HatchSet>& sets) {
   fillings_[number] = !sets.empty();
   if (sets.empty()) return;
   // One square tile carries every set of the filling, so an area is one path
-  // with one fill. The tile holds a whole number of lines of each set, which
-  // is what lets the lines run on seamlessly from tile to tile.
-  double widest = 0;
-  for (const HatchSet& set : sets) {
-    widest = std::max(widest, std::clamp(set.spacing, kMinHatchSpacing, kMaxHatchSpacing));
-  }
-  double tile = hatch_tile_size(widest);
-  std::string t = svg_number(tile);
+  // with one fill.
+  HatchTile tile = hatch_tile(sets);
+  std::string t = svg_number(tile.size);
   patterns_ += format("<pattern id=\"filling%d\" patternUnits=\"userSpaceOnUse\" width=\"%s\" height=\"%s\">",
                       number, t.c_str(), t.c_str());
-  for (const HatchSet& set : sets) {
-    double spacing = std::clamp(set.spacing, kMinHatchSpacing, kMaxHatchSpacing);
-    HatchLines lines = hatch_lines(set.set, spacing, tile);
-    patterns_ += "<path d=\"" + lines.path +
+  for (const HatchTileSet& set : tile.sets) {
+    std::string d;
+    for (const HatchLine& l : set.lines) {
+      d += "M" + svg_number(l.x1) + " " + svg_number(l.y1) + "L" + svg_number(l.x2) + " " + svg_number(l.y2);
+    }
+    patterns_ += "<path d=\"" + d +
                  format("\" style=\"stroke:%s;stroke-width:%s;stroke-linecap:butt\"/>", colour_text(set.colour).c_str(),
-                        svg_number(lines.spacing * kHatchWidthPerSpacing).c_str());
+                        svg_number(set.width).c_str());
   }
   patterns_ += "</pattern>\n";
 }
@@ -292,7 +224,7 @@ std::string SvgCanvas::document_head() const {
   if (!description_.empty()) head += "<desc>" + xml_escape(description_) + "</desc>\n";
   head += "<style>\n"
           "path{fill:none;stroke:#000000;stroke-linecap:round;stroke-linejoin:round}\n"
-          "text{font-family:sans-serif}\n" +
+          "text{font-family:" + std::string(kSvgTextFontFamily) + ";font-stretch:condensed}\n" +
           styles_ + "</style>\n";
   head += "<defs>\n" + patterns_ + "</defs>\n";
   head += "<rect width=\"" + w + "\" height=\"" + h + "\" style=\"fill:#ffffff\"/>\n";

@@ -84,16 +84,18 @@ bool Picture::ink_box(double* x0, double* y0, double* x1, double* y1) const {
   return true;
 }
 
-std::string rsvg_convert() {
+std::string find_program(const std::string& name) {
   const char* path = std::getenv("PATH");
   std::istringstream dirs(path != nullptr ? path : "/usr/bin:/bin");
   std::string dir;
   while (std::getline(dirs, dir, ':')) {
-    std::string candidate = (dir.empty() ? "." : dir) + "/rsvg-convert";
+    std::string candidate = (dir.empty() ? "." : dir) + "/" + name;
     if (access(candidate.c_str(), X_OK) == 0) return candidate;
   }
   return std::string();
 }
+
+std::string rsvg_convert() { return find_program("rsvg-convert"); }
 
 bool render(const std::string& svg_path, double sheet_height, Picture* picture, std::string* error, int dpi) {
   std::string png_path = svg_path + ".png";
@@ -104,6 +106,21 @@ bool render(const std::string& svg_path, double sheet_height, Picture* picture, 
     *error = "rsvg-convert failed: " + run.err;
     return false;
   }
+  return load_png(png_path, sheet_height, dpi, picture, error);
+}
+
+bool render_pdf(const std::string& pdf_path, double sheet_height, Picture* picture, std::string* error, int dpi) {
+  std::string resolution = std::to_string(dpi);
+  testing_support::RunResult run = testing_support::run_program(
+      find_program("pdftoppm"), {"-r", resolution, "-png", "-singlefile", pdf_path, pdf_path}, {}, "");
+  if (run.exit_code != 0) {
+    *error = "pdftoppm failed: " + run.err;
+    return false;
+  }
+  return load_png(pdf_path + ".png", sheet_height, dpi, picture, error);
+}
+
+bool load_png(const std::string& png_path, double sheet_height, int dpi, Picture* picture, std::string* error) {
   png_image image{};
   image.version = PNG_IMAGE_VERSION;
   if (png_image_begin_read_from_file(&image, png_path.c_str()) == 0) {

@@ -45,8 +45,18 @@ struct Picture {
   bool ink_box(double* x0, double* y0, double* x1, double* y1) const;
 };
 
+/// Full path of a program on PATH, or empty.
+std::string find_program(const std::string& name);
 /// Full path of rsvg-convert on PATH, or empty.
 std::string rsvg_convert();
+
+/// Loads a PNG picture made at `dpi` of a sheet `sheet_height` cm high.
+bool load_png(const std::string& png_path, double sheet_height, int dpi, Picture* picture, std::string* error);
+
+/// Renders the first page of a PDF file with pdftoppm (poppler-utils; empty
+/// find_program("pdftoppm") when missing) and loads the PNG.
+bool render_pdf(const std::string& pdf_path, double sheet_height, Picture* picture, std::string* error,
+                int dpi = 254);
 
 /// Renders an SVG file with rsvg-convert (at 254 dpi unless told) and loads
 /// the PNG. False with `error` set when that fails.

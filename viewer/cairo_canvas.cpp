@@ -1,0 +1,322 @@
+// cairo_canvas.cpp — sheet elements drawn with cairo, layer by layer.
+//
+// An arc given by its chord and bulge h has the radius
+// r = (c²/4 + h²) / 2|h| (c the chord length) and its centre on the chord's
+// normal towards the bulge, at h − r·sign(h) from the chord's middle. Viewed
+// on the sheet, an arc that bulges to the left of its direction of travel
+// turns clockwise, which in the y-downward millimetres of the recording is
+// the direction of growing angles (cairo_arc); the other side turns the
+// other way (cairo_arc_negative). That is the SVG canvas's sweep flag.
+#include "cairo_canvas.h"
+
+#include <cairo-pdf.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "text_font.h"
+
+namespace {
+
+constexpr double kHairline = 0.1;      // mm, stands in for a pen of width 0
+constexpr double kMmPerInch = 25.4;
+constexpr double kPointsPerMm = 72 / kMmPerInch;
+constexpr double kPi = 3.14159265358979323846;
+
+void set_colour(cairo_t* cr, Rgb c) {
+  cairo_set_source_rgb(cr, (c.red & 0xFF) / 255.0, (c.green & 0xFF) / 255.0, (c.blue & 0xFF) / 255.0);
+}
+
+cairo_status_t append_bytes(void* closure, const unsigned char* data, unsigned int length) {
+  static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+  return CAIRO_STATUS_SUCCESS;
+}
+
+// A recording surface of the sheet, in millimetres.
+CairoSurface sheet_recording(double width_mm, double height_mm) {
+  cairo_rectangle_t extents = {0, 0, width_mm, height_mm};
+  return CairoSurface(cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extents));
+}
+
+}  // namespace
+
+void CairoCanvas::set_sheet(double width_cm, double height_cm) {
+  width_ = width_cm;
+  height_ = height_cm;
+}
+
+void CairoCanvas::define_pen(int number, double width_mm, Rgb colour) {
+  pens_[number] = Pen{width_mm > 0 ? width_mm : kHairline, colour};
+}
+
+void CairoCanvas::define_font(int number, double height_mm, Rgb colour) { fonts_[number] = Font{height_mm, colour}; }
+
+void CairoCanvas::define_filling(int number, const std::vector<HatchSet>& sets) {
+  if (sets.empty()) {
+    fillings_[number] = nullptr;
+    return;
+  }
+  // For a PDF the tile is recorded as vectors and repeated by the pattern:
+  // one tiling pattern per filling, as the SVG has one <pattern>. cairo 1.16
+  // lays such a tile only once when it plays a recording into a picture, so
+  // a PNG draws the tile's lines itself, tile by tile (fill_with_tile).
+  HatchTile tile = hatch_tile(sets);
+  if (output_ == CairoOutput::kPng) {
+    tiles_[number] = std::move(tile);
+    return;
+  }
+  CairoSurface surface = sheet_recording(tile.size, tile.size);
+  CairoContext cr(cairo_create(surface.get()));
+  draw_tile_lines(cr.get(), tile, 0, 0);
+  cr.reset();
+  CairoPattern pattern(cairo_pattern_create_for_surface(surface.get()));
+  cairo_pattern_set_extend(pattern.get(), CAIRO_EXTEND_REPEAT);
+  fillings_[number] = std::move(pattern);
+}
+
+void CairoCanvas::draw_tile_lines(cairo_t* cr, const HatchTile& tile, double x0, double y0) {
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+  for (const HatchTileSet& set : tile.sets) {
+    for (const HatchLine& l : set.lines) {
+      cairo_move_to(cr, x0 + l.x1, y0 + l.y1);
+      cairo_line_to(cr, x0 + l.x2, y0 + l.y2);
+    }
+    set_colour(cr, set.colour);
+    cairo_set_line_width(cr, set.width);
+    cairo_stroke(cr);
+  }
+}
+
+// The current path filled with the tile's lines, laid from the sheet's top
+// left corner as the pattern would lay them; the path stays.
+void CairoCanvas::fill_with_tile(cairo_t* cr, const HatchTile& tile) {
+  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+  cairo_path_extents(cr, &x1, &y1, &x2, &y2);
+  if (x2 <= x1 || y2 <= y1) return;
+  cairo_path_t* path = cairo_copy_path(cr);
+  cairo_save(cr);
+  cairo_clip(cr);
+  for (double ty = std::floor(y1 / tile.size); ty * tile.size < y2; ++ty) {
+    for (double tx = std::floor(x1 / tile.size); tx * tile.size < x2; ++tx) {
+      draw_tile_lines(cr, tile, tx * tile.size, ty * tile.size);
+    }
+  }
+  cairo_restore(cr);
+  cairo_append_path(cr, path);
+  cairo_path_destroy(path);
+}
+
+void CairoCanvas::add_layer(int number, const std::string& name_utf8, const std::string& description_utf8) {
+  (void)name_utf8;
+  (void)description_utf8;
+  // Unbounded: cairo 1.16 lays a repeated tile only once when it plays a
+  // bounded recording into a PDF.
+  Layer layer{number, CairoSurface(cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr)), nullptr};
+  layer.cr.reset(cairo_create(layer.recording.get()));
+  cairo_set_line_cap(layer.cr.get(), CAIRO_LINE_CAP_ROUND);
+  cairo_set_line_join(layer.cr.get(), CAIRO_LINE_JOIN_ROUND);
+  cairo_set_fill_rule(layer.cr.get(), CAIRO_FILL_RULE_EVEN_ODD);
+  cairo_select_font_face(layer.cr.get(), kTextFontFamily, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+  // Glyph advances as the face defines them: the recording is in
+  // millimetres, where metrics rounded to whole units would be far off.
+  cairo_font_options_t* options = cairo_font_options_create();
+  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+  cairo_set_font_options(layer.cr.get(), options);
+  cairo_font_options_destroy(options);
+  layer_index_[number] = layers_.size();
+  layers_.push_back(std::move(layer));
+  current_ = nullptr;  // the vector may have moved its elements
+}
+
+bool CairoCanvas::select_layer(int number) {
+  auto it = layer_index_.find(number);
+  if (it == layer_index_.end()) return false;
+  current_ = &layers_[it->second];
+  return true;
+}
+
+void CairoCanvas::append_segment(cairo_t* cr, const SheetSegment& s, bool* first) const {
+  SheetPoint a = to_mm(s.from);
+  SheetPoint b = to_mm(s.to);
+  double x = 0, y = 0;
+  if (!*first) cairo_get_current_point(cr, &x, &y);
+  if (*first || x != a.x || y != a.y) cairo_move_to(cr, a.x, a.y);
+  *first = false;
+  double chord = std::hypot(b.x - a.x, b.y - a.y);
+  double h = 10 * s.bulge;
+  if (h == 0 || chord == 0) {
+    cairo_line_to(cr, b.x, b.y);
+    return;
+  }
+  double r = (chord * chord / 4 + h * h) / (2 * std::fabs(h));
+  // Towards the bulge: left of travel on the sheet, which is (dy, −dx) with y downward.
+  double nx = (b.y - a.y) / chord, ny = -(b.x - a.x) / chord;
+  double offset = h - (h > 0 ? r : -r);
+  double cx = (a.x + b.x) / 2 + offset * nx, cy = (a.y + b.y) / 2 + offset * ny;
+  double from = std::atan2(a.y - cy, a.x - cx), to = std::atan2(b.y - cy, b.x - cx);
+  if (h > 0) {
+    cairo_arc(cr, cx, cy, r, from, to);
+  } else {
+    cairo_arc_negative(cr, cx, cy, r, from, to);
+  }
+  // The arc ends where the numbers say, not where sine and cosine put it.
+  cairo_line_to(cr, b.x, b.y);
+}
+
+void CairoCanvas::stroke_with_pen(cairo_t* cr, int pen) const {
+  auto it = pens_.find(pen);
+  // An undefined pen draws as SVG's default stroke: black, one unit wide.
+  set_colour(cr, it != pens_.end() ? it->second.colour : Rgb{});
+  cairo_set_line_width(cr, it != pens_.end() ? it->second.width : 1.0);
+  cairo_stroke(cr);
+}
+
+void CairoCanvas::draw_line(const SheetSegment& segment) {
+  if (current_ == nullptr) return;
+  cairo_t* cr = current_->cr.get();
+  bool first = true;
+  append_segment(cr, segment, &first);
+  stroke_with_pen(cr, segment.pen);
+}
+
+void CairoCanvas::draw_area(const std::vector<std::vector<SheetSegment>>& rings, int filling) {
+  if (current_ == nullptr) return;
+  cairo_t* cr = current_->cr.get();
+  bool one_pen = true;
+  int pen = -1;
+  for (const std::vector<SheetSegment>& ring : rings) {
+    bool first = true;
+    SheetPoint start, end;
+    for (const SheetSegment& s : ring) {
+      if (first) start = to_mm(s.from);
+      append_segment(cr, s, &first);
+      end = to_mm(s.to);
+      if (pen >= 0 && s.pen != pen) one_pen = false;
+      pen = s.pen;
+    }
+    if (!first && end.x == start.x && end.y == start.y) cairo_close_path(cr);
+  }
+  auto it = fillings_.find(filling);
+  if (it != fillings_.end() && it->second != nullptr) {
+    cairo_set_source(cr, it->second.get());
+    cairo_fill_preserve(cr);
+  }
+  auto tile = tiles_.find(filling);
+  if (tile != tiles_.end()) fill_with_tile(cr, tile->second);
+  if (one_pen && pen >= 0) {
+    stroke_with_pen(cr, pen);
+    return;
+  }
+  cairo_new_path(cr);
+  for (const std::vector<SheetSegment>& ring : rings) {
+    for (const SheetSegment& s : ring) draw_line(s);
+  }
+}
+
+void CairoCanvas::begin_text(const TextPlacement& placement, long line_count) {
+  text_ = placement;
+  text_lines_ = line_count;
+  text_line_ = 0;
+}
+
+void CairoCanvas::text_line(const std::string& utf8) {
+  if (current_ == nullptr || text_lines_ <= 0) return;
+  cairo_t* cr = current_->cr.get();
+  auto font = fonts_.find(text_.font);
+  Font f = font != fonts_.end() ? font->second : Font{text_.height, Rgb{}};
+  // Baselines as the SVG canvas places them: in the text's frame, y upward
+  // from the reference point, the block of lines hangs from it (top row), is
+  // centred on it (middle row) or stands on it (bottom row).
+  int row = (text_.reference - 1) / 3;
+  int column = (text_.reference - 1) % 3;
+  double block = text_.height + static_cast<double>(text_lines_ - 1) * text_.line_pitch;
+  double top = row == 0 ? 0 : row == 1 ? block / 2 : block;
+  double baseline = top - text_.height - static_cast<double>(text_line_) * text_.line_pitch;
+  ++text_line_;
+  if (utf8.empty()) return;
+  cairo_save(cr);
+  SheetPoint at = to_mm(text_.at);
+  cairo_translate(cr, at.x, at.y);
+  if (text_.rotation != 0) cairo_rotate(cr, -text_.rotation * kPi / 180);
+  cairo_set_font_size(cr, f.height / kTextCapHeightPerEm);
+  cairo_text_extents_t extents;
+  cairo_text_extents(cr, utf8.c_str(), &extents);
+  cairo_move_to(cr, 10 * text_.dx - extents.x_advance * column / 2, -(baseline + 10 * text_.dy));
+  set_colour(cr, f.colour);
+  cairo_show_text(cr, utf8.c_str());
+  cairo_restore(cr);
+}
+
+void CairoCanvas::end_text() { text_lines_ = 0; }
+
+void CairoCanvas::picture_size(double* width, double* height) const {
+  *width = std::round(width_ / 2.54 * dpi_);
+  *height = std::round(height_ / 2.54 * dpi_);
+}
+
+std::string CairoCanvas::cannot_write() const {
+  for (const Layer& layer : layers_) {
+    cairo_status_t status = cairo_status(layer.cr.get());
+    if (status != CAIRO_STATUS_SUCCESS) return std::string("drawing failed: ") + cairo_status_to_string(status);
+  }
+  if (output_ != CairoOutput::kPng) return std::string();
+  double w = 0, h = 0;
+  picture_size(&w, &h);
+  if (w < 1 || h < 1 || w > kMaxPixelsPerSide || h > kMaxPixelsPerSide || w * h > kMaxPixels) {
+    return "a picture of " + std::to_string(static_cast<long long>(w)) + " x " +
+           std::to_string(static_cast<long long>(h)) + " pixels is more than a PNG can be made of here (at most " +
+           std::to_string(kMaxPixelsPerSide) + " pixels a side, 400 million in all): choose a smaller --dpi";
+  }
+  return std::string();
+}
+
+void CairoCanvas::paint_layers(cairo_t* cr) const {
+  for (const Layer& layer : layers_) {
+    cairo_set_source_surface(cr, layer.recording.get(), 0, 0);
+    cairo_paint(cr);
+  }
+}
+
+bool CairoCanvas::render_pdf(std::string* bytes) const {
+  CairoSurface surface(cairo_pdf_surface_create_for_stream(append_bytes, bytes, 10 * width_ * kPointsPerMm,
+                                                           10 * height_ * kPointsPerMm));
+  cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, title_.c_str());
+  if (!description_.empty()) {
+    cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_SUBJECT, description_.c_str());
+  }
+  CairoContext cr(cairo_create(surface.get()));
+  cairo_scale(cr.get(), kPointsPerMm, kPointsPerMm);
+  paint_layers(cr.get());
+  bool ok = cairo_status(cr.get()) == CAIRO_STATUS_SUCCESS;
+  cr.reset();
+  cairo_surface_finish(surface.get());
+  return ok && cairo_surface_status(surface.get()) == CAIRO_STATUS_SUCCESS;
+}
+
+bool CairoCanvas::render_png(std::string* bytes) const {
+  double w = 0, h = 0;
+  picture_size(&w, &h);
+  CairoSurface surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(w), static_cast<int>(h)));
+  CairoContext cr(cairo_create(surface.get()));
+  cairo_set_source_rgb(cr.get(), 1, 1, 1);
+  cairo_paint(cr.get());
+  cairo_scale(cr.get(), dpi_ / kMmPerInch, dpi_ / kMmPerInch);
+  paint_layers(cr.get());
+  bool ok = cairo_status(cr.get()) == CAIRO_STATUS_SUCCESS;
+  cr.reset();
+  cairo_surface_flush(surface.get());
+  return ok && cairo_surface_write_to_png_stream(surface.get(), append_bytes, bytes) == CAIRO_STATUS_SUCCESS;
+}
+
+bool CairoCanvas::render(std::string* bytes) const {
+  bytes->clear();
+  if (!cannot_write().empty()) return false;
+  return output_ == CairoOutput::kPdf ? render_pdf(bytes) : render_png(bytes);
+}
+
+bool CairoCanvas::write(FILE* out) const {
+  std::string bytes;
+  if (!render(&bytes)) return false;
+  return fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+}

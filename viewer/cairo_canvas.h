@@ -1,0 +1,116 @@
+// cairo_canvas.h — a sheet drawn with cairo, as a PDF page or a PNG picture.
+//
+// The PDF page is the sheet at its true size (points = cm / 2.54 · 72), so a
+// plot prints 1:1 on its paper; everything stays vector: lines and arcs as
+// paths, fillings as tiling patterns, texts as text that a reader can search
+// and copy. The PNG picture is the same drawing at a chosen resolution.
+//
+// Each layer records its elements in a cairo recording surface of its own
+// while the plot file switches back and forth between layers; write() plays
+// the layers in table order onto the page, as the SVG canvas writes its
+// groups, so both outputs paint in the same order. The geometry mirrors the
+// SVG canvas (millimetres, y downward): pens, hatch tiles (hatching.h) and
+// text placement are the same, and so is the typeface (text_font.h).
+//
+// The output is made in memory and handed to the file in one piece, so a
+// failing cairo leaves nothing half written.
+#pragma once
+
+#include <cairo.h>
+
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "hatching.h"
+#include "plot_canvas.h"
+
+struct CairoSurfaceFree {
+  void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
+};
+struct CairoFree {
+  void operator()(cairo_t* cr) const { cairo_destroy(cr); }
+};
+struct CairoPatternFree {
+  void operator()(cairo_pattern_t* p) const { cairo_pattern_destroy(p); }
+};
+using CairoSurface = std::unique_ptr<cairo_surface_t, CairoSurfaceFree>;
+using CairoContext = std::unique_ptr<cairo_t, CairoFree>;
+using CairoPattern = std::unique_ptr<cairo_pattern_t, CairoPatternFree>;
+
+enum class CairoOutput { kPdf, kPng };
+
+class CairoCanvas : public PlotCanvas {
+ public:
+  static constexpr int kMaxPixelsPerSide = 32767;  // cairo's limit for a picture
+  static constexpr double kMaxPixels = 400e6;      // some 1.6 GB of picture in memory
+
+  /// `dpi` only matters for PNG.
+  explicit CairoCanvas(CairoOutput output, int dpi = 150) : output_(output), dpi_(dpi) {}
+
+  void set_sheet(double width_cm, double height_cm) override;
+  void set_title(const std::string& utf8) override { title_ = utf8; }
+  void set_description(const std::string& utf8) override { description_ = utf8; }
+  void define_pen(int number, double width_mm, Rgb colour) override;
+  void define_font(int number, double height_mm, Rgb colour) override;
+  void define_filling(int number, const std::vector<HatchSet>& sets) override;
+  void add_layer(int number, const std::string& name_utf8, const std::string& description_utf8) override;
+
+  bool select_layer(int number) override;
+  bool has_layer() const override { return current_ != nullptr; }
+
+  void draw_line(const SheetSegment& segment) override;
+  void draw_area(const std::vector<std::vector<SheetSegment>>& rings, int filling) override;
+  void begin_text(const TextPlacement& placement, long line_count) override;
+  void text_line(const std::string& utf8) override;
+  void end_text() override;
+
+  std::string cannot_write() const override;
+  bool write(FILE* out) const override;
+  /// The whole output as write() gives it; false when cairo failed.
+  bool render(std::string* bytes) const;
+
+  /// Size of the PNG picture in pixels.
+  void picture_size(double* width, double* height) const;
+
+ private:
+  struct Pen {
+    double width;  // mm as drawn
+    Rgb colour;
+  };
+  struct Font {
+    double height;  // mm, capital height
+    Rgb colour;
+  };
+  struct Layer {
+    int number;
+    CairoSurface recording;  // mm, y downward
+    CairoContext cr;
+  };
+
+  SheetPoint to_mm(SheetPoint p) const { return SheetPoint{10 * p.x, 10 * (height_ - p.y)}; }
+  void append_segment(cairo_t* cr, const SheetSegment& s, bool* first) const;
+  void stroke_with_pen(cairo_t* cr, int pen) const;
+  bool render_pdf(std::string* bytes) const;
+  bool render_png(std::string* bytes) const;
+  void paint_layers(cairo_t* cr) const;
+  static void draw_tile_lines(cairo_t* cr, const HatchTile& tile, double x0, double y0);
+  static void fill_with_tile(cairo_t* cr, const HatchTile& tile);
+
+  CairoOutput output_;
+  int dpi_;
+  double width_ = 0, height_ = 0;  // cm
+  std::string title_, description_;
+  std::map<int, Pen> pens_;
+  std::map<int, Font> fonts_;
+  std::map<int, CairoPattern> fillings_;  // PDF; null pattern: a filling without hatching
+  std::map<int, HatchTile> tiles_;        // PNG: the fillings that hatch
+  std::vector<Layer> layers_;             // in table order
+  std::map<int, size_t> layer_index_;
+  Layer* current_ = nullptr;
+  // Text in progress.
+  TextPlacement text_;
+  long text_lines_ = 0, text_line_ = 0;
+};
