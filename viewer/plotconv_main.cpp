@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "dxf_canvas.h"
 #include "plot_output.h"
 #include "program_args.h"
 #include "program_options.h"
@@ -46,6 +47,7 @@ constexpr long kMinDpi = 10, kMaxDpi = 2400;  // beyond, a sheet's picture outgr
 using CanvasFactory = std::unique_ptr<PlotCanvas> (*)(int dpi);
 
 std::unique_ptr<PlotCanvas> make_svg(int) { return std::make_unique<SvgCanvas>(); }
+std::unique_ptr<PlotCanvas> make_dxf(int) { return std::make_unique<DxfCanvas>(); }
 #ifdef PLOTCONV_CAIRO
 std::unique_ptr<PlotCanvas> make_pdf(int) { return std::make_unique<CairoCanvas>(CairoOutput::kPdf); }
 std::unique_ptr<PlotCanvas> make_png(int dpi) { return std::make_unique<CairoCanvas>(CairoOutput::kPng, dpi); }
@@ -67,8 +69,7 @@ const OutputFormat kFormats[] = {
     {"pdf", false, nullptr, "this build has no PDF output (it is made with cairo, which the Windows build lacks)"},
     {"png", true, nullptr, "this build has no PNG output (it is made with cairo, which the Windows build lacks)"},
 #endif
-    // The DXF canvas goes here: {"dxf", false, make_dxf, nullptr}.
-    {"dxf", false, nullptr, "this build has no DXF output yet"},
+    {"dxf", false, make_dxf, nullptr},
 };
 
 const OutputFormat* format_named(std::string name) {

@@ -256,7 +256,7 @@ TEST(Plotconv, AFaultyPlotGetsItsLineAndLeavesNoFileInAnyFormat) {
   TempDir dir;
   // The text statement ends without its line.
   write_file(dir.file("cut.plt"), test_sheet::test_plot("-text / 1 2 0 0 1 7 0 0 0.0 1.3 0.0 0.0\n"));
-  for (const char* format : {"svg", "pdf", "png"}) {
+  for (const char* format : {"svg", "pdf", "png", "dxf"}) {
     for (bool older : {false, true}) {
       SCOPED_TRACE(std::string(format) + (older ? ", older file" : ", new file"));
       std::string target = std::string("plot.") + format;
@@ -301,7 +301,7 @@ TEST(Plotconv, CommandLine) {
       {{"--dpi", "2401", plot, "out.png"}, 2, "", "not '2401'"},
       {{"--dpi", "150x", plot, "out.png"}, 2, "", "not '150x'"},
       {{"--dpi", "100", plot, "out.pdf"}, 2, "", "--dpi is for PNG pictures, not pdf"},
-      {{plot, "out.dxf"}, 2, "", "dxf: this build has no DXF output"},
+      {{"--dpi", "100", plot, "out.dxf"}, 2, "", "--dpi is for PNG pictures, not dxf"},
       {{"missing.plt", "out.pdf"}, 1, "", "plotconv: cannot open missing.plt"},
       {{plot, "no/such/folder/out.pdf"}, 1, "", "cannot create a file beside no/such/folder/out.pdf"},
   };
@@ -323,6 +323,11 @@ TEST(Plotconv, CommandLine) {
   RunResult streamed = run_program(kPlotconv, {"--format", "PDF", plot, "-"}, {}, dir.path());
   EXPECT_EQ(streamed.exit_code, 0) << streamed.err;
   EXPECT_EQ(streamed.out.rfind("%PDF-", 0), 0u);
+  RunResult dxf = run_program(kPlotconv, {plot, "out.dxf"}, {}, dir.path());
+  EXPECT_EQ(dxf.exit_code, 0) << dxf.err;
+  const std::string drawing = read_file(dir.file("out.dxf")).value_or("");
+  EXPECT_NE(drawing.find("  0\nSECTION\n  2\nHEADER\n"), std::string::npos);
+  EXPECT_EQ(drawing.size() - std::min(drawing.size(), drawing.rfind("  0\nEOF\n")), 8u);
 }
 
 }  // namespace
