@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Cross-builds the programs for 64-bit Windows with MinGW-w64 (CMakePresets.json
 # preset "windows": static runtime, no DLLs to ship) into build-windows/ and
-# packs dist/q5plot-windows-x64.zip: the five programs, LIESMICH.txt and
+# packs dist/q5plot-windows-x64.zip: the programs, LIESMICH.txt and
 # README.txt, and the basic example in example/. Text files in the zip have
 # CRLF line ends, as Windows programs of the system write them.
 #
@@ -15,7 +15,7 @@ scripts/install-deps.sh --windows
 
 # Q5_TESTS=OFF explicitly: scripts/test-windows.sh turns the tests on in the same folder.
 cmake --preset windows -DQ5_TESTS=OFF >/dev/null
-programs=(plotgen plotprops plotsvg prefixcat spawnstub)
+programs=(plotgen plotprops plotconv plotsvg prefixcat spawnstub)
 cmake --build --preset windows -j "$(nproc)" --target "${programs[@]}"
 
 stage=build-windows/dist/q5plot

@@ -2,7 +2,8 @@
 # Makes the slab example's plots and those of a sweep of random jobs
 # (scripts/random_jobs.py) with the Linux build and with the Windows build
 # under Wine and compares them: apart from the line ends (CR LF on Windows)
-# every plot and every message must be the same.
+# every plot and every message must be the same; the example's plots drawn as
+# DXF and SVG by both builds' plotconv must be the same bytes.
 #
 #   scripts/compare-windows.sh
 #
@@ -56,6 +57,21 @@ compare_run() {
 for sub in example example/borders; do
   compare_run "$sub" example VORKAGUI_COMPONENT=DECKE1 VORKAGUI_PROJECT=Buerohaus
 done
+
+# The example's plots as DXF drawings and SVG pictures, made by both builds'
+# plotconv from the same plot files: the same bytes (both write LF, as the
+# formats allow).
+converted=0
+for plot in "$work/linux/example"/*.PLT "$work/linux/example/borders"/*.PLT; do
+  for format in dxf svg; do
+    out=${plot%.PLT}.$format
+    "$root/build/viewer/plotconv" "$plot" "$out"
+    wine "$root/build-windows/viewer/plotconv.exe" --format "$format" "$(winepath -w "$plot")" "$(winepath -w "$out.win")" \
+      </dev/null >/dev/null 2>"$out.err" || { echo "plotconv.exe failed on $plot: $(cat "$out.err")"; status=1; }
+    if cmp -s "$out" "$out.win"; then converted=$((converted + 1)); else echo "differs: $out"; status=1; fi
+  done
+done
+echo "plotconv: $converted drawings the same"
 
 # A sweep of random jobs of every kind: meshes, values, scales and settings
 # drawn from the seed, both contour modes and both contour engines.

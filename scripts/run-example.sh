@@ -76,11 +76,11 @@ run_plotgen() {
     VORKAGUI_PROJECT="Buerohaus" "$build_dir/plotgen/plotgen" "$component")
 }
 
-# Every plot as an SVG picture and a PDF page (the DXF drawing joins here).
+# Every plot as an SVG picture, a PDF page and a DXF drawing.
 draw_plots() {
   local plot format
   for plot in "${plots[@]}"; do
-    for format in svg pdf; do
+    for format in svg pdf dxf; do
       "$build_dir/viewer/plotconv" "$plot" "${plot%.PLT}.$format"
     done
   done
@@ -94,12 +94,12 @@ step "writing the job files (slabgen)" write_jobs
 step --show "plotgen in out/example" run_plotgen "$out"
 step --show "plotgen in out/example/borders" run_plotgen "$out/borders"
 mapfile -t plots < <(find "$out" -name '*.PLT' | sort)
-step "drawing ${#plots[@]} plots as SVG and PDF (plotconv)" draw_plots
+step "drawing ${#plots[@]} plots as SVG, PDF and DXF (plotconv)" draw_plots
 
 echo
 echo "plot files written to $out:"
 for plot in "${plots[@]}"; do
   name=${plot#"$out"/}
-  echo "  $name  ->  ${name%.PLT}.svg, ${name%.PLT}.pdf"
+  echo "  $name  ->  ${name%.PLT}.svg, ${name%.PLT}.pdf, ${name%.PLT}.dxf"
 done
 [ ${#plots[@]} -gt 0 ] || echo "  (none)"

@@ -89,7 +89,7 @@ class CommandLine : public ::testing::Test {
 
 TEST_F(CommandLine, HelpVersionAndUnknownOptions) {
   const std::string plotgen = PLOTGEN_EXE, plotprops = PLOTPROPS_EXE, plotsvg = PLOTSVG_EXE;
-  const std::string prefixcat = PREFIXCAT_EXE, spawnstub = SPAWNSTUB_EXE;
+  const std::string plotconv = PLOTCONV_EXE, prefixcat = PREFIXCAT_EXE, spawnstub = SPAWNSTUB_EXE;
   check({
       {plotgen, {"-h"}, 0, "Aufruf: plotgen [Bauteilname]", ""},
       {plotgen, {"--help"}, 0, "Pläne der Auftragsdatei", ""},
@@ -105,6 +105,15 @@ TEST_F(CommandLine, HelpVersionAndUnknownOptions) {
       {plotsvg, {"--version"}, 0, "plotsvg " + kVersion + "\n", ""},
       {plotsvg, {"-V", "a.plt"}, 0, "plotsvg " + kVersion + "\n", ""},
       {plotsvg, {"-o", "a.plt", "b.svg"}, 2, "", "plotsvg: unbekannte Option \"-o\""},
+      {plotconv, {"--help"}, 0, "usage: plotconv", ""},
+      {plotconv, {"-V"}, 0, "plotconv " + kVersion + "\n", ""},
+      {plotconv, {"a.plt", "b.dxf"}, 1, "", "plotconv: cannot open a.plt"},
+#ifdef _WIN32
+      // No cairo in the Windows build: asked for PDF, it says so before anything is read.
+      {plotconv, {"a.plt", "b.pdf"}, 2, "", "pdf: this build has no PDF output"},
+#else
+      {plotconv, {"a.plt", "b.pdf"}, 1, "", "plotconv: cannot open a.plt"},
+#endif
       // prefixcat and spawnstub take no options: every argument is plain, and
       // the usage line is prefixcat's whole help.
       {prefixcat, {"--help"}, 1, "", "prefix datei1 [datei2 ...]\n"},
