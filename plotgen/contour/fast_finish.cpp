@@ -20,7 +20,7 @@ namespace {
 
 // Simplifying a long ring inserts and erases hundreds of thousands of tree
 // nodes; they come from a free list instead of malloc, and their chunks are
-// kept for the next ring and the next plot.
+// kept for the next ring and, on the thread that made them, the next plot.
 struct NodeChunks {
   void* free = nullptr;  // a node's first bytes link to the next free one
   StoreVector<std::unique_ptr<char[]>> chunks;
@@ -38,7 +38,7 @@ struct NodeAllocator {
   explicit NodeAllocator(const NodeAllocator<U>&) {}
 
   static NodeChunks& pool() {
-    static NodeChunks chunks;  // one per node type
+    static thread_local NodeChunks chunks;  // one per node type and thread
     return chunks;
   }
   T* allocate(size_t n) {
@@ -535,12 +535,12 @@ int finish_store(int flags) {
   RegionStore& store = g_region_store;
   if (!store.initialised) return kStoreNotInitialised;
   if (g_fast->failed) return kStoreNoMemory;
-  clear_selected_records(store);
+  if (!g_fast->one_level) clear_selected_records(store);
   ensure_index();
   g_fast->index_frozen = true;
   const double tolerance = store.grid_scale * 0.001;
   if (flags & kFinishSplit) {
-    for (int level = 0; level < store.level_count; ++level) {
+    for (int level = g_fast->first_level; level < g_fast->end_level; ++level) {
       for (Region* region = store.levels[level]; region; region = region->next) {
         // Every vertex whose edge its ring runs twice is a candidate.
         for (Ring* ring = region->rings; ring; ring = ring->next) {
@@ -567,7 +567,7 @@ int finish_store(int flags) {
   drop_index();
   g_fast->index_frozen = false;
   if ((flags & kFinishSimplify) && !(flags & kFinishSplit)) {
-    for (int level = 0; level < store.level_count; ++level) {
+    for (int level = g_fast->first_level; level < g_fast->end_level; ++level) {
       for (Region* region = store.levels[level]; region; region = region->next) {
         simplify_region(fg(region), tolerance);
       }

@@ -77,7 +77,7 @@ void ensure_index() {
   if (!g_fast->index_dropped) return;
   g_fast->index_dropped = false;
   const RegionStore& store = g_region_store;
-  for (int level = 0; level < store.level_count; ++level) {
+  for (int level = g_fast->first_level; level < g_fast->end_level; ++level) {
     for (Region* region = store.levels[level]; region; region = region->next) {
       for (Ring* ring = region->rings; ring; ring = ring->next) {
         for (RingVertex* v = ring->first; v; v = v->next) g_fast->index[level].insert(fv(v));

@@ -23,6 +23,7 @@
 //                    with the ring labels and spike removal they need
 //   fast_finish.cpp  splitting and simplifying the regions
 //   fast_store.cpp   the engine's state and its entry points
+//   fast_levels.cpp  building the levels side by side on worker threads
 //
 // Every allocation of the engine, containers included, first asks
 // store_may_allocate (the allocation limit of the tests) and throws
@@ -402,7 +403,14 @@ struct Found {
 // A vertex that simplifying may remove, in the order of removal.
 using SimplifyEntry = std::tuple<float, uint64_t, FastVertex*>;  // significance, label, vertex
 
+// One state serves either every level (one thread) or a single level (the
+// levels built side by side, see fast_levels.cpp): then it has pools,
+// index and scratch of its own, its thread touches no other level and
+// nothing of the store beyond that level's list head.
 struct FastState {
+  int first_level = 0;                  // the levels this state serves
+  int end_level = 0;
+  bool one_level = false;               // a level of its own, on a worker thread
   VertexPool vertices;
   Pool<FastRing> rings;
   Pool<FastRegion> regions;
@@ -433,8 +441,9 @@ struct FastState {
   StoreVector<SimplifyEntry> entries;          // a long ring's removable vertices
 };
 
-/// The state of the one store while the fast engine serves it, else none.
-extern FastState* g_fast;
+/// The state the running thread works on while the fast engine serves the
+/// store: the one state, or on a worker thread the state of its level.
+extern thread_local FastState* g_fast;
 
 inline bool indexed(const FastVertex* v) { return !g_fast->index_dropped && v->next_at != nullptr; }
 
@@ -530,6 +539,9 @@ int add_piece(int level, int n, const float* x, const float* y, const int* codes
               const float* values);
 /// region_store_finish for the fast engine; throws std::bad_alloc (fast_finish.cpp).
 int finish_store(int flags);
+
+/// Empties the state's level lists after memory ran out (fast_store.cpp).
+void give_up_levels();
 
 /// For tests: the multiplier of the position hash (0 restores the normal
 /// one). A poor one makes positions share hash bits and long probe runs.
