@@ -20,12 +20,18 @@ namespace {
 
 // Simplifying a long ring inserts and erases hundreds of thousands of tree
 // nodes; they come from a free list instead of malloc, and their chunks are
-// kept for the next ring and, on the thread that made them, the next plot.
+// kept for the next ring and the next plot. A worker thread finishing one
+// level after another starts each with none (fast_forget_nodes), so that
+// what a level allocates does not depend on which levels its thread had
+// before (the allocation limit of the tests counts it).
 struct NodeChunks {
   void* free = nullptr;  // a node's first bytes link to the next free one
   StoreVector<std::unique_ptr<char[]>> chunks;
   size_t used = 0;  // bytes taken from the newest chunk
+  unsigned generation = 0;
 };
+
+thread_local unsigned t_node_generation = 0;
 
 template <class T>
 struct NodeAllocator {
@@ -39,6 +45,7 @@ struct NodeAllocator {
 
   static NodeChunks& pool() {
     static thread_local NodeChunks chunks;  // one per node type and thread
+    if (chunks.generation != t_node_generation) chunks = NodeChunks{nullptr, {}, 0, t_node_generation};
     return chunks;
   }
   T* allocate(size_t n) {
@@ -530,6 +537,8 @@ bool all_positions_distinct(const Ring* ring) {
 }
 
 }  // namespace
+
+void fast_forget_nodes() { ++t_node_generation; }
 
 int finish_store(int flags) {
   RegionStore& store = g_region_store;

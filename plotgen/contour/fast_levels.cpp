@@ -18,6 +18,7 @@
 // failed; the adding thread sees it at its next add or at finishing and
 // reports it there.
 #include <algorithm>
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -29,8 +30,11 @@
 namespace {
 
 constexpr size_t kBatchPieces = 4096;
+std::atomic<size_t> g_batch_pieces{kBatchPieces};
 
 }  // namespace
+
+void fast_levels_set_batch(size_t pieces) { g_batch_pieces = pieces == 0 ? kBatchPieces : pieces; }
 
 // Added pieces as they came, corners in a row.
 struct LevelWorkers::Batch {
@@ -108,7 +112,7 @@ void LevelWorkers::add(int level, int n, const float* x, const float* y, const i
   for (int i = 0; i < n; ++i) {
     l.open.corners.push_back({x[i], y[i], values ? values[i] : 0.0f, codes ? codes[i] : -1});
   }
-  if (l.open.counts.size() < kBatchPieces) return;
+  if (l.open.counts.size() < g_batch_pieces.load(std::memory_order_relaxed)) return;
   std::unique_lock<std::mutex> lock(mutex_);
   room_.wait(lock, [this] { return queued_ < max_queued_ || failed_; });
   queue_open(l);
@@ -236,6 +240,7 @@ void LevelWorkers::run_batch(FastState* state, int level, const Batch& batch) {
 
 void LevelWorkers::run_finish(FastState* state, int flags) {
   g_fast = state;
+  fast_forget_nodes();
   try {
     if (!state->failed) finish_store(flags);
   } catch (const std::bad_alloc&) {

@@ -11,6 +11,10 @@
 
 struct FastState;
 
+/// For tests: the pieces of a level that are queued together (0: the
+/// normal count). Small batches make a level's pieces pass many workers.
+void fast_levels_set_batch(size_t pieces);
+
 class LevelWorkers {
  public:
   LevelWorkers();

@@ -540,6 +540,10 @@ int add_piece(int level, int n, const float* x, const float* y, const int* codes
 /// region_store_finish for the fast engine; throws std::bad_alloc (fast_finish.cpp).
 int finish_store(int flags);
 
+/// The nodes the running thread keeps for simplifying are given back at
+/// their next use (fast_finish.cpp).
+void fast_forget_nodes();
+
 /// Empties the state's level lists after memory ran out (fast_store.cpp).
 void give_up_levels();
 
