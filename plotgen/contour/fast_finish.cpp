@@ -224,7 +224,7 @@ void split_at(FastRegion* region, Ring** link, Ring*** tail, FastVertex* v, Fast
     bx0 = std::min(bx0, b->v.x), bx1 = std::max(bx1, b->v.x);
     by0 = std::min(by0, b->v.y), by1 = std::max(by1, b->v.y);
   }
-  FastRing* small = g_fast->rings.take();
+  FastRing* small = fast_state()->rings.take();
   small->region = region;
   FastVertex* small_from = part1_smaller ? after_u : w;
   FastVertex* small_to = part1_smaller ? before_v : before_u;
@@ -463,7 +463,7 @@ bool simplify_ring(FastRing* ring, double tolerance) {
   std::set<Entry, std::less<Entry>, NodeAllocator<Entry>> order;
   {
     // Built from sorted entries, each placed at the end without a search.
-    StoreVector<Entry>& entries = g_fast->entries;
+    StoreVector<Entry>& entries = fast_state()->entries;
     entries.clear();
     FastVertex* x = v;
     do {
@@ -543,13 +543,13 @@ void fast_forget_nodes() { ++t_node_generation; }
 int finish_store(int flags) {
   RegionStore& store = g_region_store;
   if (!store.initialised) return kStoreNotInitialised;
-  if (g_fast->failed) return kStoreNoMemory;
-  if (!g_fast->one_level) clear_selected_records(store);
+  if (fast_state()->failed) return kStoreNoMemory;
+  if (!fast_state()->one_level) clear_selected_records(store);
   ensure_index();
-  g_fast->index_frozen = true;
+  fast_state()->index_frozen = true;
   const double tolerance = store.grid_scale * 0.001;
   if (flags & kFinishSplit) {
-    for (int level = g_fast->first_level; level < g_fast->end_level; ++level) {
+    for (int level = fast_state()->first_level; level < fast_state()->end_level; ++level) {
       for (Region* region = store.levels[level]; region; region = region->next) {
         // Every vertex whose edge its ring runs twice is a candidate.
         for (Ring* ring = region->rings; ring; ring = ring->next) {
@@ -574,15 +574,15 @@ int finish_store(int flags) {
     }
   }
   drop_index();
-  g_fast->index_frozen = false;
+  fast_state()->index_frozen = false;
   if ((flags & kFinishSimplify) && !(flags & kFinishSplit)) {
-    for (int level = g_fast->first_level; level < g_fast->end_level; ++level) {
+    for (int level = fast_state()->first_level; level < fast_state()->end_level; ++level) {
       for (Region* region = store.levels[level]; region; region = region->next) {
         simplify_region(fg(region), tolerance);
       }
     }
   }
-  g_fast->finished = true;
+  fast_state()->finished = true;
   return 0;
 }
 

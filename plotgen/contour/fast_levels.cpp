@@ -205,7 +205,7 @@ void LevelWorkers::work() {
 }
 
 void LevelWorkers::run_batch(FastState* state, int level, const Batch& batch) {
-  g_fast = state;
+  fast_state() = state;
   float x[kMaxBatchCorners], y[kMaxBatchCorners], values[kMaxBatchCorners];
   int codes[kMaxBatchCorners];
   std::vector<float> long_x, long_y, long_values;
@@ -235,11 +235,11 @@ void LevelWorkers::run_batch(FastState* state, int level, const Batch& batch) {
     }
     at += static_cast<size_t>(n);
   }
-  g_fast = nullptr;
+  fast_state() = nullptr;
 }
 
 void LevelWorkers::run_finish(FastState* state, int flags) {
-  g_fast = state;
+  fast_state() = state;
   fast_forget_nodes();
   try {
     if (!state->failed) finish_store(flags);
@@ -247,7 +247,7 @@ void LevelWorkers::run_finish(FastState* state, int flags) {
     give_up_levels();
     note_failure();
   }
-  g_fast = nullptr;
+  fast_state() = nullptr;
 }
 
 void LevelWorkers::note_failure() {

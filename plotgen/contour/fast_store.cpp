@@ -31,8 +31,6 @@
 #include "region_rules.h"
 #include "region_store_internal.h"
 
-thread_local FastState* g_fast = nullptr;
-
 namespace {
 
 // The workers while the levels are built side by side, else none; then the
@@ -43,11 +41,11 @@ LevelWorkers* g_workers = nullptr;
 
 void give_up_levels() {
   RegionStore& store = g_region_store;
-  for (int level = g_fast->first_level; level < g_fast->end_level; ++level) {
+  for (int level = fast_state()->first_level; level < fast_state()->end_level; ++level) {
     store.levels[level] = nullptr;
   }
-  for (FastRegion*& tail : g_fast->tails) tail = nullptr;
-  g_fast->failed = true;
+  for (FastRegion*& tail : fast_state()->tails) tail = nullptr;
+  fast_state()->failed = true;
 }
 
 void free_ring_record(FastRing* ring) {
@@ -55,7 +53,7 @@ void free_ring_record(FastRing* ring) {
   ring->doubled.clear();
   ring->by_x.clear();
   ring->by_y.clear();
-  g_fast->rings.give(ring);
+  fast_state()->rings.give(ring);
 }
 
 namespace {
@@ -108,7 +106,7 @@ int fast_init(int level_count, int flags, double grid_scale) {
   if (g_workers != nullptr) {
     delete state;
   } else {
-    g_fast = state;
+    fast_state() = state;
   }
   region_store_start(store, level_count, flags, grid_scale, levels);
   return 0;
@@ -170,8 +168,8 @@ void fast_release() {
     delete g_workers;
     g_workers = nullptr;
   }
-  delete g_fast;
-  g_fast = nullptr;
+  delete fast_state();
+  fast_state() = nullptr;
   delete[] store.levels;
   store = kEmptyRegionStore;
 }

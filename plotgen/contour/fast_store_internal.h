@@ -443,9 +443,14 @@ struct FastState {
 
 /// The state the running thread works on while the fast engine serves the
 /// store: the one state, or on a worker thread the state of its level.
-extern thread_local FastState* g_fast;
+/// (A thread-local inside an inline function: every file reaches it
+/// directly, with no call to an initialisation wrapper.)
+inline FastState*& fast_state() {
+  static thread_local FastState* state = nullptr;
+  return state;
+}
 
-inline bool indexed(const FastVertex* v) { return !g_fast->index_dropped && v->next_at != nullptr; }
+inline bool indexed(const FastVertex* v) { return !fast_state()->index_dropped && v->next_at != nullptr; }
 
 // Every vertex of `level` at the position of `w`: round w's circle when w is
 // in the index, else through a lookup.
@@ -454,7 +459,7 @@ inline void each_at(int level, FastVertex* w, Fn fn) {
   if (indexed(w)) {
     PositionIndex::round(w, fn);
   } else {
-    g_fast->index[level].each(w->v.x, w->v.y, fn);
+    fast_state()->index[level].each(w->v.x, w->v.y, fn);
   }
 }
 inline FastVertex* fv(RingVertex* v) { return reinterpret_cast<FastVertex*>(v); }
@@ -497,9 +502,9 @@ void ensure_index();
 void drop_index();
 
 inline void free_vertex(FastVertex* v) {
-  if (indexed(v) && !g_fast->index_frozen) g_fast->index[level_of(v->ring)].erase(v);
+  if (indexed(v) && !fast_state()->index_frozen) fast_state()->index[level_of(v->ring)].erase(v);
   v->ring = nullptr;
-  g_fast->vertices.give(v);
+  fast_state()->vertices.give(v);
 }
 
 // Moves every vertex of the circular run [from, to] to `ring`.
