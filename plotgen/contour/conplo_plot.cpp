@@ -405,7 +405,7 @@ namespace {
 int read_data(PlotJob* job) {
   const ConploSection& conplo = g_settings.conplo;
   int result = 1;
-  if (region_store_init(kConploLevels, kStoreMergeOnAdd, kGridUnits) == kStoreNoMemory) {
+  if (region_store_init(kConploLevels, kStoreMergeOnAdd | kStoreThreaded, kGridUnits) == kStoreNoMemory) {
     out_of_memory("Bereichsspeicher");
   } else {
     result = (job->frame->kind == 1) ? conplo_read_regions(*job) : conplo_read_triangles(*job);

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <thread>
 
 #include "region_store.h"
 #include "region_store_internal.h"
@@ -17,6 +18,10 @@ namespace {
 // made by one engine is finished and released by the same engine.
 const ContourEngine* g_chosen = nullptr;
 const ContourEngine* g_serving = nullptr;
+int g_chosen_threads = 0;
+
+// Beyond this a thread would find no level to build.
+constexpr int kMostThreads = 64;
 
 }  // namespace
 
@@ -28,6 +33,21 @@ const ContourEngine* contour_engine() {
 }
 
 void use_contour_engine(const ContourEngine* engine) { g_chosen = engine; }
+
+int contour_threads() {
+  if (g_chosen_threads > 0) return g_chosen_threads;
+  const char* text = std::getenv("Q5_THREADS");
+  if (text != nullptr && *text != '\0') {
+    char* end = nullptr;
+    const long threads = std::strtol(text, &end, 10);
+    if (*end == '\0' && threads >= 1) return threads < kMostThreads ? static_cast<int>(threads) : kMostThreads;
+  }
+  const unsigned cores = std::thread::hardware_concurrency();
+  if (cores == 0) return 1;
+  return cores < kMostThreads ? static_cast<int>(cores) : kMostThreads;
+}
+
+void use_contour_threads(int threads) { g_chosen_threads = threads > 0 ? threads : 0; }
 
 // Adding, finishing and releasing free and relink regions: the region reached
 // last by reading is no longer a safe place to go on from.

@@ -1,9 +1,10 @@
 // engine_plot_diff_test.cpp — the fast engine against the literal one, by
 // whole plot files.
 //
-// Every generated job is plotted by conplo_plot twice per mode, once with
-// each engine, through the plot writer into a file as the job loop opens it;
-// the two files must be the same bytes. The modes are filled regions and
+// Every generated job is plotted by conplo_plot per mode with the literal
+// engine and with the fast one on 1, 2 and 4 threads (in small batches, so
+// that a level's pieces pass through many), through the plot writer into a
+// file as the job loop opens it; the files must be the same bytes. The modes are filled regions and
 // labelled borders, with the extreme marks on every other seed. The meshes
 // come from a seeded generator in families: smooth, islands and holes,
 // random, values exactly on limits, duplicated and degenerate triangles
@@ -33,6 +34,7 @@
 #include "conplo_plot.h"
 #include "contour_engine.h"
 #include "contour_test_support.h"
+#include "fast_levels.h"
 #include "plot_settings.h"
 #include "plot_writer.h"
 #include "progress_window.h"
@@ -598,13 +600,26 @@ class EnginePlotDiff : public ::testing::TestWithParam<Family> {
   }
   void TearDown() override {
     use_contour_engine(nullptr);
+    use_contour_threads(0);
+    fast_levels_set_batch(0);
     region_store_release();
   }
 };
 
-// Each mesh is plotted in both modes by one engine, then by the other; the
-// engine that starts alternates, so that plots of one engine also follow
-// each other, as the jobs of a plotgen run do.
+// The fast engine's runs, by threads.
+const int kThreads[] = {1, 2, 4};
+constexpr int kRuns = 1 + sizeof kThreads / sizeof kThreads[0];  // the literal engine first
+
+Plot plot_run(int run, const Mesh& mesh, int flags) {
+  use_contour_threads(run == 0 ? 1 : kThreads[run - 1]);
+  fast_levels_set_batch(run == 0 ? 0 : 3);
+  return plot_with(run == 0 ? &kLiteralEngine : &kFastEngine, mesh, flags);
+}
+
+// Each mesh is plotted in both modes by one engine, then by the other (each
+// thread count of the fast one in turn); the engine that starts alternates,
+// so that plots of one engine also follow each other, as the jobs of a
+// plotgen run do.
 TEST_P(EnginePlotDiff, BothEnginesWriteTheSamePlotFiles) {
   const Family family = GetParam();
   const int count = sweep_count(80);
@@ -613,22 +628,22 @@ TEST_P(EnginePlotDiff, BothEnginesWriteTheSamePlotFiles) {
   for (int seed = 1; seed <= count; ++seed) {
     const Mesh mesh = make_mesh(family, static_cast<unsigned>(seed));
     records += mesh.records;
-    Plot plots[2][2];  // [literal, fast][mode]
-    for (int turn = 0; turn < 2; ++turn) {
-      const int engine = (turn + seed) % 2;
-      for (int m = 0; m < 2; ++m) {
-        plots[engine][m] =
-            plot_with(engine == 0 ? &kLiteralEngine : &kFastEngine, mesh, mode_of(kModes[m], seed).flags);
-      }
+    Plot plots[kRuns][2];  // [literal, fast by threads][mode]
+    for (int turn = 0; turn < kRuns; ++turn) {
+      const int run = seed % 2 == 0 ? turn : (turn + 1) % kRuns;
+      for (int m = 0; m < 2; ++m) plots[run][m] = plot_run(run, mesh, mode_of(kModes[m], seed).flags);
     }
-    int levels = 0;  // filled first, then borders
-    for (int m = 0; m < 2; ++m) {
-      const Mode mode = mode_of(kModes[m], seed);
-      const Comparison comparison =
-          compare_plots(mesh, mode, plots[0][m], plots[1][m], file_name(family, seed, mode), levels);
-      levels = comparison.levels;
-      if (!comparison.difference.empty() && ++differing <= 5) {
-        ADD_FAILURE() << mesh_name(family, seed, mesh, mode) << ": " << comparison.difference;
+    for (int run = 1; run < kRuns; ++run) {
+      int levels = 0;  // filled first, then borders
+      for (int m = 0; m < 2; ++m) {
+        const Mode mode = mode_of(kModes[m], seed);
+        const Comparison comparison =
+            compare_plots(mesh, mode, plots[0][m], plots[run][m], file_name(family, seed, mode), levels);
+        levels = comparison.levels;
+        if (!comparison.difference.empty() && ++differing <= 5) {
+          ADD_FAILURE() << mesh_name(family, seed, mesh, mode) << " on " << kThreads[run - 1]
+                        << " threads: " << comparison.difference;
+        }
       }
     }
   }

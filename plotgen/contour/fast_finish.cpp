@@ -20,12 +20,18 @@ namespace {
 
 // Simplifying a long ring inserts and erases hundreds of thousands of tree
 // nodes; they come from a free list instead of malloc, and their chunks are
-// kept for the next ring and the next plot.
+// kept for the next ring and the next plot. A worker thread finishing one
+// level after another starts each with none (fast_forget_nodes), so that
+// what a level allocates does not depend on which levels its thread had
+// before (the allocation limit of the tests counts it).
 struct NodeChunks {
   void* free = nullptr;  // a node's first bytes link to the next free one
   StoreVector<std::unique_ptr<char[]>> chunks;
   size_t used = 0;  // bytes taken from the newest chunk
+  unsigned generation = 0;
 };
+
+thread_local unsigned t_node_generation = 0;
 
 template <class T>
 struct NodeAllocator {
@@ -38,7 +44,8 @@ struct NodeAllocator {
   explicit NodeAllocator(const NodeAllocator<U>&) {}
 
   static NodeChunks& pool() {
-    static NodeChunks chunks;  // one per node type
+    static thread_local NodeChunks chunks;  // one per node type and thread
+    if (chunks.generation != t_node_generation) chunks = NodeChunks{nullptr, {}, 0, t_node_generation};
     return chunks;
   }
   T* allocate(size_t n) {
@@ -217,7 +224,7 @@ void split_at(FastRegion* region, Ring** link, Ring*** tail, FastVertex* v, Fast
     bx0 = std::min(bx0, b->v.x), bx1 = std::max(bx1, b->v.x);
     by0 = std::min(by0, b->v.y), by1 = std::max(by1, b->v.y);
   }
-  FastRing* small = g_fast->rings.take();
+  FastRing* small = fast_state()->rings.take();
   small->region = region;
   FastVertex* small_from = part1_smaller ? after_u : w;
   FastVertex* small_to = part1_smaller ? before_v : before_u;
@@ -456,7 +463,7 @@ bool simplify_ring(FastRing* ring, double tolerance) {
   std::set<Entry, std::less<Entry>, NodeAllocator<Entry>> order;
   {
     // Built from sorted entries, each placed at the end without a search.
-    StoreVector<Entry>& entries = g_fast->entries;
+    StoreVector<Entry>& entries = fast_state()->entries;
     entries.clear();
     FastVertex* x = v;
     do {
@@ -531,16 +538,18 @@ bool all_positions_distinct(const Ring* ring) {
 
 }  // namespace
 
+void fast_forget_nodes() { ++t_node_generation; }
+
 int finish_store(int flags) {
   RegionStore& store = g_region_store;
   if (!store.initialised) return kStoreNotInitialised;
-  if (g_fast->failed) return kStoreNoMemory;
-  clear_selected_records(store);
+  if (fast_state()->failed) return kStoreNoMemory;
+  if (!fast_state()->one_level) clear_selected_records(store);
   ensure_index();
-  g_fast->index_frozen = true;
+  fast_state()->index_frozen = true;
   const double tolerance = store.grid_scale * 0.001;
   if (flags & kFinishSplit) {
-    for (int level = 0; level < store.level_count; ++level) {
+    for (int level = fast_state()->first_level; level < fast_state()->end_level; ++level) {
       for (Region* region = store.levels[level]; region; region = region->next) {
         // Every vertex whose edge its ring runs twice is a candidate.
         for (Ring* ring = region->rings; ring; ring = ring->next) {
@@ -565,15 +574,15 @@ int finish_store(int flags) {
     }
   }
   drop_index();
-  g_fast->index_frozen = false;
+  fast_state()->index_frozen = false;
   if ((flags & kFinishSimplify) && !(flags & kFinishSplit)) {
-    for (int level = 0; level < store.level_count; ++level) {
+    for (int level = fast_state()->first_level; level < fast_state()->end_level; ++level) {
       for (Region* region = store.levels[level]; region; region = region->next) {
         simplify_region(fg(region), tolerance);
       }
     }
   }
-  g_fast->finished = true;
+  fast_state()->finished = true;
   return 0;
 }
 

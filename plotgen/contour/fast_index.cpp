@@ -74,21 +74,21 @@ void PositionIndex::grow() {
   }
 
 void ensure_index() {
-  if (!g_fast->index_dropped) return;
-  g_fast->index_dropped = false;
+  if (!fast_state()->index_dropped) return;
+  fast_state()->index_dropped = false;
   const RegionStore& store = g_region_store;
-  for (int level = 0; level < store.level_count; ++level) {
+  for (int level = fast_state()->first_level; level < fast_state()->end_level; ++level) {
     for (Region* region = store.levels[level]; region; region = region->next) {
       for (Ring* ring = region->rings; ring; ring = ring->next) {
-        for (RingVertex* v = ring->first; v; v = v->next) g_fast->index[level].insert(fv(v));
+        for (RingVertex* v = ring->first; v; v = v->next) fast_state()->index[level].insert(fv(v));
       }
     }
   }
 }
 
 void drop_index() {
-  for (PositionIndex& index : g_fast->index) index = PositionIndex(&g_fast->vertices);
-  g_fast->index_dropped = true;
+  for (PositionIndex& index : fast_state()->index) index = PositionIndex(&fast_state()->vertices);
+  fast_state()->index_dropped = true;
 }
 
 void fast_store_set_hash_multiplier(uint64_t multiplier) {

@@ -155,7 +155,7 @@ namespace {
 // the scale allows it.
 bool to_grid(float coordinate, int* grid) {
   const double scale = g_region_store.grid_scale;
-  if (g_fast->scale_fits_double) return to_grid_exact_in_double(coordinate, scale, grid);
+  if (fast_state()->scale_fits_double) return to_grid_exact_in_double(coordinate, scale, grid);
   return ::to_grid(coordinate, scale, grid);
 }
 
@@ -210,7 +210,7 @@ bool find_shared(FastRegion* a, FastRegion* b, const StoreVector<std::pair<int, 
     for (size_t i = 0; i < n; ++i) {
       const auto& from = (*edges)[i];
       const auto& to = (*edges)[(i + 1) % n];
-      g_fast->index[a->level].each(from.first, from.second, [&](FastVertex* g) {
+      fast_state()->index[a->level].each(from.first, from.second, [&](FastVertex* g) {
         if (g->ring->region != a) return;
         const FastVertex* w = succ(g);
         if (w->v.x != to.first || w->v.y != to.second) return;
@@ -238,7 +238,7 @@ void unlink_region(FastRegion* region) {
   if (after) {
     after->prev = region->prev;
   } else {
-    g_fast->tails[region->level] = region->prev;
+    fast_state()->tails[region->level] = region->prev;
   }
 }
 
@@ -315,7 +315,7 @@ void merge_pair(const Pair& pair) {
   // p_next lies where q lay; a vertex of a new piece takes q's entry in the
   // index instead of q leaving it and the piece's vertex entering it.
   if (indexed(q) && !indexed(p_next) && same_at(q, p_next)) {
-    g_fast->index[level_of(kept)].replace(q, p_next);
+    fast_state()->index[level_of(kept)].replace(q, p_next);
   }
   free_vertex(p);
   free_vertex(q);
@@ -348,7 +348,7 @@ void merge_pair(const Pair& pair) {
   absorbed->r.rings = nullptr;
   free_ring_record(gone);
   unlink_region(absorbed);
-  g_fast->regions.give(absorbed);
+  fast_state()->regions.give(absorbed);
 }
 
 // A new piece's vertices enter the position index only once its first merge
@@ -356,7 +356,7 @@ void merge_pair(const Pair& pair) {
 // most of its vertices on a shared edge are freed by that merge.
 void index_piece(const StoreVector<FastVertex*>& vertices, int level) {
   for (FastVertex* v : vertices) {
-    if (v->ring != nullptr && !indexed(v)) g_fast->index[level].insert(v);
+    if (v->ring != nullptr && !indexed(v)) fast_state()->index[level].insert(v);
   }
 }
 
@@ -366,7 +366,7 @@ void index_piece(const StoreVector<FastVertex*>& vertices, int level) {
 // afterwards). The piece's own vertices are not in the index yet.
 void find_neighbours(const Corner* corners, size_t count, int level, StoreVector<Found>* found) {
   found->clear();
-  const PositionIndex& index = g_fast->index[level];
+  const PositionIndex& index = fast_state()->index[level];
   for (size_t i = 0; i < count; ++i) index.prefetch(corners[i].x, corners[i].y);
   for (size_t i = 0; i < count; ++i) {
     const Corner& g = corners[i];
@@ -392,14 +392,14 @@ void merge_new(FastRegion* piece, const StoreVector<std::pair<int, int>>& edges,
   const int level = piece->level;
   std::sort(found.begin(), found.end(),
             [](const Found& a, const Found& b) { return a.region->seq < b.region->seq; });
-  StoreVector<Pair>& queue = g_fast->queue;
-  StoreVector<Pair>& waiting = g_fast->waiting;
+  StoreVector<Pair>& queue = fast_state()->queue;
+  StoreVector<Pair>& waiting = fast_state()->waiting;
   queue.clear();
   for (const Found& f : found) {
     queue.push_back(make_pair_for(piece, f.region, piece_vertices[f.edge], f.o));
   }
 
-  const StoreVector<std::pair<int, int>>* shared = g_fast->finished ? nullptr : &edges;
+  const StoreVector<std::pair<int, int>>* shared = fast_state()->finished ? nullptr : &edges;
   FastRegion* merging = piece;
   bool piece_indexed = false;
   while (!queue.empty()) {
@@ -423,7 +423,7 @@ void merge_new(FastRegion* piece, const StoreVector<std::pair<int, int>>& edges,
 }
 
 FastVertex* new_vertex(const Corner& c, FastRing* ring) {
-  FastVertex* v = g_fast->vertices.take();
+  FastVertex* v = fast_state()->vertices.take();
   v->v.x = c.x;
   v->v.y = c.y;
   v->v.code = c.code;
@@ -453,8 +453,8 @@ void merge_single(const Corner* corners, size_t count, size_t edge, FastVertex* 
   FastVertex* small[8];
   FastVertex** made = small;
   if (count > 8) {
-    g_fast->made.resize(count);
-    made = g_fast->made.data();
+    fast_state()->made.resize(count);
+    made = fast_state()->made.data();
   }
   made[edge] = nullptr;
   FastVertex* previous = q_prev;
@@ -486,16 +486,16 @@ void merge_single(const Corner* corners, size_t count, size_t edge, FastVertex* 
   FastVertex* first = fast_remove_spikes(ring, start, nullptr, nullptr);
   open_ring(ring, first, ring->r.vertex_count);
   if (first_made->ring != nullptr) {
-    g_fast->index[level].replace(q, first_made);
+    fast_state()->index[level].replace(q, first_made);
   } else {
-    g_fast->index[level].erase(q);
+    fast_state()->index[level].erase(q);
   }
-  g_fast->vertices.give(q);
+  fast_state()->vertices.give(q);
 
   widen_box(&region->r, box);
   for (size_t i = 0; i < count; ++i) {
     FastVertex* v = made[i];
-    if (v != nullptr && v->ring != nullptr && !indexed(v)) g_fast->index[level].insert(v);
+    if (v != nullptr && v->ring != nullptr && !indexed(v)) fast_state()->index[level].insert(v);
   }
 }
 
@@ -506,16 +506,16 @@ int add_piece(int level, int n, const float* x, const float* y, const int* codes
   RegionStore& store = g_region_store;
   if (!store.initialised) return kStoreNotInitialised;
   if (n < 3 || level < 0 || level >= store.level_count || !x || !y) return kStoreOutOfRange;
-  if (g_fast->failed) return kStoreNoMemory;
-  clear_selected_records(store);
+  if (fast_state()->failed) return kStoreNoMemory;
+  if (!fast_state()->one_level) clear_selected_records(store);
   ensure_index();
 
   // A banded piece has at most five corners: those stay on the stack.
   Corner small[8];
   Corner* corners = small;
   if (n > 8) {
-    g_fast->corners.resize(static_cast<size_t>(n));
-    corners = g_fast->corners.data();
+    fast_state()->corners.resize(static_cast<size_t>(n));
+    corners = fast_state()->corners.data();
   }
   for (int i = 0; i < n; ++i) {
     if (!to_grid(x[i], &corners[i].x) || !to_grid(y[i], &corners[i].y)) {
@@ -560,7 +560,7 @@ int add_piece(int level, int n, const float* x, const float* y, const int* codes
   if (cleaning.clockwise()) std::reverse(corners, corners + count_kept);
   const size_t count = static_cast<size_t>(count_kept);
 
-  StoreVector<Found>& found = g_fast->found;
+  StoreVector<Found>& found = fast_state()->found;
   found.clear();
   const bool merge = (store.flags & kStoreMergeOnAdd) != 0;
   if (merge) {
@@ -571,19 +571,19 @@ int add_piece(int level, int n, const float* x, const float* y, const int* codes
     }
   }
 
-  FastRegion* region = g_fast->regions.take();
+  FastRegion* region = fast_state()->regions.take();
   region->r = box;
   region->r.ring_count = 1;
   region->r.next = nullptr;
   region->level = level;
-  region->seq = g_fast->next_seq++;
-  FastRing* ring = g_fast->rings.take();
+  region->seq = fast_state()->next_seq++;
+  FastRing* ring = fast_state()->rings.take();
   ring->region = region;
   region->r.rings = &ring->r;
   const uint64_t step = UINT64_MAX / (count + 1);
   FastVertex* previous = nullptr;
-  StoreVector<std::pair<int, int>>& edges = g_fast->edges;
-  StoreVector<FastVertex*>& piece_vertices = g_fast->piece_vertices;
+  StoreVector<std::pair<int, int>>& edges = fast_state()->edges;
+  StoreVector<FastVertex*>& piece_vertices = fast_state()->piece_vertices;
   edges.clear();
   piece_vertices.clear();
   for (size_t i = 0; i < count; ++i) {
@@ -612,13 +612,13 @@ int add_piece(int level, int n, const float* x, const float* y, const int* codes
     open_ring(ring, fv(ring->r.first), ring->r.vertex_count);
   }
 
-  if (g_fast->tails[level]) {
-    g_fast->tails[level]->r.next = &region->r;
-    region->prev = g_fast->tails[level];
+  if (fast_state()->tails[level]) {
+    fast_state()->tails[level]->r.next = &region->r;
+    region->prev = fast_state()->tails[level];
   } else {
     store.levels[level] = &region->r;
   }
-  g_fast->tails[level] = region;
+  fast_state()->tails[level] = region;
 
   if (found.empty()) {
     index_piece(piece_vertices, level);

@@ -20,25 +20,59 @@
 // level share an edge running the other way (they would have been joined), so
 // whatever a grown region shares with a waiting neighbour is an edge of the
 // piece being merged, and only those edges are looked up again.
+#include <algorithm>
+#include <memory>
 #include <new>
 
 #include "contour_engine.h"
+#include "fast_levels.h"
 #include "fast_store_internal.h"
 #include "region_store.h"
 #include "region_rules.h"
 #include "region_store_internal.h"
 
-FastState* g_fast = nullptr;
+namespace {
+
+// The workers while the levels are built side by side, else none; then the
+// thread that adds has no state of its own.
+LevelWorkers* g_workers = nullptr;
+
+}  // namespace
+
+void give_up_levels() {
+  RegionStore& store = g_region_store;
+  for (int level = fast_state()->first_level; level < fast_state()->end_level; ++level) {
+    store.levels[level] = nullptr;
+  }
+  for (FastRegion*& tail : fast_state()->tails) tail = nullptr;
+  fast_state()->failed = true;
+}
 
 void free_ring_record(FastRing* ring) {
   ring->spiky.clear();
   ring->doubled.clear();
   ring->by_x.clear();
   ring->by_y.clear();
-  g_fast->rings.give(ring);
+  fast_state()->rings.give(ring);
 }
 
 namespace {
+
+// Starts the workers; false when memory ran out. Without a thread to start,
+// the store is built on the calling thread.
+bool start_workers(int level_count, int threads, bool scale_fits_double) {
+  try {
+    auto workers = std::make_unique<LevelWorkers>();
+    if (!workers->start(level_count, threads)) return true;
+    for (int level = 0; level < level_count; ++level) {
+      workers->state(level)->scale_fits_double = scale_fits_double;
+    }
+    g_workers = workers.release();
+    return true;
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
+}
 
 int fast_init(int level_count, int flags, double grid_scale) {
   RegionStore& store = g_region_store;
@@ -60,8 +94,20 @@ int fast_init(int level_count, int flags, double grid_scale) {
     delete state;
     return kStoreNoMemory;
   }
+  state->first_level = 0;
+  state->end_level = level_count;
   state->scale_fits_double = scale_fits_double(grid_scale);
-  g_fast = state;
+  const int threads = (flags & kStoreThreaded) ? std::min(contour_threads(), level_count) : 1;
+  if (threads > 1 && !start_workers(level_count, threads, state->scale_fits_double)) {
+    delete[] levels;
+    delete state;
+    return kStoreNoMemory;
+  }
+  if (g_workers != nullptr) {
+    delete state;
+  } else {
+    fast_state() = state;
+  }
   region_store_start(store, level_count, flags, grid_scale, levels);
   return 0;
 }
@@ -74,16 +120,39 @@ int fast_init(int level_count, int flags, double grid_scale) {
 // or finish fails at once.
 void give_up() {
   RegionStore& store = g_region_store;
-  for (int level = 0; level < store.level_count; ++level) store.levels[level] = nullptr;
-  for (FastRegion*& tail : g_fast->tails) tail = nullptr;
+  if (g_workers != nullptr) {
+    g_workers->abandon();
+    for (int level = 0; level < store.level_count; ++level) {
+      FastState* state = g_workers->state(level);
+      store.levels[level] = nullptr;
+      for (FastRegion*& tail : state->tails) tail = nullptr;
+      state->failed = true;
+    }
+  } else {
+    give_up_levels();
+  }
   clear_selected_records(store);
   store.selected_level = -1;
-  g_fast->failed = true;
+}
+
+// With workers, a piece is checked as add_piece would and queued.
+int queue_piece(int level, int n, const float* x, const float* y, const int* codes,
+                const float* values) {
+  RegionStore& store = g_region_store;
+  if (n < 3 || level < 0 || level >= store.level_count || !x || !y) return kStoreOutOfRange;
+  if (g_workers->failed()) {
+    give_up();
+    return kStoreNoMemory;
+  }
+  clear_selected_records(store);
+  g_workers->add(level, n, x, y, codes, values);
+  return 0;
 }
 
 int fast_add(int level, int n, const float* x, const float* y, const int* codes,
              const float* values) {
   try {
+    if (g_workers != nullptr) return queue_piece(level, n, x, y, codes, values);
     return add_piece(level, n, x, y, codes, values);
   } catch (const std::bad_alloc&) {
     give_up();
@@ -94,8 +163,13 @@ int fast_add(int level, int n, const float* x, const float* y, const int* codes,
 void fast_release() {
   RegionStore& store = g_region_store;
   if (!store.initialised) return;
-  delete g_fast;
-  g_fast = nullptr;
+  if (g_workers != nullptr) {
+    g_workers->stop();
+    delete g_workers;
+    g_workers = nullptr;
+  }
+  delete fast_state();
+  fast_state() = nullptr;
   delete[] store.levels;
   store = kEmptyRegionStore;
 }
@@ -103,6 +177,12 @@ void fast_release() {
 
 int fast_finish(int flags) {
   try {
+    if (g_workers != nullptr) {
+      if (!g_workers->failed()) clear_selected_records(g_region_store);
+      if (g_workers->finish(flags)) return 0;
+      give_up();
+      return kStoreNoMemory;
+    }
     return finish_store(flags);
   } catch (const std::bad_alloc&) {
     give_up();

@@ -23,6 +23,7 @@
 //                    with the ring labels and spike removal they need
 //   fast_finish.cpp  splitting and simplifying the regions
 //   fast_store.cpp   the engine's state and its entry points
+//   fast_levels.cpp  building the levels side by side on worker threads
 //
 // Every allocation of the engine, containers included, first asks
 // store_may_allocate (the allocation limit of the tests) and throws
@@ -402,7 +403,14 @@ struct Found {
 // A vertex that simplifying may remove, in the order of removal.
 using SimplifyEntry = std::tuple<float, uint64_t, FastVertex*>;  // significance, label, vertex
 
+// One state serves either every level (one thread) or a single level (the
+// levels built side by side, see fast_levels.cpp): then it has pools,
+// index and scratch of its own, its thread touches no other level and
+// nothing of the store beyond that level's list head.
 struct FastState {
+  int first_level = 0;                  // the levels this state serves
+  int end_level = 0;
+  bool one_level = false;               // a level of its own, on a worker thread
   VertexPool vertices;
   Pool<FastRing> rings;
   Pool<FastRegion> regions;
@@ -433,10 +441,16 @@ struct FastState {
   StoreVector<SimplifyEntry> entries;          // a long ring's removable vertices
 };
 
-/// The state of the one store while the fast engine serves it, else none.
-extern FastState* g_fast;
+/// The state the running thread works on while the fast engine serves the
+/// store: the one state, or on a worker thread the state of its level.
+/// (A thread-local inside an inline function: every file reaches it
+/// directly, with no call to an initialisation wrapper.)
+inline FastState*& fast_state() {
+  static thread_local FastState* state = nullptr;
+  return state;
+}
 
-inline bool indexed(const FastVertex* v) { return !g_fast->index_dropped && v->next_at != nullptr; }
+inline bool indexed(const FastVertex* v) { return !fast_state()->index_dropped && v->next_at != nullptr; }
 
 // Every vertex of `level` at the position of `w`: round w's circle when w is
 // in the index, else through a lookup.
@@ -445,7 +459,7 @@ inline void each_at(int level, FastVertex* w, Fn fn) {
   if (indexed(w)) {
     PositionIndex::round(w, fn);
   } else {
-    g_fast->index[level].each(w->v.x, w->v.y, fn);
+    fast_state()->index[level].each(w->v.x, w->v.y, fn);
   }
 }
 inline FastVertex* fv(RingVertex* v) { return reinterpret_cast<FastVertex*>(v); }
@@ -488,9 +502,9 @@ void ensure_index();
 void drop_index();
 
 inline void free_vertex(FastVertex* v) {
-  if (indexed(v) && !g_fast->index_frozen) g_fast->index[level_of(v->ring)].erase(v);
+  if (indexed(v) && !fast_state()->index_frozen) fast_state()->index[level_of(v->ring)].erase(v);
   v->ring = nullptr;
-  g_fast->vertices.give(v);
+  fast_state()->vertices.give(v);
 }
 
 // Moves every vertex of the circular run [from, to] to `ring`.
@@ -530,6 +544,13 @@ int add_piece(int level, int n, const float* x, const float* y, const int* codes
               const float* values);
 /// region_store_finish for the fast engine; throws std::bad_alloc (fast_finish.cpp).
 int finish_store(int flags);
+
+/// The nodes the running thread keeps for simplifying are given back at
+/// their next use (fast_finish.cpp).
+void fast_forget_nodes();
+
+/// Empties the state's level lists after memory ran out (fast_store.cpp).
+void give_up_levels();
 
 /// For tests: the multiplier of the position hash (0 restores the normal
 /// one). A poor one makes positions share hash bits and long probe runs.

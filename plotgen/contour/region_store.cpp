@@ -9,6 +9,7 @@
 // in the list position of the last region it touched.
 #include "region_store.h"
 
+#include <atomic>
 #include <climits>
 #include <unordered_set>
 
@@ -39,7 +40,9 @@ void clear_selected_records(RegionStore& store) {
 
 namespace {
 
-long g_allocations_left = -1;  // for tests; negative: no limit
+// For tests; negative: no limit. Worker threads of the fast engine count
+// against the same limit.
+std::atomic<long> g_allocations_left{-1};
 
 float from_grid(int grid, double scale) {
   return static_cast<float>(grid * (1.0 / scale));
@@ -363,16 +366,18 @@ void read_vertex(const RegionStore& store, const RingVertex* v, float* x, float*
 }  // namespace
 
 bool store_may_allocate() {
-  if (g_allocations_left < 0) return true;
-  if (g_allocations_left == 0) return false;
-  --g_allocations_left;
-  return true;
+  long left = g_allocations_left.load(std::memory_order_relaxed);
+  for (;;) {
+    if (left < 0) return true;
+    if (left == 0) return false;
+    if (g_allocations_left.compare_exchange_weak(left, left - 1, std::memory_order_relaxed)) {
+      return true;
+    }
+  }
 }
 
 long region_store_limit_allocations(long count) {
-  const long left = g_allocations_left;
-  g_allocations_left = count < 0 ? -1 : count;
-  return left;
+  return g_allocations_left.exchange(count < 0 ? -1 : count, std::memory_order_relaxed);
 }
 
 void ring_make_circular(Ring* ring) {

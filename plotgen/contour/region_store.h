@@ -33,8 +33,13 @@ constexpr int kStoreNothingSelected = -4;
 /// not give 0 on success).
 constexpr int kStoreExtremesFound = 1;
 
-/// Flag bit of region_store_init.
+/// Flag bits of region_store_init.
 constexpr int kStoreMergeOnAdd = 1;  // join a piece with its neighbours as it is added
+/// The levels may be built side by side on worker threads (contour_threads
+/// in contour_engine.h): pieces are then joined later than they are added,
+/// so the regions are read only after region_store_finish, and memory that
+/// runs out while joining is reported by a later add or by the finish.
+constexpr int kStoreThreaded = 2;
 
 /// Codes region_store_extremes gives on failure.
 constexpr int kNoExtremeCode = -999;

@@ -1,0 +1,68 @@
+// fast_levels.h — worker threads that build the levels of the fast engine
+// side by side (fast_levels.cpp).
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+struct FastState;
+
+/// For tests: the pieces of a level that are queued together (0: the
+/// normal count). Small batches make a level's pieces pass many workers.
+void fast_levels_set_batch(size_t pieces);
+
+class LevelWorkers {
+ public:
+  LevelWorkers();
+  LevelWorkers(const LevelWorkers&) = delete;
+  LevelWorkers& operator=(const LevelWorkers&) = delete;
+  ~LevelWorkers();
+
+  /// A state per level and `threads` workers; false when no thread could be
+  /// started. Throws std::bad_alloc.
+  bool start(int level_count, int threads);
+  /// Queues a piece of `level` (checked by the caller); may wait for room.
+  /// Throws std::bad_alloc.
+  void add(int level, int n, const float* x, const float* y, const int* codes,
+           const float* values);
+  /// Queues finishing of every level and waits until all are done; false
+  /// when memory ran out on a worker.
+  bool finish(int flags);
+  /// Memory ran out on a worker.
+  bool failed();
+  /// Drops the queued work and waits until no worker runs.
+  void abandon();
+  /// Drops the queued work and ends the workers.
+  void stop();
+  FastState* state(int level);
+
+ private:
+  struct Batch;
+  struct Level;
+  static constexpr int kMaxBatchCorners = 32;
+
+  void work();
+  int take_level();
+  void queue_open(Level& l);
+  void drop_work();
+  void wait_idle(std::unique_lock<std::mutex>& lock);
+  void run_batch(FastState* state, int level, const Batch& batch);
+  void run_finish(FastState* state, int flags);
+  void note_failure();
+
+  std::vector<Level> levels_;
+  std::vector<Batch> spare_;  // emptied batches, their memory kept
+  std::vector<std::thread> workers_;
+  std::mutex mutex_;
+  std::condition_variable work_ready_, room_;
+  size_t queued_ = 0;
+  size_t max_queued_ = 0;
+  int next_ = 0;
+  int finish_flags_ = 0;
+  bool stopping_ = false;
+  bool failed_ = false;
+};
