@@ -191,8 +191,8 @@ void compare(const test_sheet::Picture& a, const test_sheet::Picture& b, int* di
   }
 }
 
-// Disabled: hatched areas away from the sheet's top left tile stay empty in
-// the cairo outputs (PDF and PNG) of the example plots; not yet understood.
+// Disabled: on the example's plots the PDF (as pdftoppm draws it) and the
+// PNG still differ from the SVG by more than a few per cent.
 TEST(Plotconv, DISABLED_PdfAndPngLookLikeTheSvg) {
   // The test sheet with arcs, hatched areas with a hole and texts, and the
   // example's plots; the same pixels but for a few per cent of the ink.
@@ -225,6 +225,35 @@ TEST(Plotconv, DISABLED_PdfAndPngLookLikeTheSvg) {
       compare(svg, *other, &differing, &inked);
       EXPECT_GT(inked, 1000);
       EXPECT_LT(differing, inked * 0.04) << differing << " of " << inked << " inked pixels differ";
+    }
+  }
+}
+
+TEST(Plotconv, AHatchedAreaIsHatchedOnSheetsOfAnySize) {
+  // An area with a hole, hatched, on sheets whose millimetres fall on and off
+  // whole numbers: the band around the hole carries the hatching, the hole
+  // stays empty.
+  const double heights[] = {8.0, 40.2, 40.232964};
+  const std::string area =
+      "-setcoorsys -1\n-area / 1 10\n    4  0 ( / ( @1 2 2 ) #2 7 0 1 0 )\n"
+      "       0 ( / ( @2 8 2 ) #3 7 0 1 0 )\n       0 ( / ( @3 8 6 ) #4 7 0 1 0 )\n"
+      "       0 ( / ( @4 2 6 ) #1 7 0 1 0 )\n"
+      "    4  0 ( / ( @5 4 3 ) #6 7 0 1 0 )\n       0 ( / ( @6 6 3 ) #7 7 0 1 0 )\n"
+      "       0 ( / ( @7 6 5 ) #8 7 0 1 0 )\n       0 ( / ( @8 4 5 ) #5 7 0 1 0 )\n";
+  for (double height : heights) {
+    TempDir dir;
+    write_file(dir.file("hatch.plt"), plot_on_sheet(54.0, height, area));
+    for (const char* format : {"pdf", "png"}) {
+      SCOPED_TRACE(std::string(format) + " on a sheet " + std::to_string(height) + " cm high");
+      test_sheet::Picture picture;
+      std::string skip;
+      if (!picture_of(dir, "hatch.plt", format, 100, &picture, &skip)) {
+        if (!skip.empty()) std::cout << "[ note ] " << format << " not checked: " << skip << "\n";
+        continue;
+      }
+      // 1 x 3 cm left of the hole, some 4600 pixels: red lines 1 mm apart.
+      EXPECT_GT(picture.ink(2.2, 2.2, 3.8, 5.8), 1500);
+      EXPECT_EQ(picture.ink(4.2, 3.2, 5.8, 4.8), 0);
     }
   }
 }
