@@ -99,7 +99,13 @@ void CairoCanvas::fill_with_tile(cairo_t* cr, const HatchTile& tile) {
   cairo_clip(cr);
   for (double ty = std::floor(y1 / tile.size); ty * tile.size < y2; ++ty) {
     for (double tx = std::floor(x1 / tile.size); tx * tile.size < x2; ++tx) {
+      // Each tile's own edge cuts its lines, as the pattern's would: lines
+      // reaching into the next tile would be drawn twice there.
+      cairo_save(cr);
+      cairo_rectangle(cr, tx * tile.size, ty * tile.size, tile.size, tile.size);
+      cairo_clip(cr);
       draw_tile_lines(cr, tile, tx * tile.size, ty * tile.size);
+      cairo_restore(cr);
     }
   }
   cairo_restore(cr);
@@ -256,7 +262,13 @@ void CairoCanvas::paint_text(cairo_t* cr, const Text& text, const std::string* l
     cairo_text_extents(cr, utf8.c_str(), &extents);
     cairo_move_to(cr, 10 * t.dx - extents.x_advance * column / 2, -(baseline + 10 * t.dy));
     set_colour(cr, f.colour);
-    cairo_show_text(cr, utf8.c_str());
+    if (output_ == CairoOutput::kPdf) {
+      cairo_show_text(cr, utf8.c_str());
+    } else {
+      // As outlines: cairo 1.16 puts the glyphs of a picture on whole pixels.
+      cairo_text_path(cr, utf8.c_str());
+      cairo_fill(cr);
+    }
     cairo_restore(cr);
   }
 }

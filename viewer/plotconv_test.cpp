@@ -191,11 +191,12 @@ void compare(const test_sheet::Picture& a, const test_sheet::Picture& b, int* di
   }
 }
 
-// Disabled: on the example's plots the PDF (as pdftoppm draws it) and the
-// PNG still differ from the SVG by more than a few per cent.
-TEST(Plotconv, DISABLED_PdfAndPngLookLikeTheSvg) {
+TEST(Plotconv, APngLooksLikeTheSvg) {
   // The test sheet with arcs, hatched areas with a hole and texts, and the
-  // example's plots; the same pixels but for a few per cent of the ink.
+  // example's plots (hatched contour bands and their legend, a reinforcement
+  // plot); the same pixels but for a few per cent of the ink. The PDF is not
+  // compared: pdftoppm draws hatch lines thinner than a pixel a whole pixel
+  // wide, which darkens every filling.
   TempDir dir;
   make_example_plots(dir, "4097");
   write_file(dir.file("sheet.plt"),
@@ -211,16 +212,17 @@ TEST(Plotconv, DISABLED_PdfAndPngLookLikeTheSvg) {
                                    q("Stra\xE1" "e") + "\n" + q("Maxima") + "\n"));
   for (const char* name : {"sheet.plt", "POS1_MX.PLT", "POS1_ASU.PLT"}) {
     SCOPED_TRACE(name);
-    test_sheet::Picture svg, pdf, png;
+    test_sheet::Picture svg, png;
     std::string skip;
-    if (!picture_of(dir, name, "svg", 100, &svg, &skip) || !picture_of(dir, name, "pdf", 100, &pdf, &skip) ||
-        !picture_of(dir, name, "png", 100, &png, &skip)) {
+    if (!picture_of(dir, name, "svg", 100, &svg, &skip) || !picture_of(dir, name, "png", 100, &png, &skip)) {
       if (!skip.empty()) GTEST_SKIP() << skip;
       continue;
     }
-    for (const test_sheet::Picture* other : {&pdf, &png}) {
-      ASSERT_EQ(other->width, svg.width);
-      ASSERT_EQ(other->height, svg.height);
+    for (const test_sheet::Picture* other : {&png}) {
+      // rsvg-convert rounds the sheet's size up to whole pixels, the PNG to
+      // the nearest; both lay the sheet from the top left.
+      ASSERT_NEAR(other->width, svg.width, 1);
+      ASSERT_NEAR(other->height, svg.height, 1);
       int differing = 0, inked = 0;
       compare(svg, *other, &differing, &inked);
       EXPECT_GT(inked, 1000);
