@@ -4,7 +4,7 @@
 // r = (c²/4 + h²) / 2|h| (c the chord length) and its centre on the chord's
 // normal towards the bulge, at h − r·sign(h) from the chord's middle. Viewed
 // on the sheet, an arc that bulges to the left of its direction of travel
-// turns clockwise, which in the y-downward millimetres of the recording is
+// turns clockwise, which in the y-downward millimetres of the page is
 // the direction of growing angles (cairo_arc); the other side turns the
 // other way (cairo_arc_negative). That is the SVG canvas's sweep flag.
 #include "cairo_canvas.h"
@@ -32,9 +32,9 @@ cairo_status_t append_bytes(void* closure, const unsigned char* data, unsigned i
   return CAIRO_STATUS_SUCCESS;
 }
 
-// A recording surface of the sheet, in millimetres.
-CairoSurface sheet_recording(double width_mm, double height_mm) {
-  cairo_rectangle_t extents = {0, 0, width_mm, height_mm};
+// A recording surface of a square tile, in millimetres.
+CairoSurface tile_recording(double size_mm) {
+  cairo_rectangle_t extents = {0, 0, size_mm, size_mm};
   return CairoSurface(cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extents));
 }
 
@@ -56,16 +56,17 @@ void CairoCanvas::define_filling(int number, const std::vector<HatchSet>& sets) 
     fillings_[number] = nullptr;
     return;
   }
-  // For a PDF the tile is recorded as vectors and repeated by the pattern:
-  // one tiling pattern per filling, as the SVG has one <pattern>. cairo 1.16
-  // lays such a tile only once when it plays a recording into a picture, so
-  // a PNG draws the tile's lines itself, tile by tile (fill_with_tile).
+  // For a PDF the tile is recorded as vectors and repeated by the pattern,
+  // which the page then holds as one tiling pattern per filling, as the SVG
+  // has one <pattern>. A picture draws the tile's lines itself, tile by tile
+  // (fill_with_tile): cairo 1.16 would rasterise the whole tile for every
+  // area it fills.
   HatchTile tile = hatch_tile(sets);
   if (output_ == CairoOutput::kPng) {
     tiles_[number] = std::move(tile);
     return;
   }
-  CairoSurface surface = sheet_recording(tile.size, tile.size);
+  CairoSurface surface = tile_recording(tile.size);
   CairoContext cr(cairo_create(surface.get()));
   draw_tile_lines(cr.get(), tile, 0, 0);
   cr.reset();
@@ -98,7 +99,13 @@ void CairoCanvas::fill_with_tile(cairo_t* cr, const HatchTile& tile) {
   cairo_clip(cr);
   for (double ty = std::floor(y1 / tile.size); ty * tile.size < y2; ++ty) {
     for (double tx = std::floor(x1 / tile.size); tx * tile.size < x2; ++tx) {
+      // Each tile's own edge cuts its lines, as the pattern's would: lines
+      // reaching into the next tile would be drawn twice there.
+      cairo_save(cr);
+      cairo_rectangle(cr, tx * tile.size, ty * tile.size, tile.size, tile.size);
+      cairo_clip(cr);
       draw_tile_lines(cr, tile, tx * tile.size, ty * tile.size);
+      cairo_restore(cr);
     }
   }
   cairo_restore(cr);
@@ -109,24 +116,10 @@ void CairoCanvas::fill_with_tile(cairo_t* cr, const HatchTile& tile) {
 void CairoCanvas::add_layer(int number, const std::string& name_utf8, const std::string& description_utf8) {
   (void)name_utf8;
   (void)description_utf8;
-  // Unbounded: cairo 1.16 lays a repeated tile only once when it plays a
-  // bounded recording into a PDF.
-  Layer layer{number, CairoSurface(cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, nullptr)), nullptr};
-  layer.cr.reset(cairo_create(layer.recording.get()));
-  cairo_set_line_cap(layer.cr.get(), CAIRO_LINE_CAP_ROUND);
-  cairo_set_line_join(layer.cr.get(), CAIRO_LINE_JOIN_ROUND);
-  cairo_set_fill_rule(layer.cr.get(), CAIRO_FILL_RULE_EVEN_ODD);
-  cairo_select_font_face(layer.cr.get(), kTextFontFamily, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
-  // Glyph advances as the face defines them: the recording is in
-  // millimetres, where metrics rounded to whole units would be far off.
-  cairo_font_options_t* options = cairo_font_options_create();
-  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
-  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
-  cairo_set_font_options(layer.cr.get(), options);
-  cairo_font_options_destroy(options);
   layer_index_[number] = layers_.size();
-  layers_.push_back(std::move(layer));
+  layers_.push_back(Layer{number, {}, {}, {}, {}, {}});
   current_ = nullptr;  // the vector may have moved its elements
+  text_layer_ = nullptr;
 }
 
 bool CairoCanvas::select_layer(int number) {
@@ -136,13 +129,16 @@ bool CairoCanvas::select_layer(int number) {
   return true;
 }
 
-void CairoCanvas::append_segment(cairo_t* cr, const SheetSegment& s, bool* first) const {
+// A segment that starts where the last one ended goes on in the same
+// subpath. The pen's place is kept here rather than asked of cairo, which
+// holds points in fixed point: off a 1/256 mm grid its answer never matches,
+// and every segment would be a subpath of its own, enclosing nothing.
+void CairoCanvas::append_segment(cairo_t* cr, const SheetSegment& s, SheetPoint* pen_at, bool* first) const {
   SheetPoint a = to_mm(s.from);
   SheetPoint b = to_mm(s.to);
-  double x = 0, y = 0;
-  if (!*first) cairo_get_current_point(cr, &x, &y);
-  if (*first || x != a.x || y != a.y) cairo_move_to(cr, a.x, a.y);
+  if (*first || pen_at->x != a.x || pen_at->y != a.y) cairo_move_to(cr, a.x, a.y);
   *first = false;
+  *pen_at = b;
   double chord = std::hypot(b.x - a.x, b.y - a.y);
   double h = 10 * s.bulge;
   if (h == 0 || chord == 0) {
@@ -174,28 +170,58 @@ void CairoCanvas::stroke_with_pen(cairo_t* cr, int pen) const {
 
 void CairoCanvas::draw_line(const SheetSegment& segment) {
   if (current_ == nullptr) return;
-  cairo_t* cr = current_->cr.get();
-  bool first = true;
-  append_segment(cr, segment, &first);
-  stroke_with_pen(cr, segment.pen);
+  current_->elements.push_back(Element{Kind::kLine, 0, current_->segments.size(), 1, 0});
+  current_->segments.push_back(segment);
 }
 
 void CairoCanvas::draw_area(const std::vector<std::vector<SheetSegment>>& rings, int filling) {
   if (current_ == nullptr) return;
-  cairo_t* cr = current_->cr.get();
+  Layer& layer = *current_;
+  layer.elements.push_back(Element{Kind::kArea, filling, layer.ring_sizes.size(), rings.size(), layer.segments.size()});
+  for (const std::vector<SheetSegment>& ring : rings) {
+    layer.ring_sizes.push_back(ring.size());
+    layer.segments.insert(layer.segments.end(), ring.begin(), ring.end());
+  }
+}
+
+void CairoCanvas::begin_text(const TextPlacement& placement, long line_count) {
+  text_layer_ = nullptr;
+  if (current_ == nullptr || line_count <= 0) return;
+  current_->elements.push_back(Element{Kind::kText, 0, current_->texts.size(), 1, 0});
+  current_->texts.push_back(Text{placement, line_count, current_->lines.size(), 0});
+  text_layer_ = current_;
+}
+
+void CairoCanvas::text_line(const std::string& utf8) {
+  if (current_ == nullptr || current_ != text_layer_) return;
+  current_->lines.push_back(utf8);
+  ++current_->texts.back().lines;
+}
+
+void CairoCanvas::end_text() { text_layer_ = nullptr; }
+
+void CairoCanvas::paint_line(cairo_t* cr, const SheetSegment& segment) const {
+  SheetPoint at;
+  bool first = true;
+  append_segment(cr, segment, &at, &first);
+  stroke_with_pen(cr, segment.pen);
+}
+
+void CairoCanvas::paint_area(cairo_t* cr, const SheetSegment* segments, const size_t* ring_sizes, size_t rings,
+                             int filling) const {
   bool one_pen = true;
   int pen = -1;
-  for (const std::vector<SheetSegment>& ring : rings) {
+  const SheetSegment* s = segments;
+  for (size_t r = 0; r < rings; ++r) {
     bool first = true;
-    SheetPoint start, end;
-    for (const SheetSegment& s : ring) {
-      if (first) start = to_mm(s.from);
-      append_segment(cr, s, &first);
-      end = to_mm(s.to);
-      if (pen >= 0 && s.pen != pen) one_pen = false;
-      pen = s.pen;
+    SheetPoint start, at;
+    for (const SheetSegment* end = s + ring_sizes[r]; s != end; ++s) {
+      if (first) start = to_mm(s->from);
+      append_segment(cr, *s, &at, &first);
+      if (pen >= 0 && s->pen != pen) one_pen = false;
+      pen = s->pen;
     }
-    if (!first && end.x == start.x && end.y == start.y) cairo_close_path(cr);
+    if (!first && at.x == start.x && at.y == start.y) cairo_close_path(cr);
   }
   auto it = fillings_.find(filling);
   if (it != fillings_.end() && it->second != nullptr) {
@@ -209,46 +235,43 @@ void CairoCanvas::draw_area(const std::vector<std::vector<SheetSegment>>& rings,
     return;
   }
   cairo_new_path(cr);
-  for (const std::vector<SheetSegment>& ring : rings) {
-    for (const SheetSegment& s : ring) draw_line(s);
-  }
+  for (const SheetSegment* l = segments; l != s; ++l) paint_line(cr, *l);
 }
 
-void CairoCanvas::begin_text(const TextPlacement& placement, long line_count) {
-  text_ = placement;
-  text_lines_ = line_count;
-  text_line_ = 0;
-}
-
-void CairoCanvas::text_line(const std::string& utf8) {
-  if (current_ == nullptr || text_lines_ <= 0) return;
-  cairo_t* cr = current_->cr.get();
-  auto font = fonts_.find(text_.font);
-  Font f = font != fonts_.end() ? font->second : Font{text_.height, Rgb{}};
+void CairoCanvas::paint_text(cairo_t* cr, const Text& text, const std::string* lines) const {
+  const TextPlacement& t = text.placement;
+  auto font = fonts_.find(t.font);
+  Font f = font != fonts_.end() ? font->second : Font{t.height, Rgb{}};
   // Baselines as the SVG canvas places them: in the text's frame, y upward
   // from the reference point, the block of lines hangs from it (top row), is
   // centred on it (middle row) or stands on it (bottom row).
-  int row = (text_.reference - 1) / 3;
-  int column = (text_.reference - 1) % 3;
-  double block = text_.height + static_cast<double>(text_lines_ - 1) * text_.line_pitch;
+  int row = (t.reference - 1) / 3;
+  int column = (t.reference - 1) % 3;
+  double block = t.height + static_cast<double>(text.line_count - 1) * t.line_pitch;
   double top = row == 0 ? 0 : row == 1 ? block / 2 : block;
-  double baseline = top - text_.height - static_cast<double>(text_line_) * text_.line_pitch;
-  ++text_line_;
-  if (utf8.empty()) return;
-  cairo_save(cr);
-  SheetPoint at = to_mm(text_.at);
-  cairo_translate(cr, at.x, at.y);
-  if (text_.rotation != 0) cairo_rotate(cr, -text_.rotation * kPi / 180);
-  cairo_set_font_size(cr, f.height / kTextCapHeightPerEm);
-  cairo_text_extents_t extents;
-  cairo_text_extents(cr, utf8.c_str(), &extents);
-  cairo_move_to(cr, 10 * text_.dx - extents.x_advance * column / 2, -(baseline + 10 * text_.dy));
-  set_colour(cr, f.colour);
-  cairo_show_text(cr, utf8.c_str());
-  cairo_restore(cr);
+  SheetPoint at = to_mm(t.at);
+  for (size_t i = 0; i < text.lines; ++i) {
+    const std::string& utf8 = lines[i];
+    if (utf8.empty()) continue;
+    double baseline = top - t.height - static_cast<double>(i) * t.line_pitch;
+    cairo_save(cr);
+    cairo_translate(cr, at.x, at.y);
+    if (t.rotation != 0) cairo_rotate(cr, -t.rotation * kPi / 180);
+    cairo_set_font_size(cr, f.height / kTextCapHeightPerEm);
+    cairo_text_extents_t extents;
+    cairo_text_extents(cr, utf8.c_str(), &extents);
+    cairo_move_to(cr, 10 * t.dx - extents.x_advance * column / 2, -(baseline + 10 * t.dy));
+    set_colour(cr, f.colour);
+    if (output_ == CairoOutput::kPdf) {
+      cairo_show_text(cr, utf8.c_str());
+    } else {
+      // As outlines: cairo 1.16 puts the glyphs of a picture on whole pixels.
+      cairo_text_path(cr, utf8.c_str());
+      cairo_fill(cr);
+    }
+    cairo_restore(cr);
+  }
 }
-
-void CairoCanvas::end_text() { text_lines_ = 0; }
 
 void CairoCanvas::picture_size(double* width, double* height) const {
   *width = std::round(width_ / 2.54 * dpi_);
@@ -256,10 +279,6 @@ void CairoCanvas::picture_size(double* width, double* height) const {
 }
 
 std::string CairoCanvas::cannot_write() const {
-  for (const Layer& layer : layers_) {
-    cairo_status_t status = cairo_status(layer.cr.get());
-    if (status != CAIRO_STATUS_SUCCESS) return std::string("drawing failed: ") + cairo_status_to_string(status);
-  }
   if (output_ != CairoOutput::kPng) return std::string();
   double w = 0, h = 0;
   picture_size(&w, &h);
@@ -271,10 +290,33 @@ std::string CairoCanvas::cannot_write() const {
   return std::string();
 }
 
+// Draws the layers onto `cr`, which is set up in millimetres, y downward.
 void CairoCanvas::paint_layers(cairo_t* cr) const {
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+  cairo_select_font_face(cr, kTextFontFamily, CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
+  // Glyph advances as the face defines them: in millimetres, metrics rounded
+  // to whole units would be far off.
+  cairo_font_options_t* options = cairo_font_options_create();
+  cairo_font_options_set_hint_metrics(options, CAIRO_HINT_METRICS_OFF);
+  cairo_font_options_set_hint_style(options, CAIRO_HINT_STYLE_NONE);
+  cairo_set_font_options(cr, options);
+  cairo_font_options_destroy(options);
   for (const Layer& layer : layers_) {
-    cairo_set_source_surface(cr, layer.recording.get(), 0, 0);
-    cairo_paint(cr);
+    for (const Element& e : layer.elements) {
+      switch (e.kind) {
+        case Kind::kLine:
+          paint_line(cr, layer.segments[e.first]);
+          break;
+        case Kind::kArea:
+          paint_area(cr, layer.segments.data() + e.segment, layer.ring_sizes.data() + e.first, e.count, e.filling);
+          break;
+        case Kind::kText:
+          paint_text(cr, layer.texts[e.first], layer.lines.data() + layer.texts[e.first].first_line);
+          break;
+      }
+    }
   }
 }
 

@@ -5,12 +5,13 @@
 // paths, fillings as tiling patterns, texts as text that a reader can search
 // and copy. The PNG picture is the same drawing at a chosen resolution.
 //
-// Each layer records its elements in a cairo recording surface of its own
-// while the plot file switches back and forth between layers; write() plays
-// the layers in table order onto the page, as the SVG canvas writes its
-// groups, so both outputs paint in the same order. The geometry mirrors the
-// SVG canvas (millimetres, y downward): pens, hatch tiles (hatching.h) and
-// text placement are the same, and so is the typeface (text_font.h).
+// Each layer keeps its elements as they arrive (segments, areas with their
+// filling, texts with their placement) while the plot file switches back and
+// forth between layers; write() draws the layers in table order straight onto
+// the page, as the SVG canvas writes its groups, so both outputs paint in the
+// same order. The geometry mirrors the SVG canvas (millimetres, y downward):
+// pens, hatch tiles (hatching.h) and text placement are the same, and so is
+// the typeface (text_font.h).
 //
 // The output is made in memory and handed to the file in one piece, so a
 // failing cairo leaves nothing half written.
@@ -84,15 +85,37 @@ class CairoCanvas : public PlotCanvas {
     double height;  // mm, capital height
     Rgb colour;
   };
+  // A text and where its lines lie in Layer::lines.
+  struct Text {
+    TextPlacement placement;
+    long line_count;  // as announced: it places the block
+    size_t first_line, lines;
+  };
+  enum class Kind : unsigned char { kLine, kArea, kText };
+  // One element: a line is segments[first]; an area is the rings
+  // ring_sizes[first .. first + count) whose segments follow one another
+  // from `segment`; a text is texts[first].
+  struct Element {
+    Kind kind;
+    int filling;
+    size_t first, count, segment;
+  };
   struct Layer {
     int number;
-    CairoSurface recording;  // mm, y downward
-    CairoContext cr;
+    std::vector<Element> elements;
+    std::vector<SheetSegment> segments;
+    std::vector<size_t> ring_sizes;
+    std::vector<Text> texts;
+    std::vector<std::string> lines;  // UTF-8
   };
 
   SheetPoint to_mm(SheetPoint p) const { return SheetPoint{10 * p.x, 10 * (height_ - p.y)}; }
-  void append_segment(cairo_t* cr, const SheetSegment& s, bool* first) const;
+  void append_segment(cairo_t* cr, const SheetSegment& s, SheetPoint* pen_at, bool* first) const;
   void stroke_with_pen(cairo_t* cr, int pen) const;
+  void paint_line(cairo_t* cr, const SheetSegment& segment) const;
+  void paint_area(cairo_t* cr, const SheetSegment* segments, const size_t* ring_sizes, size_t rings,
+                  int filling) const;
+  void paint_text(cairo_t* cr, const Text& text, const std::string* lines) const;
   bool render_pdf(std::string* bytes) const;
   bool render_png(std::string* bytes) const;
   void paint_layers(cairo_t* cr) const;
@@ -110,7 +133,5 @@ class CairoCanvas : public PlotCanvas {
   std::vector<Layer> layers_;             // in table order
   std::map<int, size_t> layer_index_;
   Layer* current_ = nullptr;
-  // Text in progress.
-  TextPlacement text_;
-  long text_lines_ = 0, text_line_ = 0;
+  Layer* text_layer_ = nullptr;  // holds the text in progress as its last
 };

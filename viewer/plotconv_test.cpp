@@ -191,11 +191,12 @@ void compare(const test_sheet::Picture& a, const test_sheet::Picture& b, int* di
   }
 }
 
-// Disabled: hatched areas away from the sheet's top left tile stay empty in
-// the cairo outputs (PDF and PNG) of the example plots; not yet understood.
-TEST(Plotconv, DISABLED_PdfAndPngLookLikeTheSvg) {
+TEST(Plotconv, APngLooksLikeTheSvg) {
   // The test sheet with arcs, hatched areas with a hole and texts, and the
-  // example's plots; the same pixels but for a few per cent of the ink.
+  // example's plots (hatched contour bands and their legend, a reinforcement
+  // plot); the same pixels but for a few per cent of the ink. The PDF is not
+  // compared: pdftoppm draws hatch lines thinner than a pixel a whole pixel
+  // wide, which darkens every filling.
   TempDir dir;
   make_example_plots(dir, "4097");
   write_file(dir.file("sheet.plt"),
@@ -211,20 +212,50 @@ TEST(Plotconv, DISABLED_PdfAndPngLookLikeTheSvg) {
                                    q("Stra\xE1" "e") + "\n" + q("Maxima") + "\n"));
   for (const char* name : {"sheet.plt", "POS1_MX.PLT", "POS1_ASU.PLT"}) {
     SCOPED_TRACE(name);
-    test_sheet::Picture svg, pdf, png;
+    test_sheet::Picture svg, png;
     std::string skip;
-    if (!picture_of(dir, name, "svg", 100, &svg, &skip) || !picture_of(dir, name, "pdf", 100, &pdf, &skip) ||
-        !picture_of(dir, name, "png", 100, &png, &skip)) {
+    if (!picture_of(dir, name, "svg", 100, &svg, &skip) || !picture_of(dir, name, "png", 100, &png, &skip)) {
       if (!skip.empty()) GTEST_SKIP() << skip;
       continue;
     }
-    for (const test_sheet::Picture* other : {&pdf, &png}) {
-      ASSERT_EQ(other->width, svg.width);
-      ASSERT_EQ(other->height, svg.height);
+    for (const test_sheet::Picture* other : {&png}) {
+      // rsvg-convert rounds the sheet's size up to whole pixels, the PNG to
+      // the nearest; both lay the sheet from the top left.
+      ASSERT_NEAR(other->width, svg.width, 1);
+      ASSERT_NEAR(other->height, svg.height, 1);
       int differing = 0, inked = 0;
       compare(svg, *other, &differing, &inked);
       EXPECT_GT(inked, 1000);
       EXPECT_LT(differing, inked * 0.04) << differing << " of " << inked << " inked pixels differ";
+    }
+  }
+}
+
+TEST(Plotconv, AHatchedAreaIsHatchedOnSheetsOfAnySize) {
+  // An area with a hole, hatched, on sheets whose millimetres fall on and off
+  // whole numbers: the band around the hole carries the hatching, the hole
+  // stays empty.
+  const double heights[] = {8.0, 40.2, 40.232964};
+  const std::string area =
+      "-setcoorsys -1\n-area / 1 10\n    4  0 ( / ( @1 2 2 ) #2 7 0 1 0 )\n"
+      "       0 ( / ( @2 8 2 ) #3 7 0 1 0 )\n       0 ( / ( @3 8 6 ) #4 7 0 1 0 )\n"
+      "       0 ( / ( @4 2 6 ) #1 7 0 1 0 )\n"
+      "    4  0 ( / ( @5 4 3 ) #6 7 0 1 0 )\n       0 ( / ( @6 6 3 ) #7 7 0 1 0 )\n"
+      "       0 ( / ( @7 6 5 ) #8 7 0 1 0 )\n       0 ( / ( @8 4 5 ) #5 7 0 1 0 )\n";
+  for (double height : heights) {
+    TempDir dir;
+    write_file(dir.file("hatch.plt"), plot_on_sheet(54.0, height, area));
+    for (const char* format : {"pdf", "png"}) {
+      SCOPED_TRACE(std::string(format) + " on a sheet " + std::to_string(height) + " cm high");
+      test_sheet::Picture picture;
+      std::string skip;
+      if (!picture_of(dir, "hatch.plt", format, 100, &picture, &skip)) {
+        if (!skip.empty()) std::cout << "[ note ] " << format << " not checked: " << skip << "\n";
+        continue;
+      }
+      // 1 x 3 cm left of the hole, some 4600 pixels: red lines 1 mm apart.
+      EXPECT_GT(picture.ink(2.2, 2.2, 3.8, 5.8), 1500);
+      EXPECT_EQ(picture.ink(4.2, 3.2, 5.8, 4.8), 0);
     }
   }
 }
