@@ -120,6 +120,28 @@ bool render_pdf(const std::string& pdf_path, double sheet_height, Picture* pictu
   return load_png(pdf_path + ".png", sheet_height, dpi, picture, error);
 }
 
+Picture averaged(const Picture& fine, int factor) {
+  Picture coarse;
+  coarse.width = fine.width / factor;
+  coarse.height = fine.height / factor;
+  coarse.sheet_height = fine.sheet_height;
+  coarse.pixels_per_cm = fine.pixels_per_cm / factor;
+  coarse.rgba.assign(static_cast<size_t>(coarse.width) * coarse.height * 4, 0);
+  for (int py = 0; py < coarse.height; ++py) {
+    for (int px = 0; px < coarse.width; ++px) {
+      for (int k = 0; k < 4; ++k) {
+        int sum = 0;
+        for (int dy = 0; dy < factor; ++dy) {
+          for (int dx = 0; dx < factor; ++dx) sum += fine.pixel(px * factor + dx, py * factor + dy)[k];
+        }
+        coarse.rgba[(static_cast<size_t>(py) * coarse.width + px) * 4 + k] =
+            static_cast<uint8_t>((sum + factor * factor / 2) / (factor * factor));
+      }
+    }
+  }
+  return coarse;
+}
+
 bool load_png(const std::string& png_path, double sheet_height, int dpi, Picture* picture, std::string* error) {
   png_image image{};
   image.version = PNG_IMAGE_VERSION;

@@ -50,6 +50,11 @@ std::string find_program(const std::string& name);
 /// Full path of rsvg-convert on PATH, or empty.
 std::string rsvg_convert();
 
+/// `fine` with every square of factor × factor pixels averaged into one: a
+/// renderer that draws lines thinner than a pixel a whole pixel wide then
+/// leaves the tint a finer picture would show.
+Picture averaged(const Picture& fine, int factor);
+
 /// Loads a PNG picture made at `dpi` of a sheet `sheet_height` cm high.
 bool load_png(const std::string& png_path, double sheet_height, int dpi, Picture* picture, std::string* error);
 
