@@ -31,11 +31,11 @@ const ContourEngine* contour_engine();
 /// Call it only while no store is initialised.
 void use_contour_engine(const ContourEngine* engine);
 
-/// How many worker threads a store initialised with kStoreThreaded builds
-/// its levels on (the fast engine; the literal one stays on its caller's
-/// thread): the count set by use_contour_threads, else the one
-/// Q5_THREADS names, else the machine's cores. 1 builds them on the
-/// caller's thread.
+/// How many threads a store initialised with kStoreThreaded builds its
+/// levels on, the caller's thread included (the fast engine; the literal one
+/// stays on its caller's thread): the count set by use_contour_threads, else
+/// the one Q5_THREADS names, else the machine's cores. 1 builds them on the
+/// caller's thread alone.
 int contour_threads();
 /// Sets the thread count for the following stores; 0 goes back to the
 /// default. Call it only while no store is initialised.

@@ -129,7 +129,7 @@ inline Region* put_region(int level, const std::vector<std::vector<TestVertex>>&
     RingVertex* last = nullptr;
     for (const TestVertex& c : corners) {
       RingVertex* v = new RingVertex();
-      *v = {c.x, c.y, c.code, c.value, 0.0f, last, nullptr};
+      *v = {c.x, c.y, c.code, c.value, 0.0f, 0, last, nullptr};
       (last ? last->next : ring->first) = v;
       last = v;
       ++ring->vertex_count;

@@ -12,14 +12,15 @@ uint64_t g_hash_multiplier = kHashMultiplier;
 
 void PositionIndex::erase(FastVertex* v) {
     size_t i = find(v->v.x, v->v.y);
-    if (i == kNone || v->next_at == nullptr) return;
-    if (v->next_at != v) {
-      unlink(v)->next_at = v->next_at;
-      if (slots_[i].number == pool_->number(v)) slots_[i].number = pool_->number(v->next_at);
-      v->next_at = nullptr;
+    if (i == kNone || v->v.link == 0) return;
+    const uint32_t number = pool_->number(v);
+    if (v->v.link != number) {
+      unlink(v, number)->v.link = v->v.link;
+      if (slots_[i].number == number) slots_[i].number = v->v.link;
+      v->v.link = 0;
       return;
     }
-    v->next_at = nullptr;  // the last one there: the slot goes
+    v->v.link = 0;  // the last one there: the slot goes
     --count_;
     size_t j = i;
     slots_[i].number = 0;
@@ -38,15 +39,16 @@ void PositionIndex::erase(FastVertex* v) {
 
 void PositionIndex::replace(FastVertex* from, FastVertex* to) {
     const size_t i = find(from->v.x, from->v.y);
-    if (i == kNone || from->next_at == nullptr) return;
-    if (from->next_at == from) {
-      to->next_at = to;
+    if (i == kNone || from->v.link == 0) return;
+    const uint32_t number_from = pool_->number(from), number_to = pool_->number(to);
+    if (from->v.link == number_from) {
+      to->v.link = number_to;
     } else {
-      unlink(from)->next_at = to;
-      to->next_at = from->next_at;
+      unlink(from, number_from)->v.link = number_to;
+      to->v.link = from->v.link;
     }
-    if (slots_[i].number == pool_->number(from)) slots_[i].number = pool_->number(to);
-    from->next_at = nullptr;
+    if (slots_[i].number == number_from) slots_[i].number = number_to;
+    from->v.link = 0;
   }
 
 void PositionIndex::grow() {

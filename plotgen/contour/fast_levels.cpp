@@ -10,9 +10,13 @@
 // queue. A level is worked on by one worker at a time, its batches in the
 // order they were queued, so every level sees its pieces in the order they
 // were added. Finishing is one more task at the end of each level's queue;
-// the adding thread waits for all of them, then reads the regions out as
-// always. Queued batches are few: reading waits for the workers rather than
-// holding the data of the whole plot.
+// the adding thread takes its share of them and waits for the rest, then
+// reads the regions out as always. The adding thread counts as one of the
+// threads: with N threads there are N - 1 workers, and where the queue is
+// full the adding thread builds a batch itself instead of waiting (two
+// workers beside a busy reader would only take turns on two cores). Queued
+// batches are few: reading waits for the workers, or works with them,
+// rather than holding the data of the whole plot.
 //
 // Memory that runs out on a worker empties that level and marks the store
 // failed; the adding thread sees it at its next add or at finishing and
@@ -63,6 +67,7 @@ LevelWorkers::LevelWorkers() = default;
 LevelWorkers::~LevelWorkers() { stop(); }
 
 bool LevelWorkers::start(int level_count, int threads) {
+  const int workers = threads - 1;  // the adding thread is one of the threads
   levels_.resize(static_cast<size_t>(level_count));
   for (int level = 0; level < level_count; ++level) {
     auto state = std::make_unique<FastState>();
@@ -76,7 +81,7 @@ bool LevelWorkers::start(int level_count, int threads) {
   }
   max_queued_ = 4 * static_cast<size_t>(threads) + 4;
   try {
-    for (int t = 0; t < threads; ++t) workers_.emplace_back(&LevelWorkers::work, this);
+    for (int t = 0; t < workers; ++t) workers_.emplace_back(&LevelWorkers::work, this);
   } catch (const std::system_error&) {
     if (workers_.empty()) return false;  // the caller builds on its own thread
   }
@@ -114,7 +119,10 @@ void LevelWorkers::add(int level, int n, const float* x, const float* y, const i
   }
   if (l.open.counts.size() < g_batch_pieces.load(std::memory_order_relaxed)) return;
   std::unique_lock<std::mutex> lock(mutex_);
-  room_.wait(lock, [this] { return queued_ < max_queued_ || failed_; });
+  // Rather than wait for room, the adding thread builds a level itself.
+  while (queued_ >= max_queued_ && !failed_) {
+    if (!run_one(lock)) room_.wait(lock);
+  }
   queue_open(l);
 }
 
@@ -138,6 +146,9 @@ bool LevelWorkers::finish(int flags) {
     l.finish_due = true;
   }
   work_ready_.notify_all();
+  // The adding thread finishes levels too, then waits for the last ones.
+  while (run_one(lock)) {
+  }
   wait_idle(lock);
   return !failed_;
 }
@@ -174,34 +185,37 @@ int LevelWorkers::take_level() {
 void LevelWorkers::work() {
   std::unique_lock<std::mutex> lock(mutex_);
   for (;;) {
-    const int level = take_level();
-    if (level < 0) {
-      if (stopping_) return;
-      work_ready_.wait(lock);
-      continue;
-    }
-    Level& l = levels_[static_cast<size_t>(level)];
-    l.busy = true;
-    if (!l.queue.empty()) {
-      Batch batch = std::move(l.queue.front());
-      l.queue.pop_front();
-      --queued_;
-      room_.notify_all();
-      lock.unlock();
-      run_batch(l.state.get(), level, batch);
-      batch.clear();
-      lock.lock();
-      spare_.push_back(std::move(batch));
-    } else {
-      l.finish_due = false;
-      const int flags = finish_flags_;
-      lock.unlock();
-      run_finish(l.state.get(), flags);
-      lock.lock();
-    }
-    l.busy = false;
-    room_.notify_all();
+    if (run_one(lock)) continue;
+    if (stopping_) return;
+    work_ready_.wait(lock);
   }
+}
+
+bool LevelWorkers::run_one(std::unique_lock<std::mutex>& lock) {
+  const int level = take_level();
+  if (level < 0) return false;
+  Level& l = levels_[static_cast<size_t>(level)];
+  l.busy = true;
+  if (!l.queue.empty()) {
+    Batch batch = std::move(l.queue.front());
+    l.queue.pop_front();
+    --queued_;
+    room_.notify_all();
+    lock.unlock();
+    run_batch(l.state.get(), level, batch);
+    batch.clear();
+    lock.lock();
+    spare_.push_back(std::move(batch));
+  } else {
+    l.finish_due = false;
+    const int flags = finish_flags_;
+    lock.unlock();
+    run_finish(l.state.get(), flags);
+    lock.lock();
+  }
+  l.busy = false;
+  room_.notify_all();
+  return true;
 }
 
 void LevelWorkers::run_batch(FastState* state, int level, const Batch& batch) {

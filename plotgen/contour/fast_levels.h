@@ -22,8 +22,9 @@ class LevelWorkers {
   LevelWorkers& operator=(const LevelWorkers&) = delete;
   ~LevelWorkers();
 
-  /// A state per level and `threads` workers; false when no thread could be
-  /// started. Throws std::bad_alloc.
+  /// A state per level and `threads` - 1 workers (the adding thread is the
+  /// last of the `threads`, see fast_levels.cpp); false when no thread
+  /// could be started. Throws std::bad_alloc.
   bool start(int level_count, int threads);
   /// Queues a piece of `level` (checked by the caller); may wait for room.
   /// Throws std::bad_alloc.
@@ -46,6 +47,7 @@ class LevelWorkers {
   static constexpr int kMaxBatchCorners = 32;
 
   void work();
+  bool run_one(std::unique_lock<std::mutex>& lock);
   int take_level();
   void queue_open(Level& l);
   void drop_work();

@@ -429,7 +429,7 @@ FastVertex* new_vertex(const Corner& c, FastRing* ring) {
   v->v.code = c.code;
   v->v.value = c.value;
   v->ring = ring;
-  v->next_at = nullptr;  // not indexed
+  v->v.link = 0;  // not indexed
   return v;
 }
 

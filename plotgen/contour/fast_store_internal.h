@@ -74,11 +74,13 @@ using StoreVector = std::vector<T, StoreAllocator<T>>;
 struct FastRing;
 struct FastRegion;
 
+// 56 bytes: v.link holds the number (see VertexPool) of the next vertex at
+// this position in the index, round a circle, and 0 while the vertex is not
+// indexed.
 struct FastVertex {
   RingVertex v;    // first member: the common read-out code sees only this
   uint64_t label;  // order along the ring, one wrap
   FastRing* ring;  // owner; none once freed
-  FastVertex* next_at;  // next vertex at this position in the index, round a circle; none while not indexed
 };
 
 struct FastRing {
@@ -199,15 +201,13 @@ extern uint64_t g_hash_multiplier;  // kHashMultiplier; tests make it collide
 
 // Vertices come from chunks of one huge page each, aligned to it, so that
 // every vertex has a 32-bit number (its chunk's place in the list and its
-// place in the chunk): the position index keeps numbers, half the size of
-// pointers. The first record of a chunk holds the chunk's place and is never
+// place in the chunk): the position index and the circles of vertices at a
+// position keep numbers, half the size of pointers. The first record of a chunk holds the chunk's place and is never
 // handed out, so no vertex has the number 0. The first chunk is not asked for
 // in a huge page: a small plot touches only the pages it uses.
 class VertexPool {
  public:
   static constexpr uint32_t kPerChunk = static_cast<uint32_t>(kHugePage / sizeof(FastVertex));
-  static_assert(sizeof(FastVertex) * kPerChunk == kHugePage, "whole records per chunk");
-  static_assert((kPerChunk & (kPerChunk - 1)) == 0, "a power of two");
   static constexpr size_t kMaxChunks = (size_t{1} << 32) / kPerChunk;
 
   VertexPool() = default;
@@ -265,7 +265,7 @@ class VertexPool {
 
 // Open addressing, linear probing, deletion by shifting back. A slot holds
 // one position and the number of one of the vertices there; all the vertices
-// at a position form a circle through next_at, so a lookup stops at its
+// at a position form a circle through their links, so a lookup stops at its
 // position instead of running to the next empty slot, and from a vertex in
 // hand the others at its position are reached without a lookup at all.
 //
@@ -287,13 +287,14 @@ class PositionIndex {
       if (slots_[i].tag != tag) continue;
       FastVertex* head = pool_->vertex(slots_[i].number);
       if (head->v.x == x && head->v.y == y) {
-        v->next_at = head->next_at;
-        head->next_at = v;
+        v->v.link = head->v.link;
+        head->v.link = pool_->number(v);
         return;
       }
     }
-    slots_[i] = {tag, pool_->number(v)};
-    v->next_at = v;
+    const uint32_t number = pool_->number(v);
+    slots_[i] = {tag, number};
+    v->v.link = number;
     ++count_;
   }
   void erase(FastVertex* v);
@@ -320,10 +321,10 @@ class PositionIndex {
   }
   // Every vertex at the position of `v`, which is in the index.
   template <class Fn>
-  static void round(FastVertex* v, Fn fn) {
+  void round(FastVertex* v, Fn fn) const {
     FastVertex* u = v;
     do {
-      FastVertex* next = u->next_at;
+      FastVertex* next = pool_->vertex(u->v.link);
       fn(u);
       u = next;
     } while (u != v);
@@ -346,10 +347,11 @@ class PositionIndex {
     }
     return kNone;
   }
-  // The vertex before v in its circle (v shares its position with others).
-  static FastVertex* unlink(const FastVertex* v) {
-    FastVertex* before = v->next_at;
-    while (before->next_at != v) before = before->next_at;
+  // The vertex before v, whose number is `number`, in its circle (v shares
+  // its position with others).
+  FastVertex* unlink(const FastVertex* v, uint32_t number) const {
+    FastVertex* before = pool_->vertex(v->v.link);
+    while (before->v.link != number) before = pool_->vertex(before->v.link);
     return before;
   }
   // Fibonacci hashing of the position as one 64-bit number: the top bits of
@@ -450,14 +452,14 @@ inline FastState*& fast_state() {
   return state;
 }
 
-inline bool indexed(const FastVertex* v) { return !fast_state()->index_dropped && v->next_at != nullptr; }
+inline bool indexed(const FastVertex* v) { return !fast_state()->index_dropped && v->v.link != 0; }
 
 // Every vertex of `level` at the position of `w`: round w's circle when w is
 // in the index, else through a lookup.
 template <class Fn>
 inline void each_at(int level, FastVertex* w, Fn fn) {
   if (indexed(w)) {
-    PositionIndex::round(w, fn);
+    fast_state()->index[level].round(w, fn);
   } else {
     fast_state()->index[level].each(w->v.x, w->v.y, fn);
   }

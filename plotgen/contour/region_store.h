@@ -24,6 +24,8 @@
 // kStoreNoMemory.
 #pragma once
 
+#include <cstdint>
+
 constexpr int kStoreNotInitialised = -1;
 constexpr int kStoreAlreadyInitialised = kStoreNotInitialised;  // region_store_init only
 constexpr int kStoreOutOfRange = -2;
@@ -50,6 +52,7 @@ struct RingVertex {
   int code;            // index of the limit the vertex lies on, −1 on none
   float value;         // field value at the vertex
   float significance;  // grid units; meaningful only while simplifying
+  uint32_t link;       // the engine's own (it fills what would be padding)
   RingVertex* previous;  // none at the first vertex while the ring is stored
   RingVertex* next;      // none at the last vertex while the ring is stored
 };

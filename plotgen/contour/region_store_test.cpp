@@ -492,7 +492,7 @@ TEST(RemoveSpikes, RemovesEverySpikeAndReturnsTheLastRemovalPoint) {
     Ring ring{};
     RingVertex* last = nullptr;
     for (const GridPoint& p : c.ring) {
-      RingVertex* v = new RingVertex{p.x, p.y, -1, 0.0f, 0.0f, last, nullptr};
+      RingVertex* v = new RingVertex{p.x, p.y, -1, 0.0f, 0.0f, 0, last, nullptr};
       (last ? last->next : ring.first) = v;
       last = v;
     }
