@@ -24,6 +24,8 @@
 #include <cstdarg>
 #include <cstring>
 
+#include "text_font.h"
+
 namespace {
 
 // Handles of the fixed objects.
@@ -59,9 +61,6 @@ enum FixedHandle : unsigned {
 };
 
 constexpr double kMinArcRatio = 1e-9;  // bulges this flat are straight segments
-// The sheet's texts are laid out for a narrow face (Arial Narrow's widths);
-// every CAD program has Arial, whose characters are wider by about this much.
-constexpr double kTextWidthFactor = 0.82;
 
 // Lineweights a DXF file may name, 1/100 mm.
 const int kLineweights[] = {0,  5,  9,  13, 15, 18, 20,  25,  30,  35,  40,  50,
@@ -486,7 +485,7 @@ void DxfCanvas::text_line(const std::string& utf8) {
   put_real(entities_, 40, model_length(text_.height / 10));
   put(entities_, 1, value);
   if (text_.rotation != 0) put_real(entities_, 50, text_.rotation);
-  put_real(entities_, 41, kTextWidthFactor);
+  put_real(entities_, 41, kArialNarrowing);
   put(entities_, 7, "Standard");
   if (column != 0) {
     put_int(entities_, 72, column);  // 1 centred, 2 right
@@ -687,7 +686,7 @@ std::string DxfCanvas::head(unsigned handle_seed) const {
   put(h, 2, "Standard");
   put_int(h, 70, 0);
   put_real(h, 40, 0);
-  put_real(h, 41, kTextWidthFactor);
+  put_real(h, 41, kArialNarrowing);
   put_real(h, 50, 0);
   put_int(h, 71, 0);
   put_real(h, 42, 2.5);

@@ -15,3 +15,7 @@ constexpr const char kTextFontFamily[] = "Liberation Sans Narrow";
 constexpr const char kSvgTextFontFamily[] = "'Liberation Sans Narrow','Arial Narrow',sans-serif";
 /// Capital height of that face, in em (1409 of 2048 units).
 constexpr double kTextCapHeightPerEm = 1409.0 / 2048.0;
+/// Arial squeezed to this width has about the narrow face's widths: CAD
+/// programs draw texts in fonts they know by file name, and every one of
+/// them has Arial, not always the narrow face.
+constexpr double kArialNarrowing = 0.82;
