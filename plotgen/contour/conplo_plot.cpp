@@ -211,7 +211,9 @@ void write_region(int level, int ring_count) {
   close_group();
 }
 
-// Filled regions, level by level. Returns 1 when the user cancelled.
+// Filled regions, level by level; a written level's rings go back at once
+// (the extremes marked later need only the regions). Returns 1 when the
+// user cancelled.
 int write_regions(const PlotJob& job) {
   set_layer(0);
   for (int level = 0; level < kConploLevels; ++level) {
@@ -220,6 +222,7 @@ int write_regions(const PlotJob& job) {
       if (plot_cancel_requested(job) != 0) return 1;
       write_region(level, region_store_select_region(r));
     }
+    region_store_release_rings(level);
   }
   return 0;
 }
@@ -236,7 +239,8 @@ void write_ring_runs(const std::vector<RunVertex>& ring, int level) {
   }
 }
 
-// Labelled borders, level by level. Returns 1 when the user cancelled.
+// Labelled borders, level by level, each level's rings given back once
+// written. Returns 1 when the user cancelled.
 int write_borders(const PlotJob& job) {
   set_layer(0);
   for (int level = 0; level < kConploLevels; ++level) {
@@ -251,6 +255,7 @@ int write_borders(const PlotJob& job) {
       }
     }
     close_group();
+    region_store_release_rings(level);
   }
   return 0;
 }

@@ -9,8 +9,12 @@
 #include "region_store.h"
 #include "region_store_internal.h"
 
-const ContourEngine kLiteralEngine = {"literal", literal_store_init, literal_store_add,
-                                      literal_store_finish, literal_store_release};
+const ContourEngine kLiteralEngine = {"literal",
+                                      literal_store_init,
+                                      literal_store_add,
+                                      literal_store_finish,
+                                      literal_store_release,
+                                      literal_store_release_rings};
 
 namespace {
 
@@ -80,4 +84,14 @@ void region_store_release() {
   forget_region_cache();
   g_serving->release();
   g_serving = nullptr;
+}
+
+int region_store_release_rings(int level) {
+  RegionStore& store = g_region_store;
+  if (!store.initialised || g_serving == nullptr) return kStoreNotInitialised;
+  if (level < 0 || level >= store.level_count) return kStoreOutOfRange;
+  forget_region_cache();
+  clear_selected_records(store);
+  g_serving->release_rings(level);
+  return 0;
 }

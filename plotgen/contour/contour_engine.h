@@ -19,6 +19,7 @@ struct ContourEngine {
              const float* values);
   int (*finish)(int flags);
   void (*release)();
+  void (*release_rings)(int level);  // see region_store_release_rings
 };
 
 extern const ContourEngine kLiteralEngine;

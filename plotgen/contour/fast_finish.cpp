@@ -544,7 +544,6 @@ int finish_store(int flags) {
   RegionStore& store = g_region_store;
   if (!store.initialised) return kStoreNotInitialised;
   if (fast_state()->failed) return kStoreNoMemory;
-  if (!fast_state()->one_level) clear_selected_records(store);
   ensure_index();
   fast_state()->index_frozen = true;
   const double tolerance = store.grid_scale * 0.001;

@@ -55,7 +55,7 @@ struct LevelWorkers::Batch {
 };
 
 struct LevelWorkers::Level {
-  std::unique_ptr<FastState> state;
+  FastState* state = nullptr;  // owned by the store
   std::deque<Batch> queue;
   Batch open;
   bool busy = false;         // a worker has it
@@ -66,19 +66,10 @@ LevelWorkers::LevelWorkers() = default;
 
 LevelWorkers::~LevelWorkers() { stop(); }
 
-bool LevelWorkers::start(int level_count, int threads) {
+bool LevelWorkers::start(const std::vector<FastState*>& states, int threads) {
   const int workers = threads - 1;  // the adding thread is one of the threads
-  levels_.resize(static_cast<size_t>(level_count));
-  for (int level = 0; level < level_count; ++level) {
-    auto state = std::make_unique<FastState>();
-    state->first_level = level;
-    state->end_level = level + 1;
-    state->one_level = true;
-    state->index.reserve(static_cast<size_t>(level_count));
-    for (int l = 0; l < level_count; ++l) state->index.emplace_back(&state->vertices);
-    state->tails.assign(static_cast<size_t>(level_count), nullptr);
-    levels_[static_cast<size_t>(level)].state = std::move(state);
-  }
+  levels_.resize(states.size());
+  for (size_t level = 0; level < states.size(); ++level) levels_[level].state = states[level];
   max_queued_ = 4 * static_cast<size_t>(threads) + 4;
   try {
     for (int t = 0; t < workers; ++t) workers_.emplace_back(&LevelWorkers::work, this);
@@ -99,7 +90,18 @@ void LevelWorkers::stop() {
   workers_.clear();
 }
 
-FastState* LevelWorkers::state(int level) { return levels_[static_cast<size_t>(level)].state.get(); }
+void LevelWorkers::settle(int level) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  queue_open(levels_[static_cast<size_t>(level)]);
+  while (!level_idle(level)) {
+    if (!run_one(lock)) room_.wait(lock);
+  }
+}
+
+bool LevelWorkers::level_idle(int level) const {
+  const Level& l = levels_[static_cast<size_t>(level)];
+  return !l.busy && l.queue.empty() && !l.finish_due;
+}
 
 void LevelWorkers::drop_work() {
   for (Level& l : levels_) {
@@ -161,9 +163,10 @@ void LevelWorkers::abandon() {
 
 void LevelWorkers::wait_idle(std::unique_lock<std::mutex>& lock) {
   room_.wait(lock, [this] {
-    return std::none_of(levels_.begin(), levels_.end(), [](const Level& l) {
-      return l.busy || !l.queue.empty() || l.finish_due;
-    });
+    for (int level = 0; level < static_cast<int>(levels_.size()); ++level) {
+      if (!level_idle(level)) return false;
+    }
+    return true;
   });
 }
 
@@ -202,7 +205,7 @@ bool LevelWorkers::run_one(std::unique_lock<std::mutex>& lock) {
     --queued_;
     room_.notify_all();
     lock.unlock();
-    run_batch(l.state.get(), level, batch);
+    run_batch(l.state, level, batch);
     batch.clear();
     lock.lock();
     spare_.push_back(std::move(batch));
@@ -210,7 +213,7 @@ bool LevelWorkers::run_one(std::unique_lock<std::mutex>& lock) {
     l.finish_due = false;
     const int flags = finish_flags_;
     lock.unlock();
-    run_finish(l.state.get(), flags);
+    run_finish(l.state, flags);
     lock.lock();
   }
   l.busy = false;

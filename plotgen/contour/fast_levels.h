@@ -22,10 +22,10 @@ class LevelWorkers {
   LevelWorkers& operator=(const LevelWorkers&) = delete;
   ~LevelWorkers();
 
-  /// A state per level and `threads` - 1 workers (the adding thread is the
-  /// last of the `threads`, see fast_levels.cpp); false when no thread
-  /// could be started. Throws std::bad_alloc.
-  bool start(int level_count, int threads);
+  /// `threads` - 1 workers (the adding thread is the last of the `threads`,
+  /// see fast_levels.cpp) for the levels of `states`, one state per level;
+  /// false when no thread could be started. Throws std::bad_alloc.
+  bool start(const std::vector<FastState*>& states, int threads);
   /// Queues a piece of `level` (checked by the caller); may wait for room.
   /// Throws std::bad_alloc.
   void add(int level, int n, const float* x, const float* y, const int* codes,
@@ -39,7 +39,9 @@ class LevelWorkers {
   void abandon();
   /// Drops the queued work and ends the workers.
   void stop();
-  FastState* state(int level);
+  /// Builds what is queued or still open for `level` and waits until no
+  /// worker has the level; its records may then be freed.
+  void settle(int level);
 
  private:
   struct Batch;
@@ -48,6 +50,7 @@ class LevelWorkers {
 
   void work();
   bool run_one(std::unique_lock<std::mutex>& lock);
+  bool level_idle(int level) const;
   int take_level();
   void queue_open(Level& l);
   void drop_work();

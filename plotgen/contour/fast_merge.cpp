@@ -507,7 +507,6 @@ int add_piece(int level, int n, const float* x, const float* y, const int* codes
   if (!store.initialised) return kStoreNotInitialised;
   if (n < 3 || level < 0 || level >= store.level_count || !x || !y) return kStoreOutOfRange;
   if (fast_state()->failed) return kStoreNoMemory;
-  if (!fast_state()->one_level) clear_selected_records(store);
   ensure_index();
 
   // A banded piece has at most five corners: those stay on the stack.

@@ -33,9 +33,16 @@
 
 namespace {
 
-// The workers while the levels are built side by side, else none; then the
-// thread that adds has no state of its own.
+// Every level has a state of its own (pools, index, scratch): a piece joins
+// only regions of its level, so the levels can be built on any thread, and a
+// level's memory can be given back as soon as it is written. Without
+// workers the calling thread switches to the level of each call.
+std::vector<std::unique_ptr<FastState>> g_states;
+
+// The workers while the levels are built side by side, else none.
 LevelWorkers* g_workers = nullptr;
+
+FastState* level_state(int level) { return g_states[static_cast<size_t>(level)].get(); }
 
 }  // namespace
 
@@ -58,20 +65,44 @@ void free_ring_record(FastRing* ring) {
 
 namespace {
 
+// The state of every level; false when memory ran out (the states made so
+// far stay in g_states for release).
+bool make_states(int level_count, double grid_scale) {
+  g_states.reserve(static_cast<size_t>(level_count));
+  for (int level = 0; level < level_count; ++level) {
+    if (!store_may_allocate()) return false;
+    auto state = std::make_unique<FastState>();
+    state->first_level = level;
+    state->end_level = level + 1;
+    state->scale_fits_double = scale_fits_double(grid_scale);
+    state->index.reserve(static_cast<size_t>(level_count));
+    for (int l = 0; l < level_count; ++l) state->index.emplace_back(&state->vertices);
+    state->tails.assign(static_cast<size_t>(level_count), nullptr);
+    g_states.push_back(std::move(state));
+  }
+  return true;
+}
+
 // Starts the workers; false when memory ran out. Without a thread to start,
 // the store is built on the calling thread.
-bool start_workers(int level_count, int threads, bool scale_fits_double) {
-  try {
-    auto workers = std::make_unique<LevelWorkers>();
-    if (!workers->start(level_count, threads)) return true;
-    for (int level = 0; level < level_count; ++level) {
-      workers->state(level)->scale_fits_double = scale_fits_double;
-    }
-    g_workers = workers.release();
-    return true;
-  } catch (const std::bad_alloc&) {
-    return false;
+bool start_workers(int threads) {
+  auto workers = std::make_unique<LevelWorkers>();
+  std::vector<FastState*> states;
+  for (const auto& state : g_states) states.push_back(state.get());
+  if (!workers->start(states, threads)) return true;
+  g_workers = workers.release();
+  return true;
+}
+
+void drop_states() {
+  if (g_workers != nullptr) {
+    g_workers->stop();
+    delete g_workers;
+    g_workers = nullptr;
   }
+  fast_state() = nullptr;
+  g_states.clear();
+  g_states.shrink_to_fit();
 }
 
 int fast_init(int level_count, int flags, double grid_scale) {
@@ -79,34 +110,14 @@ int fast_init(int level_count, int flags, double grid_scale) {
   if (store.initialised) return kStoreAlreadyInitialised;
   if (level_count <= 0 || grid_scale == 0.0) return kStoreOutOfRange;
   Region** levels = store_may_allocate() ? new (std::nothrow) Region*[level_count]() : nullptr;
-  FastState* state = levels && store_may_allocate() ? new (std::nothrow) FastState : nullptr;
-  if (!levels || !state) {
-    delete[] levels;
-    delete state;
-    return kStoreNoMemory;
-  }
   try {
-    state->index.reserve(static_cast<size_t>(level_count));
-    for (int level = 0; level < level_count; ++level) state->index.emplace_back(&state->vertices);
-    state->tails.assign(static_cast<size_t>(level_count), nullptr);
+    if (levels == nullptr || !make_states(level_count, grid_scale)) throw std::bad_alloc();
+    const int threads = (flags & kStoreThreaded) ? std::min(contour_threads(), level_count) : 1;
+    if (threads > 1) start_workers(threads);
   } catch (const std::bad_alloc&) {
     delete[] levels;
-    delete state;
+    drop_states();
     return kStoreNoMemory;
-  }
-  state->first_level = 0;
-  state->end_level = level_count;
-  state->scale_fits_double = scale_fits_double(grid_scale);
-  const int threads = (flags & kStoreThreaded) ? std::min(contour_threads(), level_count) : 1;
-  if (threads > 1 && !start_workers(level_count, threads, state->scale_fits_double)) {
-    delete[] levels;
-    delete state;
-    return kStoreNoMemory;
-  }
-  if (g_workers != nullptr) {
-    delete state;
-  } else {
-    fast_state() = state;
   }
   region_store_start(store, level_count, flags, grid_scale, levels);
   return 0;
@@ -120,39 +131,35 @@ int fast_init(int level_count, int flags, double grid_scale) {
 // or finish fails at once.
 void give_up() {
   RegionStore& store = g_region_store;
-  if (g_workers != nullptr) {
-    g_workers->abandon();
-    for (int level = 0; level < store.level_count; ++level) {
-      FastState* state = g_workers->state(level);
-      store.levels[level] = nullptr;
-      for (FastRegion*& tail : state->tails) tail = nullptr;
-      state->failed = true;
-    }
-  } else {
-    give_up_levels();
+  if (g_workers != nullptr) g_workers->abandon();
+  for (int level = 0; level < store.level_count; ++level) {
+    FastState* state = level_state(level);
+    store.levels[level] = nullptr;
+    for (FastRegion*& tail : state->tails) tail = nullptr;
+    state->failed = true;
   }
   clear_selected_records(store);
   store.selected_level = -1;
 }
 
-// With workers, a piece is checked as add_piece would and queued.
-int queue_piece(int level, int n, const float* x, const float* y, const int* codes,
-                const float* values) {
-  RegionStore& store = g_region_store;
-  if (n < 3 || level < 0 || level >= store.level_count || !x || !y) return kStoreOutOfRange;
-  if (g_workers->failed()) {
-    give_up();
-    return kStoreNoMemory;
-  }
-  clear_selected_records(store);
-  g_workers->add(level, n, x, y, codes, values);
-  return 0;
-}
-
 int fast_add(int level, int n, const float* x, const float* y, const int* codes,
              const float* values) {
+  RegionStore& store = g_region_store;
+  if (n < 3 || level < 0 || level >= store.level_count || !x || !y) return kStoreOutOfRange;
   try {
-    if (g_workers != nullptr) return queue_piece(level, n, x, y, codes, values);
+    if (g_workers != nullptr) {
+      // Checked as add_piece would, and queued.
+      if (g_workers->failed()) {
+        give_up();
+        return kStoreNoMemory;
+      }
+      clear_selected_records(store);
+      g_workers->add(level, n, x, y, codes, values);
+      return 0;
+    }
+    fast_state() = level_state(level);
+    if (fast_state()->failed) return kStoreNoMemory;
+    clear_selected_records(store);
     return add_piece(level, n, x, y, codes, values);
   } catch (const std::bad_alloc&) {
     give_up();
@@ -163,34 +170,59 @@ int fast_add(int level, int n, const float* x, const float* y, const int* codes,
 void fast_release() {
   RegionStore& store = g_region_store;
   if (!store.initialised) return;
-  if (g_workers != nullptr) {
-    g_workers->stop();
-    delete g_workers;
-    g_workers = nullptr;
-  }
-  delete fast_state();
-  fast_state() = nullptr;
+  drop_states();
   delete[] store.levels;
   store = kEmptyRegionStore;
 }
 
-
 int fast_finish(int flags) {
+  RegionStore& store = g_region_store;
   try {
     if (g_workers != nullptr) {
-      if (!g_workers->failed()) clear_selected_records(g_region_store);
+      if (!g_workers->failed()) clear_selected_records(store);
       if (g_workers->finish(flags)) return 0;
       give_up();
       return kStoreNoMemory;
     }
-    return finish_store(flags);
+    if (!level_state(0)->failed) clear_selected_records(store);
+    for (int level = 0; level < store.level_count; ++level) {
+      fast_state() = level_state(level);
+      // Each level simplifies with node chunks of its own, as on a worker.
+      fast_forget_nodes();
+      if (finish_store(flags) == kStoreNoMemory) return kStoreNoMemory;
+    }
+    return 0;
   } catch (const std::bad_alloc&) {
     give_up();
     return kStoreNoMemory;
   }
 }
 
+// A written level's rings and vertices go back to the system with the
+// level's pools; its regions stay, with their boxes and extremes.
+void fast_release_rings(int level) {
+  if (g_workers != nullptr) g_workers->settle(level);
+  FastState* state = level_state(level);
+  for (Region* region = g_region_store.levels[level]; region; region = region->next) {
+    region->rings = nullptr;
+    region->ring_count = 0;
+  }
+  fast_state() = state;
+  state->rings.clear();
+  state->vertices.clear();
+  drop_index();
+  state->index_dropped = true;
+  fast_state() = nullptr;
+  for (auto* scratch : {&state->made, &state->piece_vertices}) StoreVector<FastVertex*>().swap(*scratch);
+  StoreVector<Corner>().swap(state->corners);
+  StoreVector<Found>().swap(state->found);
+  StoreVector<std::pair<int, int>>().swap(state->edges);
+  StoreVector<Pair>().swap(state->queue);
+  StoreVector<Pair>().swap(state->waiting);
+  StoreVector<SimplifyEntry>().swap(state->entries);
+}
 
 }  // namespace
 
-const ContourEngine kFastEngine = {"fast", fast_init, fast_add, fast_finish, fast_release};
+const ContourEngine kFastEngine = {"fast",       fast_init,   fast_add,
+                                   fast_finish, fast_release, fast_release_rings};

@@ -134,6 +134,9 @@ constexpr size_t kHugePage = size_t{2} << 20;
 // nullptr when memory runs out. Free with free_zeroed(block, bytes).
 void* map_zeroed(size_t bytes, bool huge = true);
 void free_zeroed(void* block, size_t bytes);
+/// For tests: the bytes of the blocks handed out and not yet freed, over all
+/// threads.
+size_t fast_store_block_bytes();
 
 // Chunks grow from 16 KB to a huge page, doubling: a small plot costs a few
 // kilobytes, a large one gets its records in huge pages. A record is made in
@@ -213,9 +216,7 @@ class VertexPool {
   VertexPool() = default;
   VertexPool(const VertexPool&) = delete;
   VertexPool& operator=(const VertexPool&) = delete;
-  ~VertexPool() {
-    for (FastVertex* chunk : chunks_) free_zeroed(chunk, kHugePage);
-  }
+  ~VertexPool() { clear(); }
 
   FastVertex* take() {
     if (!free_.empty()) {
@@ -228,6 +229,14 @@ class VertexPool {
     return new (&chunks_.back()[used_++]) FastVertex();
   }
   void give(FastVertex* v) { free_.push_back(v); }
+  void clear() {
+    for (FastVertex* chunk : chunks_) free_zeroed(chunk, kHugePage);
+    chunks_.clear();
+    chunks_.shrink_to_fit();
+    free_.clear();
+    free_.shrink_to_fit();
+    used_ = 0;
+  }
   uint32_t number(const FastVertex* v) const {
     const uintptr_t at = reinterpret_cast<uintptr_t>(v);
     const uintptr_t base = at & ~(kHugePage - 1);
@@ -405,14 +414,14 @@ struct Found {
 // A vertex that simplifying may remove, in the order of removal.
 using SimplifyEntry = std::tuple<float, uint64_t, FastVertex*>;  // significance, label, vertex
 
-// One state serves either every level (one thread) or a single level (the
-// levels built side by side, see fast_levels.cpp): then it has pools,
-// index and scratch of its own, its thread touches no other level and
-// nothing of the store beyond that level's list head.
+// The state of one level: pools, index and scratch of its own, so that the
+// level can be built on any thread (see fast_levels.cpp), touching no other
+// level and nothing of the store beyond its list head, and its memory can
+// go back once it is written. The entry points (fast_store.cpp) clear the
+// store's selection; the phases never touch it.
 struct FastState {
   int first_level = 0;                  // the levels this state serves
   int end_level = 0;
-  bool one_level = false;               // a level of its own, on a worker thread
   VertexPool vertices;
   Pool<FastRing> rings;
   Pool<FastRegion> regions;

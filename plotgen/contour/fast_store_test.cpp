@@ -244,6 +244,76 @@ TEST(FastStore, SameRegionsWhenPiecesComeAfterAFinish) {
   }
 }
 
+// Once a level is written its rings and vertices go back (for the fast
+// engine: the level's pools, to the system), while its regions stay with
+// their boxes and extremes for the marks drawn later; other levels are
+// untouched, and a piece added afterwards starts a region of its own.
+TEST(FastStore, AWrittenLevelGivesBackItsRingsAndKeepsItsRegions) {
+  std::vector<float> limits;
+  const std::vector<Triangle> triangles = mesh(Field::kRandom, 3, 24, &limits);
+  for (const ContourEngine* engine : {&kLiteralEngine, &kFastEngine}) {
+    for (int threads : {1, 2}) {
+      SCOPED_TRACE(std::string(engine->name) + " threads " + std::to_string(threads));
+      use_contour_engine(engine);
+      use_contour_threads(threads);
+      ASSERT_EQ(region_store_init(kLevels, kStoreMergeOnAdd | kStoreThreaded, kScale), 0);
+      band_all(triangles, limits);
+      ASSERT_EQ(region_store_finish(kFinishSplit | kFinishSimplify), 0);
+      const std::string before = snapshot();
+      // The level with the most vertices.
+      int level = 0;
+      size_t most = 0;
+      for (int l = 0; l < kLevels; ++l) {
+        size_t count = 0;
+        for (const Region* r = g_region_store.levels[l]; r; r = r->next) {
+          for (const Ring* ring = r->rings; ring; ring = ring->next) count += ring->vertex_count;
+        }
+        if (count > most) most = count, level = l;
+      }
+      ASSERT_GT(most, 500u) << most;
+      const size_t blocks = fast_store_block_bytes();
+      ASSERT_EQ(region_store_select_level(level) > 0, true);
+      ASSERT_GT(region_store_select_region(0), 0);
+      ASSERT_GT(region_store_select_ring(0), 0);
+
+      EXPECT_EQ(region_store_release_rings(level), 0);
+      EXPECT_EQ(region_store_check(), "");
+      float x = 1, y = 1;
+      EXPECT_EQ(region_store_next_vertex(&x, &y, nullptr), kStoreOutOfRange);  // selection gone
+      if (engine == &kFastEngine) {
+        EXPECT_GE(blocks - fast_store_block_bytes(), most * sizeof(FastVertex));
+      }
+      // The same store apart from the level's rings.
+      std::istringstream lines(before);
+      std::string expected, line;
+      const std::string own = "L" + std::to_string(level) + " ";
+      bool in_level = false;
+      while (std::getline(lines, line)) {
+        if (line[0] == 'L') in_level = line.rfind(own, 0) == 0;
+        if (!in_level) {
+          expected += line + '\n';
+        } else if (line[0] == 'L') {
+          expected += own + "rings 0" + line.substr(line.find(" box")) + '\n';
+        }
+      }
+      EXPECT_EQ(snapshot(), expected);
+
+      const float px[] = {0, 1, 0}, py[] = {0, 0, 1};
+      const int regions = region_store_select_level(level);
+      EXPECT_EQ(region_store_add(level, 3, px, py, nullptr, nullptr), 0);
+      if (threads == 1) {
+        EXPECT_EQ(region_store_select_level(level), regions + 1);
+      }
+      EXPECT_EQ(region_store_release_rings(kLevels), kStoreOutOfRange);
+      EXPECT_EQ(region_store_release_rings(-1), kStoreOutOfRange);
+      region_store_release();
+      EXPECT_EQ(region_store_release_rings(level), kStoreNotInitialised);
+    }
+  }
+  use_contour_threads(0);
+  use_contour_engine(nullptr);
+}
+
 // A strip of triangles, each sharing the last edge of the one before: every
 // new corner goes into the gap the previous one left in the ring's order,
 // which uses up the room between neighbouring positions again and again and

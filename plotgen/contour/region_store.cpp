@@ -595,6 +595,18 @@ void literal_store_release() {
   store = kEmptyRegionStore;
 }
 
+void literal_store_release_rings(int level) {
+  for (Region* region = g_region_store.levels[level]; region; region = region->next) {
+    while (region->rings) {
+      Ring* ring = region->rings;
+      region->rings = ring->next;
+      ring_free_vertices(ring);
+      delete ring;
+    }
+    region->ring_count = 0;
+  }
+}
+
 std::string region_store_check() {
   const RegionStore& store = g_region_store;
   if (store.queue_head || store.queue_tail) return "pair queue not empty";

@@ -165,6 +165,14 @@ int region_store_extremes(int index, float* low_x, float* low_y, float* high_x, 
 /// not initialised.
 void region_store_release();
 
+/// Gives back the rings and vertices of `level` once they are written, which
+/// on a large plot is most of the store's memory: the level's regions stay,
+/// with their boxes and extremes, but have no rings (and pieces added later
+/// start regions of their own). Meant for after region_store_finish. 0;
+/// kStoreNotInitialised; kStoreOutOfRange. Clears the selected region, ring
+/// and cursor.
+int region_store_release_rings(int level);
+
 /// Flag bits of region_store_finish.
 constexpr int kFinishSplit = 1;     // split rings at edges they run along twice
 constexpr int kFinishSimplify = 2;  // drop outline vertices that add nothing visible

@@ -69,3 +69,4 @@ int literal_store_add(int level, int n, const float* x, const float* y, const in
                       const float* values);
 int literal_store_finish(int flags);
 void literal_store_release();
+void literal_store_release_rings(int level);
