@@ -269,11 +269,8 @@ void LevelWorkers::run_finish(FastState* state, int flags) {
 
 void LevelWorkers::note_failure() {
   std::lock_guard<std::mutex> lock(mutex_);
-  failed_ = true;
+  failed_.store(true, std::memory_order_release);
   room_.notify_all();
 }
 
-bool LevelWorkers::failed() {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return failed_;
-}
+bool LevelWorkers::failed() { return failed_.load(std::memory_order_acquire); }

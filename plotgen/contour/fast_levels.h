@@ -2,6 +2,7 @@
 // side by side (fast_levels.cpp).
 #pragma once
 
+#include <atomic>
 #include <condition_variable>
 #include <cstddef>
 #include <memory>
@@ -69,5 +70,7 @@ class LevelWorkers {
   int next_ = 0;
   int finish_flags_ = 0;
   bool stopping_ = false;
-  bool failed_ = false;
+  // Read by every add without the lock: set once, under it, and a piece
+  // queued after a failure is dropped with the rest.
+  std::atomic<bool> failed_{false};
 };
