@@ -83,20 +83,27 @@ struct FastVertex {
   FastRing* ring;  // owner; none once freed
 };
 
+// What splitting keeps of a ring while its region is being split: most
+// rings of a fragmented field are never split, so a ring holds none of this
+// for the life of the plot, only a pointer to it while it is in use.
+struct FinishScratch {
+  std::map<uint64_t, FastVertex*, std::less<uint64_t>,
+           StoreAllocator<std::pair<const uint64_t, FastVertex*>>>
+      doubled;  // may start an edge run twice
+  StoreVector<std::pair<int, FastVertex*>> by_x, by_y;  // coordinates, sorted
+  size_t x_low = 0, x_high = 0, y_low = 0, y_high = 0;  // live ends of by_x / by_y
+  // The box of the ring's vertices, while no cut has dropped a vertex that
+  // may have held one of its sides.
+  enum BoxState { kBoxUnknown, kBoxKnown, kBoxStale } box_state = kBoxUnknown;
+  int box_x0 = 0, box_x1 = 0, box_y0 = 0, box_y1 = 0;
+};
+
 struct FastRing {
   Ring r;                          // first member
   FastRegion* region = nullptr;    // owner
   RingVertex* last = nullptr;      // last vertex while the ring is stored open
   StoreVector<FastVertex*> spiky;  // every vertex that may start a spike (stale ones too)
-  std::map<uint64_t, FastVertex*, std::less<uint64_t>,
-           StoreAllocator<std::pair<const uint64_t, FastVertex*>>>
-      doubled;  // finishing: may start an edge run twice
-  StoreVector<std::pair<int, FastVertex*>> by_x, by_y;  // finishing: coordinates, sorted
-  size_t x_low = 0, x_high = 0, y_low = 0, y_high = 0;  // live ends of by_x / by_y
-  // Finishing: the box of the ring's vertices, while no cut has dropped a
-  // vertex that may have held one of its sides.
-  enum BoxState { kBoxUnknown, kBoxKnown, kBoxStale } box_state = kBoxUnknown;
-  int box_x0 = 0, box_x1 = 0, box_y0 = 0, box_y1 = 0;
+  FinishScratch* finish = nullptr;  // while its region is being split, else none
 };
 
 struct FastRegion {
@@ -119,8 +126,13 @@ inline void reset(FastRing* t) {
   t->r = Ring();
   t->region = nullptr;
   t->last = nullptr;
+  t->finish = nullptr;
+}
+template <>
+inline void reset(FinishScratch* t) {
   t->x_low = t->x_high = t->y_low = t->y_high = 0;
-  t->box_state = FastRing::kBoxUnknown;
+  t->box_state = FinishScratch::kBoxUnknown;
+  t->box_x0 = t->box_x1 = t->box_y0 = t->box_y1 = 0;
 }
 
 // The pools' chunks and the index tables are large blocks. They come
@@ -415,6 +427,7 @@ struct FastState {
   bool one_level = false;               // a level of its own, on a worker thread
   VertexPool vertices;
   Pool<FastRing> rings;
+  Pool<FinishScratch> scratch;          // for the rings being split
   Pool<FastRegion> regions;
   StoreVector<PositionIndex> index;     // per level
   StoreVector<FastRegion*> tails;       // per level: last region of the list
@@ -519,6 +532,10 @@ inline void adopt(FastVertex* from, FastVertex* to, FastRing* ring) {
 
 // Empties a ring record's lists and gives it back to its pool.
 void free_ring_record(FastRing* ring);
+
+// Gives a ring's finishing scratch back (emptied, its vectors keeping their
+// memory for the next ring); none is fine.
+void release_scratch(FastRing* ring);
 
 // Is `v` the start of a spike in its circular ring?
 inline bool spiky(const FastVertex* v) { return same_at(v, nx(nx(v))); }
