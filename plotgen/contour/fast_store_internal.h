@@ -73,6 +73,47 @@ using StoreVector = std::vector<T, StoreAllocator<T>>;
 
 struct FastRing;
 struct FastRegion;
+struct FastVertex;
+
+// A list of vertices with a 32-bit size and capacity: every ring has one,
+// nearly all of them empty, so it takes 16 bytes where a vector takes 24.
+// Like a vector it doubles as it grows and keeps its memory when cleared.
+class VertexList {
+ public:
+  VertexList() = default;
+  VertexList(const VertexList&) = delete;
+  VertexList& operator=(const VertexList&) = delete;
+  ~VertexList() { StoreAllocator<FastVertex*>().deallocate(items_, capacity_); }
+
+  bool empty() const { return size_ == 0; }
+  size_t size() const { return size_; }
+  FastVertex*& operator[](size_t i) { return items_[i]; }
+  FastVertex*& back() { return items_[size_ - 1]; }
+  FastVertex** begin() { return items_; }
+  FastVertex** end() { return items_ + size_; }
+  void push_back(FastVertex* v) {
+    if (size_ == capacity_) grow();
+    items_[size_++] = v;
+  }
+  void pop_back() { --size_; }
+  void clear() { size_ = 0; }
+  // Drops the items from `from` to the end.
+  void cut(FastVertex** from) { size_ = static_cast<uint32_t>(from - items_); }
+
+ private:
+  void grow() {
+    if (capacity_ > UINT32_MAX / 2) throw std::bad_alloc();
+    const uint32_t capacity = capacity_ == 0 ? 1 : 2 * capacity_;
+    FastVertex** items = StoreAllocator<FastVertex*>().allocate(capacity);
+    if (size_ != 0) std::memcpy(items, items_, size_ * sizeof(FastVertex*));
+    StoreAllocator<FastVertex*>().deallocate(items_, capacity_);
+    items_ = items;
+    capacity_ = capacity;
+  }
+  FastVertex** items_ = nullptr;
+  uint32_t size_ = 0;
+  uint32_t capacity_ = 0;
+};
 
 // 56 bytes: v.link holds the number (see VertexPool) of the next vertex at
 // this position in the index, round a circle, and 0 while the vertex is not
@@ -102,7 +143,7 @@ struct FastRing {
   Ring r;                          // first member
   FastRegion* region = nullptr;    // owner
   RingVertex* last = nullptr;      // last vertex while the ring is stored open
-  StoreVector<FastVertex*> spiky;  // every vertex that may start a spike (stale ones too)
+  VertexList spiky;                // every vertex that may start a spike (stale ones too)
   FinishScratch* finish = nullptr;  // while its region is being split, else none
 };
 
