@@ -104,7 +104,13 @@ FastVertex* doubled_partner(FastVertex* v) {
   return best;
 }
 
-void note_doubled(FastVertex* v) { v->ring->doubled[v->label] = v; }
+// The ring's finishing scratch, taken from the pool on first use.
+FinishScratch* scratch_of(FastRing* ring) {
+  if (ring->finish == nullptr) ring->finish = fast_state()->scratch.take();
+  return ring->finish;
+}
+
+void note_doubled(FastVertex* v) { scratch_of(v->ring)->doubled[v->label] = v; }
 
 // A link changed at `node`: its own edge, its new successor's predecessor
 // and the vertices running its edge the other way may now count as doubled.
@@ -120,30 +126,31 @@ void link_changed(FastVertex* node, void*) {
 // Smallest and largest live coordinate of a physical ring, from its sorted
 // coordinates (made before its first cut); entries of vertices that left it
 // are skipped for good.
-void sort_coordinates(FastRing* ring, FastVertex* from) {
-  ring->by_x.reserve(static_cast<size_t>(ring->r.vertex_count));
-  ring->by_y.reserve(static_cast<size_t>(ring->r.vertex_count));
+void sort_coordinates(FastRing* ring, FinishScratch* s, FastVertex* from) {
+  s->by_x.reserve(static_cast<size_t>(ring->r.vertex_count));
+  s->by_y.reserve(static_cast<size_t>(ring->r.vertex_count));
   FastVertex* v = from;
   do {
-    ring->by_x.emplace_back(v->v.x, v);
-    ring->by_y.emplace_back(v->v.y, v);
+    s->by_x.emplace_back(v->v.x, v);
+    s->by_y.emplace_back(v->v.y, v);
     v = nx(v);
   } while (v != from);
-  std::sort(ring->by_x.begin(), ring->by_x.end());
-  std::sort(ring->by_y.begin(), ring->by_y.end());
-  ring->x_low = ring->y_low = 0;
-  ring->x_high = ring->y_high = ring->by_x.size() - 1;
+  std::sort(s->by_x.begin(), s->by_x.end());
+  std::sort(s->by_y.begin(), s->by_y.end());
+  s->x_low = s->y_low = 0;
+  s->x_high = s->y_high = s->by_x.size() - 1;
 }
 
-void live_box(FastRing* ring, int* min_x, int* max_x, int* min_y, int* max_y) {
-  while (ring->by_x[ring->x_low].second->ring != ring) ++ring->x_low;
-  while (ring->by_x[ring->x_high].second->ring != ring) --ring->x_high;
-  while (ring->by_y[ring->y_low].second->ring != ring) ++ring->y_low;
-  while (ring->by_y[ring->y_high].second->ring != ring) --ring->y_high;
-  *min_x = ring->by_x[ring->x_low].first;
-  *max_x = ring->by_x[ring->x_high].first;
-  *min_y = ring->by_y[ring->y_low].first;
-  *max_y = ring->by_y[ring->y_high].first;
+void live_box(const FastRing* ring, FinishScratch* s, int* min_x, int* max_x, int* min_y,
+              int* max_y) {
+  while (s->by_x[s->x_low].second->ring != ring) ++s->x_low;
+  while (s->by_x[s->x_high].second->ring != ring) --s->x_high;
+  while (s->by_y[s->y_low].second->ring != ring) ++s->y_low;
+  while (s->by_y[s->y_high].second->ring != ring) --s->y_high;
+  *min_x = s->by_x[s->x_low].first;
+  *max_x = s->by_x[s->x_high].first;
+  *min_y = s->by_y[s->y_low].first;
+  *max_y = s->by_y[s->y_high].first;
 }
 
 double area_of(int min_x, int max_x, int min_y, int max_y) {
@@ -152,8 +159,9 @@ double area_of(int min_x, int max_x, int min_y, int max_y) {
 
 // The first vertex (from the ring's first) whose edge the ring runs twice.
 FastVertex* first_doubled(FastRing* ring, FastVertex** partner) {
-  auto& set = ring->doubled;
-  if (set.empty() || ring->r.first == nullptr) return nullptr;
+  if (ring->finish == nullptr || ring->r.first == nullptr) return nullptr;
+  auto& set = ring->finish->doubled;
+  if (set.empty()) return nullptr;
   const uint64_t from = fv(ring->r.first)->label;
   auto it = set.lower_bound(from);
   while (!set.empty()) {
@@ -174,19 +182,20 @@ FastVertex* first_doubled(FastRing* ring, FastVertex** partner) {
 // list's end (kept up to date: a region can gain thousands of rings).
 void split_at(FastRegion* region, Ring** link, Ring*** tail, FastVertex* v, FastVertex* u) {
   FastRing* ring = v->ring;
+  FinishScratch* rs = ring->finish;  // v was noted as doubled
   // The cut frees v and u, whose positions other vertices keep: the box of
   // both parts together is the ring's.
-  if (ring->by_x.empty() && ring->box_state == FastRing::kBoxUnknown) {
+  if (rs->by_x.empty() && rs->box_state == FinishScratch::kBoxUnknown) {
     FastVertex* x = v;
-    ring->box_x0 = ring->box_x1 = x->v.x;
-    ring->box_y0 = ring->box_y1 = x->v.y;
+    rs->box_x0 = rs->box_x1 = x->v.x;
+    rs->box_y0 = rs->box_y1 = x->v.y;
     for (x = nx(x); x != v; x = nx(x)) {
-      ring->box_x0 = std::min(ring->box_x0, x->v.x), ring->box_x1 = std::max(ring->box_x1, x->v.x);
-      ring->box_y0 = std::min(ring->box_y0, x->v.y), ring->box_y1 = std::max(ring->box_y1, x->v.y);
+      rs->box_x0 = std::min(rs->box_x0, x->v.x), rs->box_x1 = std::max(rs->box_x1, x->v.x);
+      rs->box_y0 = std::min(rs->box_y0, x->v.y), rs->box_y1 = std::max(rs->box_y1, x->v.y);
     }
-    ring->box_state = FastRing::kBoxKnown;
+    rs->box_state = FinishScratch::kBoxKnown;
   }
-  if (ring->by_x.empty() && ring->box_state == FastRing::kBoxStale) sort_coordinates(ring, v);
+  if (rs->by_x.empty() && rs->box_state == FinishScratch::kBoxStale) sort_coordinates(ring, rs, v);
   FastVertex* w = nx(v);
   FastVertex* before_v = pv(v);
   FastVertex* after_u = nx(u);
@@ -226,6 +235,7 @@ void split_at(FastRegion* region, Ring** link, Ring*** tail, FastVertex* v, Fast
   }
   FastRing* small = fast_state()->rings.take();
   small->region = region;
+  FinishScratch* ss = scratch_of(small);
   FastVertex* small_from = part1_smaller ? after_u : w;
   FastVertex* small_to = part1_smaller ? before_v : before_u;
   adopt(small_from, small_to, small);
@@ -235,17 +245,17 @@ void split_at(FastRegion* region, Ring** link, Ring*** tail, FastVertex* v, Fast
   const int sx0 = part1_smaller ? ax0 : bx0, sx1 = part1_smaller ? ax1 : bx1;
   const int sy0 = part1_smaller ? ay0 : by0, sy1 = part1_smaller ? ay1 : by1;
   int lx0, lx1, ly0, ly1;
-  if (ring->by_x.empty() && sx0 > ring->box_x0 && sx1 < ring->box_x1 && sy0 > ring->box_y0 &&
-      sy1 < ring->box_y1) {
-    lx0 = ring->box_x0, lx1 = ring->box_x1, ly0 = ring->box_y0, ly1 = ring->box_y1;
+  if (rs->by_x.empty() && sx0 > rs->box_x0 && sx1 < rs->box_x1 && sy0 > rs->box_y0 &&
+      sy1 < rs->box_y1) {
+    lx0 = rs->box_x0, lx1 = rs->box_x1, ly0 = rs->box_y0, ly1 = rs->box_y1;
   } else {
-    if (ring->by_x.empty()) sort_coordinates(ring, part1_smaller ? w : after_u);
-    live_box(ring, &lx0, &lx1, &ly0, &ly1);
+    if (rs->by_x.empty()) sort_coordinates(ring, rs, part1_smaller ? w : after_u);
+    live_box(ring, rs, &lx0, &lx1, &ly0, &ly1);
   }
-  ring->box_x0 = lx0, ring->box_x1 = lx1, ring->box_y0 = ly0, ring->box_y1 = ly1;
-  ring->box_state = FastRing::kBoxKnown;
-  small->box_x0 = sx0, small->box_x1 = sx1, small->box_y0 = sy0, small->box_y1 = sy1;
-  small->box_state = FastRing::kBoxKnown;
+  rs->box_x0 = lx0, rs->box_x1 = lx1, rs->box_y0 = ly0, rs->box_y1 = ly1;
+  rs->box_state = FinishScratch::kBoxKnown;
+  ss->box_x0 = sx0, ss->box_x1 = sx1, ss->box_y0 = sy0, ss->box_y1 = sy1;
+  ss->box_state = FinishScratch::kBoxKnown;
   const double area1 = part1_smaller ? area_of(ax0, ax1, ay0, ay1) : area_of(lx0, lx1, ly0, ly1);
   const double area2 = part1_smaller ? area_of(lx0, lx1, ly0, ly1) : area_of(bx0, bx1, by0, by1);
 
@@ -269,10 +279,10 @@ void split_at(FastRegion* region, Ring** link, Ring*** tail, FastVertex* v, Fast
     if (s->ring == small) small->spiky.push_back(s);
   }
   for (FastVertex* s = small_from;; s = nx(s)) {
-    auto it = ring->doubled.find(s->label);
-    if (it != ring->doubled.end() && it->second == s) {
-      ring->doubled.erase(it);
-      small->doubled[s->label] = s;
+    auto it = rs->doubled.find(s->label);
+    if (it != rs->doubled.end() && it->second == s) {
+      rs->doubled.erase(it);
+      ss->doubled[s->label] = s;
     }
     if (s == small_to) break;
   }
@@ -294,10 +304,10 @@ void split_at(FastRegion* region, Ring** link, Ring*** tail, FastVertex* v, Fast
   const int other_count = other->r.vertex_count;
   FastVertex* first = fast_remove_spikes(keep, keep_first, link_changed, nullptr);
   open_ring(keep, first, keep->r.vertex_count);
-  if (keep->r.vertex_count != keep_count) keep->box_state = FastRing::kBoxStale;
+  if (keep->r.vertex_count != keep_count) keep->finish->box_state = FinishScratch::kBoxStale;
   first = fast_remove_spikes(other, other_first, link_changed, nullptr);
   open_ring(other, first, other->r.vertex_count);
-  if (other->r.vertex_count != other_count) other->box_state = FastRing::kBoxStale;
+  if (other->r.vertex_count != other_count) other->finish->box_state = FinishScratch::kBoxStale;
   if (other->r.first != nullptr) {
     ++region->r.ring_count;
     return;
@@ -325,10 +335,14 @@ void split_region(FastRegion* region) {
   }
   // The sorted coordinates serve only this region's cuts: a fragmented field
   // would otherwise hold two of them per vertex until the store is released.
+  // The scratch goes back to the pool with the ring's box unknown: pieces
+  // added later may grow it.
   for (Ring* ring = region->r.rings; ring; ring = ring->next) {
-    decltype(FastRing::by_x)().swap(fr(ring)->by_x);
-    decltype(FastRing::by_y)().swap(fr(ring)->by_y);
-    fr(ring)->box_state = FastRing::kBoxUnknown;  // pieces added later may grow it
+    FinishScratch* s = fr(ring)->finish;
+    if (s == nullptr) continue;
+    decltype(FinishScratch::by_x)().swap(s->by_x);
+    decltype(FinishScratch::by_y)().swap(s->by_y);
+    release_scratch(fr(ring));
   }
 }
 

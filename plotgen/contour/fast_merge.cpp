@@ -88,7 +88,7 @@ void place_block(FastVertex* before, size_t k, FastVertex* after) {
 FastVertex* fast_remove_spikes(FastRing* ring, FastVertex* start,
                                void (*changed)(FastVertex*, void*), void* context) {
   if (start == nullptr) return nullptr;
-  StoreVector<FastVertex*>& list = ring->spiky;
+  VertexList& list = ring->spiky;
   if (list.empty()) return start;  // most joins leave no spike
   FastVertex* reference = start;
   FastVertex* cursor = start;
@@ -142,7 +142,7 @@ FastVertex* fast_remove_spikes(FastRing* ring, FastVertex* start,
   }
   // Keep only what still starts a spike, once each.
   std::sort(list.begin(), list.end());
-  list.erase(std::unique(list.begin(), list.end()), list.end());
+  list.cut(std::unique(list.begin(), list.end()));
   return reference;
 }
 

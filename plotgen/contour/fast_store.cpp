@@ -55,11 +55,19 @@ void give_up_levels() {
   fast_state()->failed = true;
 }
 
+void release_scratch(FastRing* ring) {
+  FinishScratch* s = ring->finish;
+  if (s == nullptr) return;
+  s->doubled.clear();
+  s->by_x.clear();
+  s->by_y.clear();
+  fast_state()->scratch.give(s);
+  ring->finish = nullptr;  // only once the pool holds it: give may run out of memory
+}
+
 void free_ring_record(FastRing* ring) {
   ring->spiky.clear();
-  ring->doubled.clear();
-  ring->by_x.clear();
-  ring->by_y.clear();
+  release_scratch(ring);
   fast_state()->rings.give(ring);
 }
 

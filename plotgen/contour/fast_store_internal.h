@@ -73,6 +73,47 @@ using StoreVector = std::vector<T, StoreAllocator<T>>;
 
 struct FastRing;
 struct FastRegion;
+struct FastVertex;
+
+// A list of vertices with a 32-bit size and capacity: every ring has one,
+// nearly all of them empty, so it takes 16 bytes where a vector takes 24.
+// Like a vector it doubles as it grows and keeps its memory when cleared.
+class VertexList {
+ public:
+  VertexList() = default;
+  VertexList(const VertexList&) = delete;
+  VertexList& operator=(const VertexList&) = delete;
+  ~VertexList() { StoreAllocator<FastVertex*>().deallocate(items_, capacity_); }
+
+  bool empty() const { return size_ == 0; }
+  size_t size() const { return size_; }
+  FastVertex*& operator[](size_t i) { return items_[i]; }
+  FastVertex*& back() { return items_[size_ - 1]; }
+  FastVertex** begin() { return items_; }
+  FastVertex** end() { return items_ + size_; }
+  void push_back(FastVertex* v) {
+    if (size_ == capacity_) grow();
+    items_[size_++] = v;
+  }
+  void pop_back() { --size_; }
+  void clear() { size_ = 0; }
+  // Drops the items from `from` to the end.
+  void cut(FastVertex** from) { size_ = static_cast<uint32_t>(from - items_); }
+
+ private:
+  void grow() {
+    if (capacity_ > UINT32_MAX / 2) throw std::bad_alloc();
+    const uint32_t capacity = capacity_ == 0 ? 1 : 2 * capacity_;
+    FastVertex** items = StoreAllocator<FastVertex*>().allocate(capacity);
+    if (size_ != 0) std::memcpy(items, items_, size_ * sizeof(FastVertex*));
+    StoreAllocator<FastVertex*>().deallocate(items_, capacity_);
+    items_ = items;
+    capacity_ = capacity;
+  }
+  FastVertex** items_ = nullptr;
+  uint32_t size_ = 0;
+  uint32_t capacity_ = 0;
+};
 
 // 56 bytes: v.link holds the number (see VertexPool) of the next vertex at
 // this position in the index, round a circle, and 0 while the vertex is not
@@ -83,20 +124,27 @@ struct FastVertex {
   FastRing* ring;  // owner; none once freed
 };
 
+// What splitting keeps of a ring while its region is being split: most
+// rings of a fragmented field are never split, so a ring holds none of this
+// for the life of the plot, only a pointer to it while it is in use.
+struct FinishScratch {
+  std::map<uint64_t, FastVertex*, std::less<uint64_t>,
+           StoreAllocator<std::pair<const uint64_t, FastVertex*>>>
+      doubled;  // may start an edge run twice
+  StoreVector<std::pair<int, FastVertex*>> by_x, by_y;  // coordinates, sorted
+  size_t x_low = 0, x_high = 0, y_low = 0, y_high = 0;  // live ends of by_x / by_y
+  // The box of the ring's vertices, while no cut has dropped a vertex that
+  // may have held one of its sides.
+  enum BoxState { kBoxUnknown, kBoxKnown, kBoxStale } box_state = kBoxUnknown;
+  int box_x0 = 0, box_x1 = 0, box_y0 = 0, box_y1 = 0;
+};
+
 struct FastRing {
   Ring r;                          // first member
   FastRegion* region = nullptr;    // owner
   RingVertex* last = nullptr;      // last vertex while the ring is stored open
-  StoreVector<FastVertex*> spiky;  // every vertex that may start a spike (stale ones too)
-  std::map<uint64_t, FastVertex*, std::less<uint64_t>,
-           StoreAllocator<std::pair<const uint64_t, FastVertex*>>>
-      doubled;  // finishing: may start an edge run twice
-  StoreVector<std::pair<int, FastVertex*>> by_x, by_y;  // finishing: coordinates, sorted
-  size_t x_low = 0, x_high = 0, y_low = 0, y_high = 0;  // live ends of by_x / by_y
-  // Finishing: the box of the ring's vertices, while no cut has dropped a
-  // vertex that may have held one of its sides.
-  enum BoxState { kBoxUnknown, kBoxKnown, kBoxStale } box_state = kBoxUnknown;
-  int box_x0 = 0, box_x1 = 0, box_y0 = 0, box_y1 = 0;
+  VertexList spiky;                // every vertex that may start a spike (stale ones too)
+  FinishScratch* finish = nullptr;  // while its region is being split, else none
 };
 
 struct FastRegion {
@@ -119,8 +167,13 @@ inline void reset(FastRing* t) {
   t->r = Ring();
   t->region = nullptr;
   t->last = nullptr;
+  t->finish = nullptr;
+}
+template <>
+inline void reset(FinishScratch* t) {
   t->x_low = t->x_high = t->y_low = t->y_high = 0;
-  t->box_state = FastRing::kBoxUnknown;
+  t->box_state = FinishScratch::kBoxUnknown;
+  t->box_x0 = t->box_x1 = t->box_y0 = t->box_y1 = 0;
 }
 
 // The pools' chunks and the index tables are large blocks. They come
@@ -424,6 +477,7 @@ struct FastState {
   int end_level = 0;
   VertexPool vertices;
   Pool<FastRing> rings;
+  Pool<FinishScratch> scratch;          // for the rings being split
   Pool<FastRegion> regions;
   StoreVector<PositionIndex> index;     // per level
   StoreVector<FastRegion*> tails;       // per level: last region of the list
@@ -528,6 +582,10 @@ inline void adopt(FastVertex* from, FastVertex* to, FastRing* ring) {
 
 // Empties a ring record's lists and gives it back to its pool.
 void free_ring_record(FastRing* ring);
+
+// Gives a ring's finishing scratch back (emptied, its vectors keeping their
+// memory for the next ring); none is fine.
+void release_scratch(FastRing* ring);
 
 // Is `v` the start of a spike in its circular ring?
 inline bool spiky(const FastVertex* v) { return same_at(v, nx(nx(v))); }

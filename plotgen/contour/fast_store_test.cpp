@@ -377,6 +377,33 @@ TEST(FastStore, SameRingOrderWhenACutPartHoldsSidesOfTheBox) {
   }
 }
 
+// What one region's cuts learnt of a ring's box must not reach the next
+// region's. Both regions are a square with many corners joined by a slit to
+// a triangle with few. The first region's triangle is cut off last and has
+// a large box; the second region lies inside that box, and there its
+// triangle, the smaller part by corners, has the larger box and keeps the
+// ring's place only if the square's box is its own.
+TEST(FastStore, SameRingOrderWhenTwoRegionsAreCutOneAfterTheOther) {
+  const std::vector<std::vector<float>> polygons = {
+      {0, 0, 50, 0, 100, 0, 150, 0, 200, 0, 200, 100, 200, 200, 100, 200, 0, 200, 0, 100,
+       -20, 100, -100, 150, -100, 50, -20, 100, 0, 100},
+      {-60, 100, -59.75f, 100, -59.5f, 100, -59.25f, 100, -59, 100, -59, 100.5f, -59, 101,
+       -59.5f, 101, -60, 101, -60, 100.5f, -62, 100.5f, -70, 105, -70, 95, -62, 100.5f,
+       -60, 100.5f},
+  };
+  const auto feed = [&] {
+    for (const std::vector<float>& polygon : polygons) {
+      std::vector<float> x, y;
+      for (size_t k = 0; k < polygon.size(); k += 2) {
+        x.push_back(polygon[k]);
+        y.push_back(polygon[k + 1]);
+      }
+      region_store_add(0, static_cast<int>(x.size()), x.data(), y.data(), nullptr, nullptr);
+    }
+  };
+  for (bool together : {false, true}) EXPECT_EQ(compare(feed, together), "") << together;
+}
+
 // Polygons of any shape on a small lattice, as kind 1 sends them:
 // self-touching, self-crossing, with spikes, repeated corners and overlaps.
 TEST(FastStore, SameRegionsForPolygonsOfAnyShape) {
