@@ -217,6 +217,7 @@ void fast_release_rings(int level) {
   }
   fast_state() = state;
   state->rings.clear();
+  state->scratch.clear();
   state->vertices.clear();
   drop_index();
   state->index_dropped = true;
