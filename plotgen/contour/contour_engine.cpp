@@ -54,8 +54,11 @@ int contour_threads() {
 void use_contour_threads(int threads) { g_chosen_threads = threads > 0 ? threads : 0; }
 
 // Adding, finishing and releasing free and relink regions: the region reached
-// last by reading is no longer a safe place to go on from.
-static void forget_region_cache() { g_region_store.cache_region = nullptr; }
+// last by reading is no longer a safe place to go on from. (Written only when
+// set: see clear_selected_records.)
+static void forget_region_cache() {
+  if (g_region_store.cache_region != nullptr) g_region_store.cache_region = nullptr;
+}
 
 int region_store_init(int level_count, int flags, double grid_scale) {
   if (g_region_store.initialised) return kStoreAlreadyInitialised;

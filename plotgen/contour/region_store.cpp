@@ -29,6 +29,13 @@ void region_store_start(RegionStore& store, int level_count, int flags, double g
 }
 
 void clear_selected_records(RegionStore& store) {
+  // Every add clears the selection. While workers build the levels they read
+  // the store's counts and scale beside these fields, so a write that
+  // changes nothing would still take the line from them, once per piece.
+  if (!store.selected_region && !store.selected_ring && !store.cursor && !store.cache_vertex &&
+      store.cache_index == 0 && !store.cache_ring && store.cache_ring_index == 0) {
+    return;
+  }
   store.selected_region = nullptr;
   store.selected_ring = nullptr;
   store.cursor = nullptr;
