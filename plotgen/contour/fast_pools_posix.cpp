@@ -2,29 +2,15 @@
 // position index.
 #include <sys/mman.h>
 
-#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 
 #include "fast_store_internal.h"
 
-namespace {
-
-std::atomic<size_t> g_block_bytes{0};
-
-void* counted(void* block, size_t bytes) {
-  if (block != nullptr) g_block_bytes += bytes;
-  return block;
-}
-
-}  // namespace
-
-size_t fast_store_block_bytes() { return g_block_bytes; }
-
 // The block is aligned to a huge page when it spans one.
 void* map_zeroed(size_t bytes, bool huge) {
   if (!store_may_allocate()) return nullptr;
-  if (bytes < kHugePage) return counted(std::calloc(bytes, 1), bytes);
+  if (bytes < kHugePage) return count_block(std::calloc(bytes, 1), bytes);
   // Map a huge page more and trim both ends to the alignment.
   const size_t span = bytes + kHugePage;
   void* raw = mmap(nullptr, span, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
@@ -39,12 +25,12 @@ void* map_zeroed(size_t bytes, bool huge) {
 #else
   (void)huge;
 #endif
-  return counted(reinterpret_cast<void*>(start), bytes);
+  return count_block(reinterpret_cast<void*>(start), bytes);
 }
 
 void free_zeroed(void* block, size_t bytes) {
   if (block == nullptr) return;
-  g_block_bytes -= bytes;
+  uncount_block(bytes);
   if (bytes < kHugePage) {
     std::free(block);
   } else {

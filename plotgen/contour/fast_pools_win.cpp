@@ -13,29 +13,15 @@
 #define WIN32_LEAN_AND_MEAN
 #include <windows.h>
 
-#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 
 #include "fast_store_internal.h"
 
-namespace {
-
-std::atomic<size_t> g_block_bytes{0};
-
-void* counted(void* block, size_t bytes) {
-  if (block != nullptr) g_block_bytes += bytes;
-  return block;
-}
-
-}  // namespace
-
-size_t fast_store_block_bytes() { return g_block_bytes; }
-
 void* map_zeroed(size_t bytes, bool huge) {
   (void)huge;
   if (!store_may_allocate()) return nullptr;
-  if (bytes < kHugePage) return counted(std::calloc(bytes, 1), bytes);
+  if (bytes < kHugePage) return count_block(std::calloc(bytes, 1), bytes);
   // Committed pages arrive zeroed and take physical memory only when touched,
   // so the unused head and tail cost address space, not memory.
   const size_t span = bytes + kHugePage;
@@ -43,12 +29,12 @@ void* map_zeroed(size_t bytes, bool huge) {
   if (raw == nullptr) return nullptr;
   const uintptr_t at = reinterpret_cast<uintptr_t>(raw);
   const uintptr_t start = (at + kHugePage - 1) & ~(uintptr_t{kHugePage} - 1);
-  return counted(reinterpret_cast<void*>(start), bytes);
+  return count_block(reinterpret_cast<void*>(start), bytes);
 }
 
 void free_zeroed(void* block, size_t bytes) {
   if (block == nullptr) return;
-  g_block_bytes -= bytes;
+  uncount_block(bytes);
   if (bytes < kHugePage) {
     std::free(block);
     return;

@@ -21,6 +21,7 @@
 // whatever a grown region shares with a waiting neighbour is an edge of the
 // piece being merged, and only those edges are looked up again.
 #include <algorithm>
+#include <atomic>
 #include <memory>
 #include <new>
 
@@ -45,6 +46,21 @@ LevelWorkers* g_workers = nullptr;
 FastState* level_state(int level) { return g_states[static_cast<size_t>(level)].get(); }
 
 }  // namespace
+
+namespace {
+
+std::atomic<size_t> g_block_bytes{0};
+
+}  // namespace
+
+void* count_block(void* block, size_t bytes) {
+  if (block != nullptr) g_block_bytes += bytes;
+  return block;
+}
+
+void uncount_block(size_t bytes) { g_block_bytes -= bytes; }
+
+size_t fast_store_block_bytes() { return g_block_bytes; }
 
 void give_up_levels() {
   RegionStore& store = g_region_store;

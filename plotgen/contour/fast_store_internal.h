@@ -188,8 +188,10 @@ constexpr size_t kHugePage = size_t{2} << 20;
 void* map_zeroed(size_t bytes, bool huge = true);
 void free_zeroed(void* block, size_t bytes);
 /// For tests: the bytes of the blocks handed out and not yet freed, over all
-/// threads.
+/// threads (map_zeroed counts a block it hands out, free_zeroed uncounts it).
 size_t fast_store_block_bytes();
+void* count_block(void* block, size_t bytes);  // returns `block`; nullptr counts nothing
+void uncount_block(size_t bytes);
 
 // Chunks grow from 16 KB to a huge page, doubling: a small plot costs a few
 // kilobytes, a large one gets its records in huge pages. A record is made in
