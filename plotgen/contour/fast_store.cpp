@@ -45,10 +45,7 @@ LevelWorkers* g_workers = nullptr;
 
 FastState* level_state(int level) { return g_states[static_cast<size_t>(level)].get(); }
 
-}  // namespace
-
-namespace {
-
+// The bytes of the engine's blocks (see map_zeroed), for tests.
 std::atomic<size_t> g_block_bytes{0};
 
 }  // namespace
