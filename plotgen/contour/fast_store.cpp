@@ -104,15 +104,13 @@ bool make_states(int level_count, double grid_scale) {
   return true;
 }
 
-// Starts the workers; false when memory ran out. Without a thread to start,
-// the store is built on the calling thread.
-bool start_workers(int threads) {
+// Starts the workers; throws std::bad_alloc. Without a thread to start, the
+// store is built on the calling thread.
+void start_workers(int threads) {
   auto workers = std::make_unique<LevelWorkers>();
   std::vector<FastState*> states;
   for (const auto& state : g_states) states.push_back(state.get());
-  if (!workers->start(states, threads)) return true;
-  g_workers = workers.release();
-  return true;
+  if (workers->start(states, threads)) g_workers = workers.release();
 }
 
 void drop_states() {
