@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <ostream>
 #include <random>
 #include <string>
@@ -183,23 +184,33 @@ std::string random_field_job(const std::string& name) {
   return job;
 }
 
+// On every thread count, the machine's own among them: memory may run out on
+// any thread, while a worker builds a level or keeps a spent batch, and the
+// plot must still fail with its message (a worker that let it escape ended
+// the whole run). Sixteen threads, each run a few times, hit the workers'
+// own allocations often enough to show that.
 TEST_F(ResourceRun, AContourPlotWithoutMemoryFailsAndTheNextJobIsMade) {
   if (kAddressSanitizer) {
     GTEST_SKIP() << "AddressSanitizer reserves terabytes of address space: no address-space limit "
                   "can be set for this run";
   }
   write_file(dir_.file("MAKEPLOT.JOB"), random_field_job("big.plt") + small_job("after.plt"));
-  EnvChanges env = {{"TEMP", dir_.path()},           {"HOME", std::nullopt},
-                    {"DRAM", dir_.path()},           {"VORKAGUI_TRACE", std::nullopt},
-                    {"VORKAGUI_SCRIPT", std::nullopt}, {"VORKAGUI_BACKEND", std::nullopt},
-                    {"Q5_CONTOUR_ENGINE", std::nullopt}};
-  const RunResult r = run_program(ADDRESS_SPACE_LIMIT_EXE,
-                                  {std::to_string(kAddressSpaceBytes), PLOTGEN_EXE}, env,
-                                  dir_.path(), "", 120);
-  EXPECT_EQ(r.exit_code, 0) << r.err;
-  EXPECT_NE(r.out.find("Speichermangel: Conturenplots -> "), std::string::npos) << r.out;
-  EXPECT_FALSE(file_exists(dir_.file("big.plt")));
-  EXPECT_TRUE(file_exists(dir_.file("after.plt"))) << r.out;
+  const std::optional<std::string> thread_counts[] = {std::nullopt, "1", "2", "16", "16", "16"};
+  for (const std::optional<std::string>& threads : thread_counts) {
+    SCOPED_TRACE("Q5_THREADS=" + threads.value_or("(unset)"));
+    std::remove(dir_.file("after.plt").c_str());
+    EnvChanges env = {{"TEMP", dir_.path()},           {"HOME", std::nullopt},
+                      {"DRAM", dir_.path()},           {"VORKAGUI_TRACE", std::nullopt},
+                      {"VORKAGUI_SCRIPT", std::nullopt}, {"VORKAGUI_BACKEND", std::nullopt},
+                      {"Q5_CONTOUR_ENGINE", std::nullopt}, {"Q5_THREADS", threads}};
+    const RunResult r = run_program(ADDRESS_SPACE_LIMIT_EXE,
+                                    {std::to_string(kAddressSpaceBytes), PLOTGEN_EXE}, env,
+                                    dir_.path(), "", 120);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_NE(r.out.find("Speichermangel: Conturenplots -> "), std::string::npos) << r.out;
+    EXPECT_FALSE(file_exists(dir_.file("big.plt")));
+    EXPECT_TRUE(file_exists(dir_.file("after.plt"))) << r.out;
+  }
 }
 
 #endif  // _WIN32

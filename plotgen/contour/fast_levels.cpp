@@ -208,7 +208,7 @@ bool LevelWorkers::run_one(std::unique_lock<std::mutex>& lock) {
     run_batch(l.state, level, batch);
     batch.clear();
     lock.lock();
-    spare_.push_back(std::move(batch));
+    keep_spare(std::move(batch));
   } else {
     l.finish_due = false;
     const int flags = finish_flags_;
@@ -221,6 +221,17 @@ bool LevelWorkers::run_one(std::unique_lock<std::mutex>& lock) {
   return true;
 }
 
+// A spare batch keeps its buffers for the next one; with no memory left for
+// the list of spares it is simply let go. Nothing that runs a batch may
+// throw: a worker has no one to catch it, and a level left busy would never
+// be waited for.
+void LevelWorkers::keep_spare(Batch&& batch) {
+  try {
+    spare_.push_back(std::move(batch));
+  } catch (const std::bad_alloc&) {
+  }
+}
+
 void LevelWorkers::run_batch(FastState* state, int level, const Batch& batch) {
   fast_state() = state;
   float x[kMaxBatchCorners], y[kMaxBatchCorners], values[kMaxBatchCorners];
@@ -230,20 +241,20 @@ void LevelWorkers::run_batch(FastState* state, int level, const Batch& batch) {
   size_t at = 0;
   for (const int n : batch.counts) {
     if (!state->failed) {
-      float *px = x, *py = y, *pv = values;
-      int* pc = codes;
-      if (n > kMaxBatchCorners) {
-        long_x.resize(static_cast<size_t>(n));
-        long_y.resize(static_cast<size_t>(n));
-        long_values.resize(static_cast<size_t>(n));
-        long_codes.resize(static_cast<size_t>(n));
-        px = long_x.data(), py = long_y.data(), pv = long_values.data(), pc = long_codes.data();
-      }
-      for (int i = 0; i < n; ++i) {
-        const Batch::Corner& c = batch.corners[at + static_cast<size_t>(i)];
-        px[i] = c.x, py[i] = c.y, pv[i] = c.value, pc[i] = c.code;
-      }
       try {
+        float *px = x, *py = y, *pv = values;
+        int* pc = codes;
+        if (n > kMaxBatchCorners) {
+          long_x.resize(static_cast<size_t>(n));
+          long_y.resize(static_cast<size_t>(n));
+          long_values.resize(static_cast<size_t>(n));
+          long_codes.resize(static_cast<size_t>(n));
+          px = long_x.data(), py = long_y.data(), pv = long_values.data(), pc = long_codes.data();
+        }
+        for (int i = 0; i < n; ++i) {
+          const Batch::Corner& c = batch.corners[at + static_cast<size_t>(i)];
+          px[i] = c.x, py[i] = c.y, pv[i] = c.value, pc[i] = c.code;
+        }
         add_piece(level, n, px, py, pc, pv);
       } catch (const std::bad_alloc&) {
         give_up_levels();

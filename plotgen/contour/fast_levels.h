@@ -57,6 +57,7 @@ class LevelWorkers {
   void drop_work();
   void wait_idle(std::unique_lock<std::mutex>& lock);
   void run_batch(FastState* state, int level, const Batch& batch);
+  void keep_spare(Batch&& batch);
   void run_finish(FastState* state, int flags);
   void note_failure();
 
