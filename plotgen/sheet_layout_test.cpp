@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "run_state.h"
+#include "text_block.h"
 #include "writer_capture_test.h"
 
 namespace {

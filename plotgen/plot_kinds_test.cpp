@@ -1,4 +1,4 @@
-// plot_dispatch_test.cpp — which plot kind makes which job kind.
+// plot_kinds_test.cpp — which plot kind makes which job kind.
 #include "plot_driver.h"
 
 #include <gtest/gtest.h>

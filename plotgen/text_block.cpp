@@ -1,5 +1,5 @@
-// run_state.cpp — company block and text block heights.
-#include "run_state.h"
+// text_block.cpp — company block and text block heights.
+#include "text_block.h"
 
 #include <cstring>
 

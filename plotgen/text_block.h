@@ -1,4 +1,4 @@
-// run_state.h — values the job loop computes for the plot drivers.
+// text_block.h — values the job loop computes for the plot drivers.
 #pragma once
 
 /// Height in cm of the company name lines at the foot of every sheet:
