@@ -291,6 +291,23 @@ TEST_P(TextBlockTest, LinesAndCompanyLines) {
   EXPECT_EQ(written(), c.expected);
 }
 
+// The room a job reserves (text_block.h) and the lines written into it come
+// from the same steps: the drawing, which starts 1.0 cm above the room's
+// foot plus the room, stays at least 1.0 cm above the top line's base.
+TEST_P(TextBlockTest, FitsTheRoomReservedForIt) {
+  const TextBlockCase& c = GetParam();
+  for (int i = 0; i < 3; ++i) std::snprintf(g_settings.company[i], sizeof g_settings.company[i], "%s", c.company[i]);
+  write_text_block(2.0f, 1.0f, c.text);
+  const float drawing_foot = 1.0f + text_block_height(company_block_height(g_settings.company), c.text);
+  std::istringstream lines(written());
+  std::string line;
+  while (std::getline(lines, line)) {
+    double x = 0, y = 0;
+    if (std::sscanf(line.c_str(), "-text / 1 %*d %*d 0 1 1 %lf %lf", &x, &y) != 2) continue;
+    EXPECT_LE(y + 1.0, drawing_foot + 1e-6) << line;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, TextBlockTest,
     ::testing::Values(
