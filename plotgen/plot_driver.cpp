@@ -15,7 +15,7 @@ namespace {
 
 // Symbol size of the outline's point marks, in structure units.
 float outline_symbol_size(const PlotKind& kind, const PlotJob& job) {
-  return kind.group->font_size * 0.001f * job.scale;
+  return structure_text_height(kind.group->font_size, job.scale);
 }
 
 }  // namespace

@@ -19,6 +19,12 @@ constexpr float kSheetMinHeight = 18.0f;  // cm
 /// The margin above and below the drawing: text block height + 1 + 2.0 cm.
 float sheet_margin_y(float text_block_height);
 
+/// H, the height in the structure's units (m) of text of `font_size` mm on
+/// paper at 1:`scale`: font size × 0.001 × scale, in single precision
+/// throughout (the printed digits of every size made from it show it). The
+/// base of every symbol and label size of the plots.
+inline float structure_text_height(float font_size, float scale) { return font_size * 0.001f * scale; }
+
 /// Fixes scale and sheet for a structure spanning (x_min, y_min) to
 /// (x_max, y_max) in its own units (m). When *scale is 0 or less, or the
 /// group asks for an automatic scale, *scale is replaced by the next whole

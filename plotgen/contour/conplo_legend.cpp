@@ -98,6 +98,8 @@ void conplo_level_label(float x, float y, float a, float b, int level) {
 void conplo_extreme_mark(float x, float y, float value) {
   const float m = g_settings.conplo.group.font_size;  // mm on paper
   const float s = g_settings.conplo.scale;            // 1:s
+  // Formed in double, not as 0.4 × structure_text_height: the mark's printed
+  // size shows the difference.
   const float d = m * 0.4 * 0.001 * s;                // mark size, structure units
   open_group();
   write_marker(x, y, 1, 9, d);

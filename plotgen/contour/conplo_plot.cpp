@@ -47,8 +47,7 @@ int out_of_memory(const char* what) {
 
 // Symbol size of the outline's point marks, in structure units.
 float outline_symbol_size(const PlotJob& job) {
-  const float m = g_settings.conplo.group.font_size;
-  return m * 0.001f * job.scale;
+  return structure_text_height(g_settings.conplo.group.font_size, job.scale);
 }
 
 // ---- header tables -------------------------------------------------------
