@@ -158,12 +158,12 @@ TitleNames current_title_names() {
 }
 
 void write_title_block(float* x, float* y, float scale, const char (*lines)[kTitleBlockLineMax + 1],
-                       int count) {
-  write_title_block_for(current_title_names(), x, y, scale, lines, count);
+                       int count, int logo_pen) {
+  write_title_block_for(current_title_names(), x, y, scale, lines, count, logo_pen);
 }
 
 void write_title_block_for(const TitleNames& names, float* x, float* y, float scale,
-                           const char (*lines)[kTitleBlockLineMax + 1], int count) {
+                           const char (*lines)[kTitleBlockLineMax + 1], int count, int logo_pen) {
   char line[100];  // a longer name is cut to 99 characters
   open_group();
   open_group();
@@ -195,7 +195,7 @@ void write_title_block_for(const TitleNames& names, float* x, float* y, float sc
   }
 
   *y = *y + 0.5;
-  write_logo(*x, *y, g_writer.logo_pen, 0.06);
+  write_logo(*x, *y, logo_pen, 0.06);
   plot_print("-text / 1 8 2 0 1 7 %f %f 0.0 1.2 0.0 0.0\n", *x + 1.35, *y + 0.15);
   plot_print(" \xAEQ5-ORVA\xAF\n");
   close_group();

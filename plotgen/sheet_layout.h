@@ -57,10 +57,10 @@ int read_single_line(TextReader* job);
 /// Writes the title block upward from (*x, *y) in sheet cm: suffix,
 /// component and project names of the GUI layer's current object, the scale
 /// 1:N, the job's title-block lines (the first one on top, in the larger
-/// font), the maker's mark and the product name. *x stays; *y returns 1.0
-/// above the top of the mark.
+/// font), the maker's mark in `logo_pen` and the product name. *x stays; *y
+/// returns 1.0 above the top of the mark.
 void write_title_block(float* x, float* y, float scale, const char (*lines)[kTitleBlockLineMax + 1],
-                       int count);
+                       int count, int logo_pen);
 
 /// The names shown in the title block.
 struct TitleNames {
@@ -72,7 +72,7 @@ struct TitleNames {
 TitleNames current_title_names();
 /// write_title_block with the names given.
 void write_title_block_for(const TitleNames& names, float* x, float* y, float scale,
-                           const char (*lines)[kTitleBlockLineMax + 1], int count);
+                           const char (*lines)[kTitleBlockLineMax + 1], int count, int logo_pen);
 
 /// Draws the maker's mark (18.1 × 10.4 units, lower left at (x, y)), every
 /// unit `factor` cm, with `pen`. Uses 22 point numbers.

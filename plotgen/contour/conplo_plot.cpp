@@ -31,6 +31,7 @@ constexpr int kMaxLimits = 22;               // limits of a kind-2 job
 constexpr int kRegionsPollRecord = 11;       // kind 1: cancel poll after this record
 constexpr int kTrianglesPollRecord = 51;     // kind 2: cancel poll after this record
 constexpr int kOutlinePen = 6;               // pen of the structure's outline
+constexpr int kLogoPen = 7;                  // pen of the maker's mark
 
 // A triangle record of kind 2 has the code of a point record.
 constexpr int kCodeTriangle = kCodePoint;
@@ -336,7 +337,6 @@ void conplo_header(const PlotJob& job) {
   write_table(kLayers);
   end_tables();
   begin_entities();
-  g_writer.logo_pen = 7;
   reset_writer();
 }
 
@@ -452,6 +452,7 @@ const PlotKind kConploKind = {
     conplo_header,
     read_data,
     0,
+    kLogoPen,
     true,
     legend,
     conplo_plot,

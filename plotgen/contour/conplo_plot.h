@@ -30,8 +30,8 @@ int conplo_plot(PlotJob* job);
 int conplo_read_scale(PlotJob* job);
 
 /// Writes everything from the first header line to the first entity
-/// statements, sets the logo pen and resets the writer. Hatch densities
-/// (#CONPLO) other than 0, 1 and 2 write no filling table.
+/// statements and resets the writer. Hatch densities (#CONPLO) other than
+/// 0, 1 and 2 write no filling table.
 void conplo_header(const PlotJob& job);
 
 /// Kind 1: level pieces as polygons, until code 0. The region store must be

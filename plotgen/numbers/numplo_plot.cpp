@@ -187,6 +187,7 @@ const PlotKind kNumploKind = {
     numplo_header,
     read_data,
     3,
+    kValuePlotLogoPen,
     false,
     legend,
     numplo_plot,

@@ -295,6 +295,7 @@ const PlotKind kErfasKind = {
     erfas_header,
     read_data,
     3,
+    kValuePlotLogoPen,
     false,
     legend,
     erfas_plot,
