@@ -132,7 +132,7 @@ int read_piece(TextReader* job, int n) {
     print_cp850("Formatfehler: Conturenplots -> con\n");
     return 1;
   }
-  if (n < 3 || n > kMaxPieceCorners || level < 0 || level > 10) {
+  if (n < 3 || n > kMaxPieceCorners || level < 0 || level >= kConploLevels) {
     print_cp850("Conturenplots -> Integer out of Limit\n");
     return 1;
   }
