@@ -2,9 +2,9 @@
 //
 // The one subtle point is which vertex counts as an extreme: the region
 // store remembers per region its lowest and highest vertex with the code of
-// the limit it lies on. A vertex on no limit (code kNoLimit) is a corner of the
-// input inside the band, i.e. a true local extreme; a vertex on a limit is
-// only where the region meets its neighbour and is never marked.
+// the limit it lies on. A vertex on no limit (code kNoLimit) is a corner of
+// the input inside the band, i.e. a true local extreme; a vertex on a limit
+// is only where the region meets its neighbour and is never marked.
 #include "conplo_legend.h"
 
 #include <cmath>
