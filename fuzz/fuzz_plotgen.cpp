@@ -17,7 +17,7 @@
 #include "plot_settings.h"
 #include "plot_writer.h"
 #include "progress_window.h"
-#include "run_state.h"
+#include "text_block.h"
 #include "vorkagui.h"
 
 namespace {

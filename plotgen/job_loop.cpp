@@ -20,8 +20,8 @@
 #include "line_helpers.h"
 #include "plot_writer.h"
 #include "progress_window.h"
-#include "run_state.h"
 #include "screen_colours.h"
+#include "text_block.h"
 #include "vorkagui.h"
 
 namespace {

@@ -15,7 +15,7 @@ namespace {
 
 // Symbol size of the outline's point marks, in structure units.
 float outline_symbol_size(const PlotKind& kind, const PlotJob& job) {
-  return kind.group->font_size * 0.001f * job.scale;
+  return structure_text_height(kind.group->font_size, job.scale);
 }
 
 }  // namespace
@@ -48,7 +48,7 @@ int run_plot_steps(const PlotKind& kind, PlotJob* job) {
   if (kind.legend_first) kind.legend(job);
   float x = job->sheet.width - 6.0;
   float y = 1.0f;
-  write_title_block(&x, &y, job->scale, job->frame->title_lines, job->frame->line_count);
+  write_title_block(&x, &y, job->scale, job->frame->title_lines, job->frame->line_count, kind.logo_pen);
   if (!kind.legend_first) kind.legend(job);
   write_text_block(2.0f, 1.0f, job->frame->text_block);
   write_end();

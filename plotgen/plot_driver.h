@@ -6,7 +6,8 @@
 // Every plot file is made in the same steps: scale line, header, data block,
 // outline, title block, legend, text block and end statement. run_plot_steps
 // walks them; a plot kind is a row of PlotKind that says only what differs:
-// its header, how it reads its data block, its outline pen and its legend.
+// its header, how it reads its data block, its outline pen, the pen of the
+// maker's mark and its legend.
 #pragma once
 
 #include "console.h"
@@ -85,6 +86,7 @@ struct PlotKind {
   /// Pen of the outline lines drawn after the data block, with the symbol
   /// size font size × 0.001 × scale; 0 when the kind draws them itself.
   int outline_pen;
+  int logo_pen;             // pen of the maker's mark in the title block
   bool legend_first;        // the legend is written before the title block
   /// The legend in sheet cm; placed by the kind.
   void (*legend)(PlotJob* job);

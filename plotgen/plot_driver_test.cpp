@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "plot_writer.h"
@@ -34,7 +35,7 @@ void fake_legend(PlotJob*) { plot_print("LEGEND\n"); }
 int fake_plot(PlotJob* job);
 
 const PlotKind kLegendLast = {{7}, "#FAKE", fake_read_scale, "Formatfehler: Fake\n", &g_section_scale,
-                              &g_section_group, fake_header, fake_read_data, 3, false, fake_legend,
+                              &g_section_group, fake_header, fake_read_data, 3, 4, false, fake_legend,
                               fake_plot};
 PlotKind legend_first() {
   PlotKind kind = kLegendLast;
@@ -121,6 +122,18 @@ TEST_F(PlotSteps, TheLegendGoesBeforeOrAfterTheTitleBlock) {
   EXPECT_TRUE(has(before, "-setcoorsys -1\nLEGEND\n")) << before;
   EXPECT_LT(before.find("LEGEND\n"), before.find("1:80"));
   EXPECT_FALSE(has(before, "-setlayer 1\n"));  // this kind draws its outline among its data
+}
+
+TEST_F(PlotSteps, TheMarkIsDrawnInTheKindsPen) {
+  const std::string plot = run(kLegendLast, 0, kDataRead).plot;
+  int mark_lines = 0;
+  for (size_t at = plot.find("-line / #"); at != std::string::npos; at = plot.find("-line / #", at + 1)) {
+    int pen = -1;
+    ASSERT_EQ(std::sscanf(plot.c_str() + at, "-line / #%*d #%*d %d", &pen), 1);
+    EXPECT_EQ(pen, kLegendLast.logo_pen);
+    ++mark_lines;
+  }
+  EXPECT_EQ(mark_lines, 29);
 }
 
 }  // namespace

@@ -78,7 +78,6 @@ const TableLine kValueFontsBefore[] = {
 const TableLine kValueFontsAfter[] = {
     {" 5 \xAE  0.25 cm      \xAF 0 2 2.5 0.85 2.0 0.0 1\n", kNoValue},
 };
-constexpr int kValuePlotLogoPen = 5;
 
 }  // namespace
 
@@ -105,6 +104,5 @@ void write_value_plot_header(const ValuePlotHeader& header, const PlotJob& job, 
   write_table(header.layers, header.layer_count);
   end_tables();
   begin_entities();
-  g_writer.logo_pen = kValuePlotLogoPen;
   reset_writer();
 }

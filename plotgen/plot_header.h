@@ -56,8 +56,10 @@ struct ValuePlotHeader {
   size_t layer_count;
 };
 
+/// The pen of the maker's mark in a value plot's title block.
+constexpr int kValuePlotLogoPen = 5;
+
 /// Writes a value plot's file from its first line to the first entity
 /// statements, with pen widths 0.075 × and font heights 1 × the font size
-/// `font_size` (mm), and starts a new plot in the writer (maker's mark in
-/// pen 5).
+/// `font_size` (mm), and starts a new plot in the writer.
 void write_value_plot_header(const ValuePlotHeader& header, const PlotJob& job, float font_size);

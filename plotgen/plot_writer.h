@@ -39,7 +39,6 @@ struct PlotWriter {
   int ring_first = 0;         // number of the first point of the current ring
   ContourLineState contour;   // labelled contour lines
   std::vector<StoredLine> stored_lines;  // outline lines in reading order
-  int logo_pen = 5;           // pen of the maker's mark; set by every plot header
 };
 
 /// The writer of this run: plotgen writes one plot file at a time, and the

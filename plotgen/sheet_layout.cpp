@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "plot_writer.h"
+#include "text_block.h"
 #include "vorkagui.h"
 
 float sheet_margin_y(float text_block_height) { return text_block_height + 1 + 2.0; }
@@ -157,12 +158,12 @@ TitleNames current_title_names() {
 }
 
 void write_title_block(float* x, float* y, float scale, const char (*lines)[kTitleBlockLineMax + 1],
-                       int count) {
-  write_title_block_for(current_title_names(), x, y, scale, lines, count);
+                       int count, int logo_pen) {
+  write_title_block_for(current_title_names(), x, y, scale, lines, count, logo_pen);
 }
 
 void write_title_block_for(const TitleNames& names, float* x, float* y, float scale,
-                           const char (*lines)[kTitleBlockLineMax + 1], int count) {
+                           const char (*lines)[kTitleBlockLineMax + 1], int count, int logo_pen) {
   char line[100];  // a longer name is cut to 99 characters
   open_group();
   open_group();
@@ -194,7 +195,7 @@ void write_title_block_for(const TitleNames& names, float* x, float* y, float sc
   }
 
   *y = *y + 0.5;
-  write_logo(*x, *y, g_writer.logo_pen, 0.06);
+  write_logo(*x, *y, logo_pen, 0.06);
   plot_print("-text / 1 8 2 0 1 7 %f %f 0.0 1.2 0.0 0.0\n", *x + 1.35, *y + 0.15);
   plot_print(" \xAEQ5-ORVA\xAF\n");
   close_group();
@@ -205,21 +206,19 @@ void write_title_block_for(const TitleNames& names, float* x, float* y, float sc
 // ---- text block ----
 
 void write_text_block(float x, float y, const char* text) {
-  static const char kSeparator[] = "\\n";
   open_group();
   if (text != nullptr && text[0] != '\0') {
-    int n = 1;
-    for (const char* p = std::strstr(text, kSeparator); p != nullptr; p = std::strstr(p + 2, kSeparator)) n++;
-    y = y + 0.5 * n;
+    const int n = 1 + text_line_separators(text);
+    y = y + kTextLineStep * n;
     float line_y = y;
     const char* piece = text;
     for (;;) {
-      const char* end = std::strstr(piece, kSeparator);
+      const char* end = std::strstr(piece, kTextLineSeparator);
       const size_t length = end != nullptr ? static_cast<size_t>(end - piece) : std::strlen(piece);
       write_text_line(1, x, line_y, piece, length);
       if (end == nullptr) break;
       piece = end + 2;
-      line_y = line_y - 0.5;
+      line_y = line_y - kTextLineStep;
     }
   }
   // Company lines 3 and 2 in the small font, line 1 on top in the large one.
@@ -227,7 +226,7 @@ void write_text_block(float x, float y, const char* text) {
     const char* company = g_settings.company[i];
     const size_t length = strnlen(company, kCompanyLineMax + 1);
     if (length == 0) continue;
-    y = y + (i > 0 ? 0.5 : 0.7);
+    y = y + kCompanyLineStep[i];
     write_text_line(i > 0 ? 1 : 0, x, y, company, length > kCompanyLineMax ? kCompanyLineMax : length);
   }
   close_group();

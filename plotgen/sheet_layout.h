@@ -19,6 +19,12 @@ constexpr float kSheetMinHeight = 18.0f;  // cm
 /// The margin above and below the drawing: text block height + 1 + 2.0 cm.
 float sheet_margin_y(float text_block_height);
 
+/// H, the height in the structure's units (m) of text of `font_size` mm on
+/// paper at 1:`scale`: font size × 0.001 × scale, in single precision
+/// throughout (the printed digits of every size made from it show it). The
+/// base of every symbol and label size of the plots.
+inline float structure_text_height(float font_size, float scale) { return font_size * 0.001f * scale; }
+
 /// Fixes scale and sheet for a structure spanning (x_min, y_min) to
 /// (x_max, y_max) in its own units (m). When *scale is 0 or less, or the
 /// group asks for an automatic scale, *scale is replaced by the next whole
@@ -51,10 +57,10 @@ int read_single_line(TextReader* job);
 /// Writes the title block upward from (*x, *y) in sheet cm: suffix,
 /// component and project names of the GUI layer's current object, the scale
 /// 1:N, the job's title-block lines (the first one on top, in the larger
-/// font), the maker's mark and the product name. *x stays; *y returns 1.0
-/// above the top of the mark.
+/// font), the maker's mark in `logo_pen` and the product name. *x stays; *y
+/// returns 1.0 above the top of the mark.
 void write_title_block(float* x, float* y, float scale, const char (*lines)[kTitleBlockLineMax + 1],
-                       int count);
+                       int count, int logo_pen);
 
 /// The names shown in the title block.
 struct TitleNames {
@@ -66,7 +72,7 @@ struct TitleNames {
 TitleNames current_title_names();
 /// write_title_block with the names given.
 void write_title_block_for(const TitleNames& names, float* x, float* y, float scale,
-                           const char (*lines)[kTitleBlockLineMax + 1], int count);
+                           const char (*lines)[kTitleBlockLineMax + 1], int count, int logo_pen);
 
 /// Draws the maker's mark (18.1 × 10.4 units, lower left at (x, y)), every
 /// unit `factor` cm, with `pen`. Uses 22 point numbers.

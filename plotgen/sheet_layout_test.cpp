@@ -6,11 +6,12 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
-#include "run_state.h"
+#include "text_block.h"
 #include "writer_capture_test.h"
 
 namespace {
@@ -126,6 +127,7 @@ struct Statements {
   std::string rest;  // every line except the mark's points and point-to-point lines
   int points = 0;
   int point_lines = 0;
+  std::set<int> line_pens;  // pens of the point-to-point lines
 };
 
 Statements split_mark(const std::string& text) {
@@ -137,6 +139,8 @@ Statements split_mark(const std::string& text) {
       s.points++;
     } else if (line.rfind("-line / #", 0) == 0) {
       s.point_lines++;
+      int pen = -1;
+      if (std::sscanf(line.c_str(), "-line / #%*d #%*d %d", &pen) == 1) s.line_pens.insert(pen);
     } else {
       s.rest += line + "\n";
     }
@@ -150,12 +154,13 @@ TEST_F(SheetLayoutTest, TitleBlockFromBottomToTop) {
   TitleLines lines = {"Pos. 3", "Erdgeschoss", "Decke"};
   float x = 78.0f;
   float y = 1.0f;
-  write_title_block_for({"", "PLATTE1", "HAUS"}, &x, &y, 17.0001f, lines, 3);
+  write_title_block_for({"", "PLATTE1", "HAUS"}, &x, &y, 17.0001f, lines, 3, 7);
   EXPECT_EQ(x, 78.0f);
   EXPECT_FLOAT_EQ(y, 6.0f);
   const Statements s = split_mark(written());
   EXPECT_EQ(s.points, 22);
   EXPECT_EQ(s.point_lines, 29);
+  EXPECT_EQ(s.line_pens, std::set<int>{7});  // the pen handed in
   EXPECT_EQ(s.rest,
             "-opengroup\n"
             "-opengroup\n"
@@ -185,8 +190,9 @@ TEST_F(SheetLayoutTest, TitleBlockSuffixAndEmptyLines) {
   TitleLines lines = {"Oben", "", "Unten"};
   float x = 12.0f;
   float y = 1.0f;
-  write_title_block_for({"-A", "P", "H"}, &x, &y, 50.0f, lines, 3);
+  write_title_block_for({"-A", "P", "H"}, &x, &y, 50.0f, lines, 3, 5);
   const Statements s = split_mark(written());
+  EXPECT_EQ(s.line_pens, std::set<int>{5});
   // Suffix 1.5, component 2.0, project 2.5, scale 3.1, "Unten" 3.7, the
   // empty line takes no room, "Oben" 4.4, mark 4.9.
   for (const char* expected : {"-text / 1 3 1 0 1 1 12.000000 1.500000", "-text / 1 11 1 0 1 1 12.000000 2.000000",
@@ -202,7 +208,7 @@ TEST_F(SheetLayoutTest, LongNamesAreCutTo99Characters) {
   const std::string long_name(150, 'N');
   float x = 12.0f;
   float y = 1.0f;
-  write_title_block_for({long_name.c_str(), long_name.c_str(), long_name.c_str()}, &x, &y, 50.0f, nullptr, 0);
+  write_title_block_for({long_name.c_str(), long_name.c_str(), long_name.c_str()}, &x, &y, 50.0f, nullptr, 0, 5);
   const std::string text = written();
   EXPECT_NE(text.find(" \xAE" + std::string(99, 'N') + "\xAF\n"), std::string::npos);
   EXPECT_NE(text.find(" \xAE" "Bauteil: " + std::string(90, 'N') + "\xAF\n"), std::string::npos);
@@ -218,7 +224,7 @@ TEST_F(SheetLayoutTest, TitleBlockNamesComeFromTheGuiLayer) {
   testing_support::set_env("VORKAGUI_COMPONENT", "DECKE1");
   testing_support::set_env("VORKAGUI_PROJECT", project.c_str());
   float x = 12.0f, y = 1.0f;
-  write_title_block(&x, &y, 50.0f, nullptr, 0);
+  write_title_block(&x, &y, 50.0f, nullptr, 0, 5);
   testing_support::unset_env("VORKAGUI_SUFFIX");
   testing_support::unset_env("VORKAGUI_COMPONENT");
   testing_support::unset_env("VORKAGUI_PROJECT");
@@ -289,6 +295,23 @@ TEST_P(TextBlockTest, LinesAndCompanyLines) {
   for (int i = 0; i < 3; ++i) std::snprintf(g_settings.company[i], sizeof g_settings.company[i], "%s", c.company[i]);
   write_text_block(2.0f, 1.0f, c.text);
   EXPECT_EQ(written(), c.expected);
+}
+
+// The room a job reserves (text_block.h) and the lines written into it come
+// from the same steps: the drawing, which starts 1.0 cm above the room's
+// foot plus the room, stays at least 1.0 cm above the top line's base.
+TEST_P(TextBlockTest, FitsTheRoomReservedForIt) {
+  const TextBlockCase& c = GetParam();
+  for (int i = 0; i < 3; ++i) std::snprintf(g_settings.company[i], sizeof g_settings.company[i], "%s", c.company[i]);
+  write_text_block(2.0f, 1.0f, c.text);
+  const float drawing_foot = 1.0f + text_block_height(company_block_height(g_settings.company), c.text);
+  std::istringstream lines(written());
+  std::string line;
+  while (std::getline(lines, line)) {
+    double x = 0, y = 0;
+    if (std::sscanf(line.c_str(), "-text / 1 %*d %*d 0 1 1 %lf %lf", &x, &y) != 2) continue;
+    EXPECT_LE(y + 1.0, drawing_foot + 1e-6) << line;
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -6,7 +6,6 @@
 // row is padded with blanks again, an unchanged one keeps its line's bytes.
 #include "company_page.h"
 
-#include "editor.h"
 #include "page.h"
 #include "plot_settings.h"
 #include "vorkagui.h"

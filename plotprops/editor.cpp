@@ -39,9 +39,6 @@ void save_target(const char* path) {
 
 }  // namespace
 
-int centre_x() { return _NPIXEL_X / 2; }
-int centre_y() { return _NPIXEL_Y / 2; }
-
 int run_editor(int argc, char** argv) {
   if (Init_Grafik_Mode_(argc, argv) != 0) return 0;
   Init_Mouse_Move_Restriction_(0, 0, _NPIXEL_X, _NPIXEL_Y);

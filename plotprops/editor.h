@@ -24,7 +24,3 @@ int save_dialog();
 void save_settings(const char* component);
 /// Asks whether drawings are to be updated and starts KAPTOR; 1 when started.
 int update_plots(const char* component);
-
-/// The screen centre, where most pages are placed.
-int centre_x();
-int centre_y();

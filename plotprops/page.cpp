@@ -37,6 +37,9 @@ const char kCancelPurpose[] = "Abbrechen (\x8E" "nderungen verwerfen)";  // Änd
 
 std::string opens_page(const char* name) { return std::string("\x94" "ffnet ") + name; }  // öffnet
 
+int centre_x() { return _NPIXEL_X / 2; }
+int centre_y() { return _NPIXEL_Y / 2; }
+
 int activity(bool active) { return active ? 1 : -1; }
 
 namespace {

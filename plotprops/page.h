@@ -34,6 +34,10 @@ extern const char kCancelPurpose[];
 /// The purpose of a button that opens the page named `name` (CP850).
 std::string opens_page(const char* name);
 
+/// The screen centre, where most pages are placed (window pixels).
+int centre_x();
+int centre_y();
+
 struct PageFrame {
   int left, top, right, bottom;  // window pixels
   const char* title;             // CP850

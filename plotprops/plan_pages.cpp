@@ -5,7 +5,6 @@
 // fields that the automatic values replace are inactive.
 #include "plan_pages.h"
 
-#include "editor.h"
 #include "page.h"
 #include "vorkagui.h"
 

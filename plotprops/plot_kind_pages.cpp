@@ -6,7 +6,6 @@
 // cancel also drops what was changed on the plan properties page.
 #include "plot_kind_pages.h"
 
-#include "editor.h"
 #include "page.h"
 #include "plan_pages.h"
 #include "plot_settings.h"

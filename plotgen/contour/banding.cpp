@@ -68,7 +68,7 @@ struct Banding {
       } else if (level > 0 && on_limit(level - 1, v)) {
         piece.code[k] = level - 1;
       } else {
-        piece.code[k] = -1;
+        piece.code[k] = kNoLimit;
       }
     }
   }

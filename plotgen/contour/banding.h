@@ -4,7 +4,7 @@
 // cut it into pieces that each lie in one band (level 0 below L[0], level i
 // between L[i−1] and L[i], level n above L[n−1]), and every piece goes to the
 // region store at its level. Each corner of a piece carries its value and the
-// index of the limit it lies on (or −1).
+// index of the limit it lies on (or kNoLimit).
 #pragma once
 
 /// Bands one triangle: x, y and value of its three corners (reordered in

@@ -2,9 +2,9 @@
 //
 // The one subtle point is which vertex counts as an extreme: the region
 // store remembers per region its lowest and highest vertex with the code of
-// the limit it lies on. A vertex on no limit (code −1) is a corner of the
-// input inside the band, i.e. a true local extreme; a vertex on a limit is
-// only where the region meets its neighbour and is never marked.
+// the limit it lies on. A vertex on no limit (code kNoLimit) is a corner of
+// the input inside the band, i.e. a true local extreme; a vertex on a limit
+// is only where the region meets its neighbour and is never marked.
 #include "conplo_legend.h"
 
 #include <cmath>
@@ -38,7 +38,7 @@ void read_legend_texts(TextReader* job, char (*texts)[100]) {
 struct RegionExtremes {
   float low_x, low_y, high_x, high_y;  // structure coordinates
   float low_value, high_value;
-  int low_code, high_code;             // limit the vertex lies on, −1 none
+  int low_code, high_code;             // codes of those vertices
 };
 
 RegionExtremes extremes_of_region(int index) {
@@ -98,6 +98,8 @@ void conplo_level_label(float x, float y, float a, float b, int level) {
 void conplo_extreme_mark(float x, float y, float value) {
   const float m = g_settings.conplo.group.font_size;  // mm on paper
   const float s = g_settings.conplo.scale;            // 1:s
+  // Formed in double, not as 0.4 × structure_text_height: the mark's printed
+  // size shows the difference.
   const float d = m * 0.4 * 0.001 * s;                // mark size, structure units
   open_group();
   write_marker(x, y, 1, 9, d);
@@ -128,10 +130,10 @@ void conplo_mark_extremes() {
     const int regions = region_store_select_level(level);
     for (int r = 0; r < regions; ++r) {
       const RegionExtremes ex = extremes_of_region(r);
-      if (ex.low_code == -1 && std::fabs(ex.low_value) > threshold) {
+      if (ex.low_code == kNoLimit && std::fabs(ex.low_value) > threshold) {
         conplo_extreme_mark(ex.low_x, ex.low_y, ex.low_value);
       }
-      if (ex.high_code == -1 && std::fabs(ex.high_value) > threshold) {
+      if (ex.high_code == kNoLimit && std::fabs(ex.high_value) > threshold) {
         conplo_extreme_mark(ex.high_x, ex.high_y, ex.high_value);
       }
     }

@@ -8,9 +8,9 @@
 // limit, so they show the local minima and maxima of the field.
 #pragma once
 
+#include "contour_vocabulary.h"
 #include "text_reader.h"
 
-constexpr int kConploLevels = 11;       // levels 0 to 10
 constexpr int kLegendTexts = 12;        // ten limit texts, then Min and Max
 constexpr int kLegendTextMax = 21;      // characters kept of a legend text
 

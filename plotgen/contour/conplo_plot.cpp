@@ -31,6 +31,7 @@ constexpr int kMaxLimits = 22;               // limits of a kind-2 job
 constexpr int kRegionsPollRecord = 11;       // kind 1: cancel poll after this record
 constexpr int kTrianglesPollRecord = 51;     // kind 2: cancel poll after this record
 constexpr int kOutlinePen = 6;               // pen of the structure's outline
+constexpr int kLogoPen = 7;                  // pen of the maker's mark
 
 // A triangle record of kind 2 has the code of a point record.
 constexpr int kCodeTriangle = kCodePoint;
@@ -47,8 +48,7 @@ int out_of_memory(const char* what) {
 
 // Symbol size of the outline's point marks, in structure units.
 float outline_symbol_size(const PlotJob& job) {
-  const float m = g_settings.conplo.group.font_size;
-  return m * 0.001f * job.scale;
+  return structure_text_height(g_settings.conplo.group.font_size, job.scale);
 }
 
 // ---- header tables -------------------------------------------------------
@@ -132,7 +132,7 @@ int read_piece(TextReader* job, int n) {
     print_cp850("Formatfehler: Conturenplots -> con\n");
     return 1;
   }
-  if (n < 3 || n > kMaxPieceCorners || level < 0 || level > 10) {
+  if (n < 3 || n > kMaxPieceCorners || level < 0 || level >= kConploLevels) {
     print_cp850("Conturenplots -> Integer out of Limit\n");
     return 1;
   }
@@ -337,7 +337,6 @@ void conplo_header(const PlotJob& job) {
   write_table(kLayers);
   end_tables();
   begin_entities();
-  g_writer.logo_pen = 7;
   reset_writer();
 }
 
@@ -453,6 +452,7 @@ const PlotKind kConploKind = {
     conplo_header,
     read_data,
     0,
+    kLogoPen,
     true,
     legend,
     conplo_plot,

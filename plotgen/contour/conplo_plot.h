@@ -1,15 +1,12 @@
 // conplo_plot.h — the contour plot job (job kinds 1 and 2).
 //
-// Vocabulary: a level is one of the eleven bands 0 to 10 of the value range;
-// a piece is a polygon of one level as read (kind 1) or cut from a triangle
-// (kind 2); the region store joins pieces into regions, each with rings (the
-// outer boundary first, then the holes); a vertex carries the code of the
-// limit it lies on (−1: none); a run is a maximal stretch of consecutive ring
-// vertices that lie on the border of the level being drawn.
+// The words (level, piece, region, ring, hole, code, run) are those of
+// contour_vocabulary.h.
 #pragma once
 
 #include <vector>
 
+#include "contour_vocabulary.h"
 #include "plot_driver.h"
 #include "sheet_layout.h"
 
@@ -30,8 +27,8 @@ int conplo_plot(PlotJob* job);
 int conplo_read_scale(PlotJob* job);
 
 /// Writes everything from the first header line to the first entity
-/// statements, sets the logo pen and resets the writer. Hatch densities
-/// (#CONPLO) other than 0, 1 and 2 write no filling table.
+/// statements and resets the writer. Hatch densities (#CONPLO) other than
+/// 0, 1 and 2 write no filling table.
 void conplo_header(const PlotJob& job);
 
 /// Kind 1: level pieces as polygons, until code 0. The region store must be
@@ -47,7 +44,7 @@ int conplo_read_triangles(const PlotJob& job);
 /// One ring vertex as the border scan sees it.
 struct RunVertex {
   float x, y;  // structure coordinates
-  int code;    // limit the vertex lies on, −1 none
+  int code;    // index of the limit the vertex lies on, or kNoLimit
 };
 
 /// One run of a ring: vertices first..last in ring order, where a negative

@@ -190,15 +190,13 @@ TEST_F(ConploHeader, HatchDensityChoosesTheLineSpacingOrNoFillings) {
   }
 }
 
-TEST_F(ConploHeader, ResetsTheWriterAndSetsTheLogoPen) {
+TEST_F(ConploHeader, ResetsTheWriter) {
   g_writer.next_point = 40;
   g_writer.stored_lines.push_back(StoredLine{0, 0, 1, 1, 0});
-  g_writer.logo_pen = 5;
   g_settings.conplo.density = 1;
   conplo_header(small_sheet_job());
   EXPECT_EQ(g_writer.next_point, 1);
   EXPECT_TRUE(g_writer.stored_lines.empty());
-  EXPECT_EQ(g_writer.logo_pen, 7);
 }
 
 // ---- readers -------------------------------------------------------------

@@ -395,7 +395,7 @@ bool simplify_small_ring(FastRing* ring, FastVertex* start, double tolerance, fl
 // first at or after the start's label, else the first at all, is the first
 // met going round from the start. False when the ring emptied out.
 bool simplify_ring(FastRing* ring, double tolerance) {
-  const float keep = static_cast<float>(tolerance + 1);
+  const float keep = kept_significance(tolerance);
   if (ring->r.vertex_count < 2) {
     if (ring->r.first) {
       close_ring(ring);
@@ -560,7 +560,7 @@ int finish_store(int flags) {
   if (fast_state()->failed) return kStoreNoMemory;
   ensure_index();
   fast_state()->index_frozen = true;
-  const double tolerance = store.grid_scale * 0.001;
+  const double tolerance = simplify_tolerance(store.grid_scale);
   if (flags & kFinishSplit) {
     for (int level = fast_state()->first_level; level < fast_state()->end_level; ++level) {
       for (Region* region = store.levels[level]; region; region = region->next) {

@@ -117,7 +117,7 @@ void LevelWorkers::add(int level, int n, const float* x, const float* y, const i
   Level& l = levels_[static_cast<size_t>(level)];
   l.open.counts.push_back(n);
   for (int i = 0; i < n; ++i) {
-    l.open.corners.push_back({x[i], y[i], values ? values[i] : 0.0f, codes ? codes[i] : -1});
+    l.open.corners.push_back({x[i], y[i], values ? values[i] : 0.0f, codes ? codes[i] : kNoLimit});
   }
   if (l.open.counts.size() < g_batch_pieces.load(std::memory_order_relaxed)) return;
   std::unique_lock<std::mutex> lock(mutex_);

@@ -520,7 +520,7 @@ int add_piece(int level, int n, const float* x, const float* y, const int* codes
     if (!to_grid(x[i], &corners[i].x) || !to_grid(y[i], &corners[i].y)) {
       return 0;  // dropped like a degenerate piece
     }
-    corners[i].code = codes ? codes[i] : -1;
+    corners[i].code = codes ? codes[i] : kNoLimit;
     corners[i].value = values ? values[i] : 0.0f;
   }
   Region box{};

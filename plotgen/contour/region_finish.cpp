@@ -169,7 +169,7 @@ struct Simplifier {
 };
 
 void simplify_region(Region* region, double tolerance) {
-  Simplifier simplifier{tolerance, static_cast<float>(tolerance + 1), nullptr, 0};
+  Simplifier simplifier{tolerance, kept_significance(tolerance), nullptr, 0};
   Ring** link = &region->rings;
   while (*link) {
     Ring* ring = *link;
@@ -203,7 +203,7 @@ int literal_store_finish(int flags) {
     }
   }
   if (flags & kFinishSimplify) {
-    double tolerance = store.grid_scale * 0.001;
+    const double tolerance = simplify_tolerance(store.grid_scale);
     for (int level = 0; level < store.level_count; ++level) {
       for (Region* region = store.levels[level]; region; region = region->next) {
         simplify_region(region, tolerance);

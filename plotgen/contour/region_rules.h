@@ -1,8 +1,8 @@
 // region_rules.h — the rules both engines of the region store apply, written
 // once so that the fast engine cannot drift from the literal one: how an
 // input coordinate goes onto the grid, which corners of a piece are kept and
-// which way round it turns, and how significant an outline vertex is when
-// simplifying (and whether it may go at all).
+// which way round it turns, and, when simplifying, the tolerance and how
+// significant an outline vertex is (and whether it may go at all).
 #pragma once
 
 #include <cfloat>
@@ -87,6 +87,14 @@ struct PieceCleaning {
   /// After drop_last: a clockwise piece is stored the other way round.
   bool clockwise() const { return doubled_area < 0.0; }
 };
+
+/// The tolerance of simplifying, grid units: grid scale × 0.001, formed in
+/// double (5 grid units, or 0.001 input units, at the contour plot's 5000).
+/// An eligible vertex whose significance is no more than this may go.
+inline double simplify_tolerance(double grid_scale) { return grid_scale * 0.001; }
+
+/// The significance of a vertex that must stay: above the tolerance.
+inline float kept_significance(double tolerance) { return static_cast<float>(tolerance + 1); }
 
 /// Significance of w between v and u when simplifying: its distance from the
 /// line through v and u, or from v when u lies on v (grid units).

@@ -299,7 +299,7 @@ Region* build_piece(double scale, int n, const float* x, const float* y, const i
     }
     to_grid(x[i], scale, &v->x);
     to_grid(y[i], scale, &v->y);
-    v->code = codes ? codes[i] : -1;
+    v->code = codes ? codes[i] : kNoLimit;
     v->value = values ? values[i] : 0.0f;
     v->previous = last;
     if (last) {
@@ -361,7 +361,7 @@ Region* region_at(RegionStore& store, int level, int index) {
 void zero_vertex_outputs(float* x, float* y, int* code) {
   if (x) *x = 0.0f;
   if (y) *y = 0.0f;
-  if (code) *code = -1;
+  if (code) *code = kNoLimit;
 }
 
 void read_vertex(const RegionStore& store, const RingVertex* v, float* x, float* y, int* code) {

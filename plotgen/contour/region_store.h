@@ -5,15 +5,9 @@
 // driver reads the regions back ring by ring and vertex by vertex. The one
 // hard idea: every coordinate is held on an integer grid, so an edge shared by
 // two pieces is found by exact equality of its end points, never by a
-// tolerance, and joining two rings is a splice of two linked lists.
-//
-// Vocabulary, used the same way in all of plotgen/contour:
-//   level   one band of values, 0 … level count − 1
-//   piece   one polygon handed to region_store_add
-//   region  joined pieces of one level; its rings are its boundaries
-//   ring    one closed boundary: the first of a region is the outer one,
-//           any further ones (made by region_store_finish) are holes
-//   code    the index of the limit a vertex lies on, or −1 (on none)
+// tolerance, and joining two rings is a splice of two linked lists. The
+// words (level, piece, region, ring, hole, code) are those of
+// contour_vocabulary.h.
 //
 // Results: every function returns 0 (or a count, which is ≥ 0) on success,
 // else one of the negative codes below, with one exception kept for its
@@ -25,6 +19,8 @@
 #pragma once
 
 #include <cstdint>
+
+#include "contour_vocabulary.h"
 
 constexpr int kStoreNotInitialised = -1;
 constexpr int kStoreAlreadyInitialised = kStoreNotInitialised;  // region_store_init only
@@ -49,7 +45,7 @@ constexpr int kNoExtremeCode = -999;
 struct RingVertex {
   int x;               // grid units
   int y;               // grid units
-  int code;            // index of the limit the vertex lies on, −1 on none
+  int code;            // index of the limit the vertex lies on, or kNoLimit
   float value;         // field value at the vertex
   float significance;  // grid units; meaningful only while simplifying
   uint32_t link;       // the engine's own (it fills what would be padding)
@@ -125,7 +121,7 @@ extern RegionStore g_region_store;
 int region_store_init(int level_count, int flags, double grid_scale);
 
 /// Adds the piece x[n], y[n] at `level`; `codes` and `values` may be absent
-/// (all −1, all 0). Returns 0, also when the piece was dropped because it has
+/// (all kNoLimit, all 0). Returns 0, also when the piece was dropped because it has
 /// fewer than 3 distinct corners, no area, or a coordinate whose grid value
 /// does not fit an int (too large, infinite, NaN); kStoreNotInitialised;
 /// kStoreOutOfRange for n < 3 or a level outside the store; kStoreNoMemory
@@ -146,7 +142,7 @@ int region_store_select_region(int index);
 /// kStoreOutOfRange (then no ring is selected).
 int region_store_select_ring(int index);
 /// The vertex at the cursor (in input units), then the cursor moves on.
-/// Outputs are first set to 0 (code −1); `code` may be absent.
+/// Outputs are first set to 0 (code kNoLimit); `code` may be absent.
 /// 0; kStoreNotInitialised; kStoreOutOfRange when the cursor is past the end
 /// or no ring is selected.
 int region_store_next_vertex(float* x, float* y, int* code);

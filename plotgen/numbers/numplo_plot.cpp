@@ -32,7 +32,7 @@ struct NumploSizes {
 
 NumploSizes numplo_sizes(float m, float s) {
   NumploSizes sizes;
-  sizes.h = m * 0.001f * s;  // single precision throughout: the arms show the last digit
+  sizes.h = structure_text_height(m, s);
   sizes.long_arm = 1.5 * sizes.h;
   sizes.short_arm = 0.5 * sizes.h;
   sizes.small_long = 0.25 * sizes.long_arm;
@@ -187,6 +187,7 @@ const PlotKind kNumploKind = {
     numplo_header,
     read_data,
     3,
+    kValuePlotLogoPen,
     false,
     legend,
     numplo_plot,

@@ -37,7 +37,7 @@ struct ErfasSizes {
 
 ErfasSizes erfas_sizes(float m, float s) {
   ErfasSizes sizes;
-  sizes.h = m * 0.001f * s;  // single precision throughout: the arms show the last digit
+  sizes.h = structure_text_height(m, s);
   sizes.long_arm = 1.4 * sizes.h;
   sizes.long_tail = 0.7 * sizes.h;
   sizes.short_arm = 0.35 * sizes.h;
@@ -295,6 +295,7 @@ const PlotKind kErfasKind = {
     erfas_header,
     read_data,
     3,
+    kValuePlotLogoPen,
     false,
     legend,
     erfas_plot,

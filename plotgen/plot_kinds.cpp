@@ -1,4 +1,4 @@
-// plot_dispatch.cpp — the table of plot kinds.
+// plot_kinds.cpp — the table of plot kinds: which row makes which job kind.
 #include "plot_driver.h"
 
 #include "conplo_plot.h"

@@ -1,4 +1,5 @@
-#include "run_state.h"
+// text_block_test.cpp — the room a job reserves for its text block and the company lines.
+#include "text_block.h"
 
 #include <gtest/gtest.h>
 

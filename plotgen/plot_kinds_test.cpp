@@ -1,4 +1,4 @@
-// plot_dispatch_test.cpp — which plot kind makes which job kind.
+// plot_kinds_test.cpp — which plot kind makes which job kind.
 #include "plot_driver.h"
 
 #include <gtest/gtest.h>
@@ -25,13 +25,16 @@ TEST(PlotKinds, EveryJobKindFindsItsPlotAndNoOtherDoes) {
   }
 }
 
-TEST(PlotKinds, EachRowNamesItsDriverAndSection) {
+TEST(PlotKinds, EachRowNamesItsDriverSectionAndMarkPen) {
   EXPECT_EQ(kConploKind.plot, conplo_plot);
   EXPECT_EQ(kErfasKind.plot, erfas_plot);
   EXPECT_EQ(kNumploKind.plot, numplo_plot);
   EXPECT_STREQ(kConploKind.section, "#CONPLO");
   EXPECT_STREQ(kErfasKind.section, "#ERFAS");
   EXPECT_STREQ(kNumploKind.section, "#NUMPLO");
+  EXPECT_EQ(kConploKind.logo_pen, 7);
+  EXPECT_EQ(kErfasKind.logo_pen, 5);
+  EXPECT_EQ(kNumploKind.logo_pen, 5);
 }
 
 }  // namespace
