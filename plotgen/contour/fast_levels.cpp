@@ -208,7 +208,12 @@ bool LevelWorkers::run_one(std::unique_lock<std::mutex>& lock) {
     run_batch(l.state, level, batch);
     batch.clear();
     lock.lock();
-    spare_.push_back(std::move(batch));
+    // A spare batch only saves the next one its allocation: when keeping it
+    // needs memory there is none of, it is let go, and the worker lives on.
+    try {
+      spare_.push_back(std::move(batch));
+    } catch (const std::bad_alloc&) {
+    }
   } else {
     l.finish_due = false;
     const int flags = finish_flags_;
