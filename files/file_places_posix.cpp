@@ -12,11 +12,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
 #include <vector>
-
-#include "console.h"
 
 namespace {
 
@@ -74,6 +73,23 @@ FILE* open_regular_file(const char* path, bool* not_a_file) {
   return file;
 }
 
+FileKind file_kind(const char* path) {
+  struct stat st;
+  if (path == nullptr) return kFileMissing;
+  if (stat(path, &st) != 0) return errno == ENOENT || errno == ENOTDIR ? kFileMissing : kFileUnreachable;
+  if (S_ISREG(st.st_mode)) return kFileRegular;
+  if (S_ISDIR(st.st_mode)) return kFileFolder;
+  if (S_ISFIFO(st.st_mode)) return kFileFifo;
+  if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return kFileDevice;
+  return kFileOther;
+}
+
+bool same_file(const char* a, const char* b) {
+  struct stat first, second;
+  if (a == nullptr || b == nullptr || stat(a, &first) != 0 || stat(b, &second) != 0) return false;
+  return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
 int aside_open(const char* path, AsideFile* file) {
   *file = AsideFile{};
   file->target = follow_links(path);
@@ -121,9 +137,4 @@ void aside_discard(AsideFile* file) {
   file->out = nullptr;
   if (!file->temp.empty()) unlink(file->temp.c_str());
   file->temp.clear();
-}
-
-void say_not_a_file(const char* path) {
-  const std::string message = std::string("Keine gew\x94hnliche Datei, \x81" "bergangen: ") + path;
-  print_cp850_line(message);
 }

@@ -22,7 +22,6 @@
 #include <cstdio>
 #include <string>
 
-#include "console.h"
 #include "cp850.h"
 #include "file_places.h"
 
@@ -37,26 +36,43 @@ std::wstring wide(const std::string& cp850) {
 }
 
 // What a name refers to, looked at without opening it for data.
-enum class Kind { kMissing, kRegular, kOther };
-
-Kind kind_of(const std::wstring& name, DWORD* attributes) {
+FileKind kind_of(const std::wstring& name, DWORD* attributes) {
   *attributes = GetFileAttributesW(name.c_str());
   if (*attributes == INVALID_FILE_ATTRIBUTES) {
     // A device answers no attributes under some Windows versions; only a
     // name that really is not there counts as missing.
     const DWORD error = GetLastError();
-    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return Kind::kMissing;
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return kFileMissing;
   } else if ((*attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-    return Kind::kOther;
+    return kFileFolder;
   }
   HANDLE handle = CreateFileW(name.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                               nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
-    return *attributes == INVALID_FILE_ATTRIBUTES ? Kind::kMissing : Kind::kRegular;
+    return *attributes == INVALID_FILE_ATTRIBUTES ? kFileMissing : kFileRegular;
   }
   const DWORD type = GetFileType(handle);
   CloseHandle(handle);
-  return type == FILE_TYPE_DISK ? Kind::kRegular : Kind::kOther;
+  switch (type) {
+    case FILE_TYPE_DISK:
+      return kFileRegular;
+    case FILE_TYPE_CHAR:
+      return kFileDevice;
+    case FILE_TYPE_PIPE:
+      return kFileFifo;
+    default:
+      return kFileOther;
+  }
+}
+
+// The volume and file id of an existing name; false when it has none.
+bool file_id(const std::wstring& name, BY_HANDLE_FILE_INFORMATION* info) {
+  HANDLE handle = CreateFileW(name.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  const bool known = GetFileInformationByHandle(handle, info) != 0;
+  CloseHandle(handle);
+  return known;
 }
 
 // A stdio stream on an open handle; the handle is closed when that fails.
@@ -78,9 +94,9 @@ FILE* open_regular_file(const char* path, bool* not_a_file) {
   if (path == nullptr) return nullptr;
   const std::wstring name = wide(path);
   DWORD attributes = 0;
-  const Kind kind = kind_of(name, &attributes);
-  if (kind == Kind::kMissing) return nullptr;
-  if (kind == Kind::kOther) {
+  const FileKind kind = kind_of(name, &attributes);
+  if (kind == kFileMissing) return nullptr;
+  if (kind != kFileRegular) {
     if (not_a_file != nullptr) *not_a_file = true;
     return nullptr;
   }
@@ -97,14 +113,28 @@ FILE* open_regular_file(const char* path, bool* not_a_file) {
   return stream_of(handle, _O_RDONLY | _O_BINARY, "rb");
 }
 
+FileKind file_kind(const char* path) {
+  if (path == nullptr) return kFileMissing;
+  DWORD attributes = 0;
+  return kind_of(wide(path), &attributes);
+}
+
+bool same_file(const char* a, const char* b) {
+  if (a == nullptr || b == nullptr) return false;
+  BY_HANDLE_FILE_INFORMATION first, second;
+  if (!file_id(wide(a), &first) || !file_id(wide(b), &second)) return false;
+  return first.dwVolumeSerialNumber == second.dwVolumeSerialNumber && first.nFileIndexHigh == second.nFileIndexHigh &&
+         first.nFileIndexLow == second.nFileIndexLow;
+}
+
 int aside_open(const char* path, AsideFile* file) {
   *file = AsideFile{};
   file->target = path;
   const std::wstring target = wide(file->target);
   DWORD attributes = 0;
-  const Kind kind = kind_of(target, &attributes);
-  file->replaces = kind != Kind::kMissing;
-  if (kind == Kind::kOther) return kAsideNotRegular;
+  const FileKind kind = kind_of(target, &attributes);
+  file->replaces = kind != kFileMissing;
+  if (file->replaces && kind != kFileRegular) return kAsideNotRegular;
   if (file->replaces && attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
     return kAsideNotWritable;
   }
@@ -155,9 +185,4 @@ void aside_discard(AsideFile* file) {
   file->out = nullptr;
   if (!file->temp.empty()) DeleteFileW(wide(file->temp).c_str());
   file->temp.clear();
-}
-
-void say_not_a_file(const char* path) {
-  const std::string message = std::string("Keine gew\x94hnliche Datei, \x81" "bergangen: ") + path;
-  print_cp850_line(message);
 }
