@@ -12,8 +12,9 @@
 // from those, which are refused like a folder. Files are opened in binary
 // mode: the text mode of the C runtime would end a file at its first byte
 // 0x1A and rewrite line ends behind the readers' and writers' backs.
-// Symbolic links are not followed by hand as on POSIX: the wide API follows
-// them itself when opening, and a move replaces the link.
+// Reading follows symbolic links by itself. A move would replace a link,
+// so a name that is a link (a reparse point) is resolved to the file it
+// names before writing aside, as on POSIX; a link to nothing is replaced.
 #define WIN32_LEAN_AND_MEAN
 #include <fcntl.h>
 #include <io.h>
@@ -75,6 +76,26 @@ bool file_id(const std::wstring& name, BY_HANDLE_FILE_INFORMATION* info) {
   return known;
 }
 
+// The file a write to `path` really reaches. Only a name that is a reparse
+// point is resolved, so every other write goes on under the name given.
+std::string followed_target(const std::string& path) {
+  const std::wstring name = wide(path);
+  const DWORD attributes = GetFileAttributesW(name.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) return path;
+  HANDLE handle = CreateFileW(name.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return path;
+  std::wstring final_name(MAX_PATH, L'\0');
+  DWORD n = GetFinalPathNameByHandleW(handle, &final_name[0], static_cast<DWORD>(final_name.size()), 0);
+  if (n >= final_name.size()) {
+    final_name.resize(n + 1);
+    n = GetFinalPathNameByHandleW(handle, &final_name[0], static_cast<DWORD>(final_name.size()), 0);
+  }
+  CloseHandle(handle);
+  if (n == 0 || n >= final_name.size()) return path;
+  return utf16_to_cp850(std::u16string(final_name.begin(), final_name.begin() + n));
+}
+
 // A stdio stream on an open handle; the handle is closed when that fails.
 FILE* stream_of(HANDLE handle, int flags, const char* mode) {
   const int fd = _open_osfhandle(reinterpret_cast<intptr_t>(handle), flags);
@@ -129,7 +150,7 @@ bool same_file(const char* a, const char* b) {
 
 int aside_open(const char* path, AsideFile* file) {
   *file = AsideFile{};
-  file->target = path;
+  file->target = followed_target(path);
   const std::wstring target = wide(file->target);
   DWORD attributes = 0;
   const FileKind kind = kind_of(target, &attributes);
