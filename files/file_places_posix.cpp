@@ -7,6 +7,7 @@
 // target, and there are no FIFOs to guard against, only devices such as NUL
 // or CON.
 #include "file_places.h"
+#include "file_places_platform.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -115,26 +116,8 @@ int aside_open(const char* path, AsideFile* file) {
   return kAsideOpened;
 }
 
-int aside_close(AsideFile* file) {
-  if (file->out == nullptr) return 1;
-  bool ok = std::fflush(file->out) == 0 && std::ferror(file->out) == 0;
-  ok = fsync(fileno(file->out)) == 0 && ok;
-  ok = std::fclose(file->out) == 0 && ok;
-  file->out = nullptr;
-  return ok ? 0 : 1;
-}
+int sync_stream(FILE* out) { return fsync(fileno(out)); }
 
-int aside_put_in_place(AsideFile* file) {
-  if (file->out != nullptr || file->temp.empty()) return 1;
-  const bool moved = std::rename(file->temp.c_str(), file->target.c_str()) == 0;
-  if (!moved) unlink(file->temp.c_str());
-  file->temp.clear();
-  return moved ? 0 : 1;
-}
+int move_over(const std::string& from, const std::string& to) { return std::rename(from.c_str(), to.c_str()); }
 
-void aside_discard(AsideFile* file) {
-  if (file->out != nullptr) std::fclose(file->out);
-  file->out = nullptr;
-  if (!file->temp.empty()) unlink(file->temp.c_str());
-  file->temp.clear();
-}
+void remove_file(const std::string& name) { unlink(name.c_str()); }

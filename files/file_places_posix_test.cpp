@@ -12,8 +12,10 @@
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "file_places.h"
+#include "file_places_test_support.h"
 #include "test_support.h"
 #include "text_reader.h"
 
@@ -31,18 +33,6 @@ mode_t mode_of(const std::string& path) {
 bool is_link(const std::string& path) {
   struct stat st;
   return lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
-}
-
-int write_aside(const std::string& path, const std::string& text) {
-  AsideFile file;
-  const int opened = aside_open(path.c_str(), &file);
-  if (opened != kAsideOpened) return opened;
-  std::fwrite(text.data(), 1, text.size(), file.out);
-  if (aside_close(&file) != 0) {
-    aside_discard(&file);
-    return 11;
-  }
-  return aside_put_in_place(&file) == 0 ? 0 : 12;
 }
 
 // A FIFO is named and refused at once: no open that waits for a writer.
@@ -152,12 +142,7 @@ TEST(FilePlacesPosix, AFailingWriteLeavesTheOldFile) {
   ASSERT_EQ(opened, kAsideOpened);
   EXPECT_NE(closed, 0);
   EXPECT_EQ(read_file(target).value_or(""), "old plan");
-  int entries = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
-    (void)entry;
-    ++entries;
-  }
-  EXPECT_EQ(entries, 1);
+  EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"plan.plt"});
 }
 
 TEST(FilePlacesPosix, AFileThatMayNotBeWrittenIsNamed) {

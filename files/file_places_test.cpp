@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "file_places_test_support.h"
 #include "line_end.h"
 #include "test_support.h"
 #include "text_reader.h"
@@ -19,29 +20,6 @@ using testing_support::file_exists;
 using testing_support::read_file;
 using testing_support::TempDir;
 using testing_support::write_file;
-
-// The names in a folder, to see that no temporary is left behind.
-std::vector<std::string> names_in(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    names.push_back(entry.path().filename().string());
-  }
-  return names;
-}
-
-// Writes `text` aside to `path` and puts it in place; the AsideOpenResult,
-// or 10 + the failing step.
-int write_aside(const std::string& path, const std::string& text) {
-  AsideFile file;
-  const int opened = aside_open(path.c_str(), &file);
-  if (opened != kAsideOpened) return opened;
-  std::fwrite(text.data(), 1, text.size(), file.out);
-  if (aside_close(&file) != 0) {
-    aside_discard(&file);
-    return 11;
-  }
-  return aside_put_in_place(&file) == 0 ? 0 : 12;
-}
 
 TEST(FilePlaces, TheKindOfAName) {
   TempDir dir;

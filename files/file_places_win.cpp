@@ -25,6 +25,7 @@
 
 #include "cp850.h"
 #include "file_places.h"
+#include "file_places_platform.h"
 
 namespace {
 
@@ -182,28 +183,11 @@ int aside_open(const char* path, AsideFile* file) {
   return kAsideNoTemp;
 }
 
-int aside_close(AsideFile* file) {
-  if (file->out == nullptr) return 1;
-  bool ok = std::fflush(file->out) == 0 && std::ferror(file->out) == 0;
-  ok = _commit(_fileno(file->out)) == 0 && ok;
-  ok = std::fclose(file->out) == 0 && ok;
-  file->out = nullptr;
-  return ok ? 0 : 1;
+int sync_stream(FILE* out) { return _commit(_fileno(out)); }
+
+int move_over(const std::string& from, const std::string& to) {
+  const DWORD how = MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH;
+  return MoveFileExW(wide(from).c_str(), wide(to).c_str(), how) != 0 ? 0 : 1;
 }
 
-int aside_put_in_place(AsideFile* file) {
-  if (file->out != nullptr || file->temp.empty()) return 1;
-  const std::wstring temp = wide(file->temp);
-  const bool moved =
-      MoveFileExW(temp.c_str(), wide(file->target).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
-  if (!moved) DeleteFileW(temp.c_str());
-  file->temp.clear();
-  return moved ? 0 : 1;
-}
-
-void aside_discard(AsideFile* file) {
-  if (file->out != nullptr) std::fclose(file->out);
-  file->out = nullptr;
-  if (!file->temp.empty()) DeleteFileW(wide(file->temp).c_str());
-  file->temp.clear();
-}
+void remove_file(const std::string& name) { DeleteFileW(wide(name).c_str()); }

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "file_places_test_support.h"
 #include "plot_reader.h"
 #include "svg_canvas.h"
 #include "test_sheet.h"
@@ -23,12 +24,7 @@
 
 namespace {
 
-using testing_support::file_exists;
-using testing_support::read_file;
-using testing_support::run_program;
-using testing_support::RunResult;
-using testing_support::TempDir;
-using testing_support::write_file;
+using namespace testing_support;
 
 const std::string kTestData = VIEWER_TESTDATA;
 
@@ -44,19 +40,22 @@ mode_t mode_of(const std::string& path, bool follow = true) {
   return rc == 0 ? st.st_mode : 0;
 }
 
-std::vector<std::string> names_in(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-    names.push_back(entry.path().filename().string());
-  }
+// The names in a folder, in order.
+std::vector<std::string> sorted_names_in(const std::string& folder) {
+  std::vector<std::string> names = names_in(folder);
   std::sort(names.begin(), names.end());
   return names;
 }
 
-// A folder holding the plot "in.plt" and whatever a case puts beside it.
+// A folder holding the plot "in.plt", a folder "folder.svg" and a FIFO
+// "fifo.svg", and whatever a case puts beside them.
 class PlotFolder : public ::testing::Test {
  protected:
-  PlotFolder() { write_file(dir_.file("in.plt"), plot_); }
+  PlotFolder() {
+    write_file(dir_.file("in.plt"), plot_);
+    std::filesystem::create_directory(dir_.file("folder.svg"));
+    mkfifo(dir_.file("fifo.svg").c_str(), 0600);
+  }
   RunResult convert(const Program& program, const std::string& input, const std::string& output) {
     return run_program(program.exe, {input, output}, {}, dir_.path(), "", 20);
   }
@@ -67,8 +66,6 @@ class PlotFolder : public ::testing::Test {
 // A folder, a FIFO or a device as the output is refused and left as it was;
 // nothing is read from the input first, and no temporary stays behind.
 TEST_F(PlotFolder, AnOutputThatIsNoFileIsRefusedAndLeftAlone) {
-  std::filesystem::create_directory(dir_.file("folder.svg"));
-  ASSERT_EQ(mkfifo(dir_.file("fifo.svg").c_str(), 0600), 0);
   struct Case {
     std::string output;
     const char* says;  // UTF-8
@@ -88,7 +85,7 @@ TEST_F(PlotFolder, AnOutputThatIsNoFileIsRefusedAndLeftAlone) {
   if (geteuid() != 0) {
     cases.push_back({"/dev/null", "/dev/null ist ein Gerät, keine Datei: nicht geschrieben\n", [](mode_t m) { return S_ISCHR(m); }});
   }
-  const std::vector<std::string> before = names_in(dir_.path());
+  const std::vector<std::string> before = sorted_names_in(dir_.path());
   for (const Program& program : kPrograms) {
     for (const Case& c : cases) {
       SCOPED_TRACE(std::string(program.name) + " " + c.output);
@@ -99,8 +96,8 @@ TEST_F(PlotFolder, AnOutputThatIsNoFileIsRefusedAndLeftAlone) {
       EXPECT_TRUE(c.still(mode_of(path))) << std::oct << mode_of(path);
     }
   }
-  EXPECT_EQ(names_in(dir_.path()), before);
-  EXPECT_TRUE(names_in(dir_.file("folder.svg")).empty());
+  EXPECT_EQ(sorted_names_in(dir_.path()), before);
+  EXPECT_TRUE(sorted_names_in(dir_.file("folder.svg")).empty());
 }
 
 // An output that is a link stays a link, the file it names is replaced and
@@ -119,7 +116,7 @@ TEST_F(PlotFolder, ALinkStaysALinkAndTheReplacedFileKeepsItsMode) {
     EXPECT_TRUE(S_ISLNK(mode_of(dir_.file("link.svg"), false)));
     EXPECT_EQ(read_file(target).value_or("").rfind("<?xml", 0), 0u);
     EXPECT_EQ(mode_of(target) & 07777, mode_t{0640});
-    EXPECT_EQ(names_in(dir_.file("plans")), std::vector<std::string>{"plan.svg"});
+    EXPECT_EQ(sorted_names_in(dir_.file("plans")), std::vector<std::string>{"plan.svg"});
   }
 }
 
@@ -144,15 +141,14 @@ TEST_F(PlotFolder, TheInputIsNeverTheOutput) {
 // A folder, a FIFO or a device as the input is named; a FIFO is never
 // waited on (plotconv reads a pipe as standard input, "-").
 TEST_F(PlotFolder, AnInputThatIsNoFileIsNamed) {
-  std::filesystem::create_directory(dir_.file("folder.plt"));
-  ASSERT_EQ(mkfifo(dir_.file("fifo.plt").c_str(), 0600), 0);
+  ASSERT_TRUE(S_ISFIFO(mode_of(dir_.file("fifo.svg"))));
   struct Case {
     std::string input;
     const char* says;  // UTF-8
   };
   const Case cases[] = {
-      {"folder.plt", "folder.plt: ist ein Ordner, keine Plotdatei\n"},
-      {"fifo.plt", "fifo.plt: ist eine FIFO (benannte Pipe), keine Plotdatei\n"},
+      {"folder.svg", "folder.svg: ist ein Ordner, keine Plotdatei\n"},
+      {"fifo.svg", "fifo.svg: ist eine FIFO (benannte Pipe), keine Plotdatei\n"},
       {"/dev/null", "/dev/null: ist ein Gerät, keine Plotdatei\n"},
       {"missing.plt", "missing.plt: Datei nicht gefunden\n"},
   };
@@ -219,7 +215,7 @@ TEST(PlotOutput, AFailedStepSaysSoAndTheOlderFileStays) {
     } else {
       EXPECT_EQ(now, "older picture");
     }
-    EXPECT_EQ(names_in(dir.path()), std::vector<std::string>{"plan.svg"});
+    EXPECT_EQ(sorted_names_in(dir.path()), std::vector<std::string>{"plan.svg"});
   }
 }
 
