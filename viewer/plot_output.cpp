@@ -62,17 +62,17 @@ void report_plot_fault(const char* program, const std::string& input, const Plot
   say(program, where + ": " + reader_text(error.message));
 }
 
-// Why `input` could not be opened as a plot file.
+// Why `input` could not be opened as a plot file, to follow its name.
 std::string why_not_read(const std::string& input) {
   const FileKind kind = file_kind(input.c_str());
-  if (const char* name = kind_name(kind)) return std::string("ist ") + name + ", keine Plotdatei";
+  if (const char* name = kind_name(kind)) return std::string(" ist ") + name + ", keine Plotdatei";
   switch (kind) {
     case kFileMissing:
-      return "Datei nicht gefunden";
+      return ": Datei nicht gefunden";
     case kFileUnreachable:
-      return "nicht erreichbar (keine Berechtigung f\x81r einen Ordner davor, oder Verweise im Kreis)";
+      return ": nicht erreichbar (keine Berechtigung f\x81r einen Ordner davor, oder Verweise im Kreis)";
     default:
-      return "kann nicht gelesen werden (keine Berechtigung?)";
+      return ": kann nicht ge\x94" "ffnet werden";
   }
 }
 
@@ -97,7 +97,7 @@ int convert_plot_file(const char* program, const std::string& input, const std::
   const bool from_stdin = input == "-";
   FILE* in = from_stdin ? stdin : open_regular_file(input.c_str(), nullptr);
   if (in == nullptr) {
-    say(program, shown(input, "Standardeingabe") + ": " + why_not_read(input));
+    say(program, shown(input, "Standardeingabe") + why_not_read(input));
     return 1;
   }
   const std::string refused = why_not_written(input, output);

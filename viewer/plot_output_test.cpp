@@ -147,9 +147,9 @@ TEST_F(PlotFolder, AnInputThatIsNoFileIsNamed) {
     const char* says;  // UTF-8
   };
   const Case cases[] = {
-      {"folder.svg", "folder.svg: ist ein Ordner, keine Plotdatei\n"},
-      {"fifo.svg", "fifo.svg: ist eine FIFO (benannte Pipe), keine Plotdatei\n"},
-      {"/dev/null", "/dev/null: ist ein Gerät, keine Plotdatei\n"},
+      {"folder.svg", "folder.svg ist ein Ordner, keine Plotdatei\n"},
+      {"fifo.svg", "fifo.svg ist eine FIFO (benannte Pipe), keine Plotdatei\n"},
+      {"/dev/null", "/dev/null ist ein Gerät, keine Plotdatei\n"},
       {"missing.plt", "missing.plt: Datei nicht gefunden\n"},
   };
   for (const Program& program : kPrograms) {
