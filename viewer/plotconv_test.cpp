@@ -344,6 +344,7 @@ TEST(Plotconv, CommandLine) {
   };
   const Case cases[] = {
       {{"--help"}, 0, "Aufruf: plotconv", ""},
+      {{"--help"}, 0, "ein Bild in der wahren Größe des Blatts", ""},
       {{"--version"}, 0, "plotconv ", ""},
       {{}, 2, "", "Aufruf: plotconv"},
       {{plot}, 2, "", "Aufruf: plotconv"},

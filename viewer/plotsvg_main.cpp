@@ -20,7 +20,7 @@ const char kUsage[] =
     "        plotsvg -h | --help | -V | --version\n"
     "\n"
     "Zeichnet die Plotdatei EINGABE (wie plotgen sie schreibt) als SVG-Bild\n"
-    "AUSGABE, in der wahren Gr\xE1" "e ihres Blatts; die Ebenen des Plans werden\n"
+    "AUSGABE, in der wahren Gr\x94\xE1" "e ihres Blatts; die Ebenen des Plans werden\n"
     "Ebenen des Bilds. EINGABE - liest die Standardeingabe, AUSGABE - schreibt\n"
     "auf die Standardausgabe. Eine Datei AUSGABE wird erst ersetzt, wenn das\n"
     "ganze Bild geschrieben ist; ein Ordner, ein Ger\x84t, eine FIFO oder die\n"

@@ -121,6 +121,7 @@ TEST(Plotsvg, CommandLine) {
   };
   const Case cases[] = {
       {{"--help"}, 0, "Aufruf: plotsvg EINGABE AUSGABE", ""},
+      {{"--help"}, 0, "in der wahren Größe ihres Blatts", ""},
       {{}, 2, "", "Aufruf: plotsvg"},
       {{"only-one"}, 2, "", "Aufruf: plotsvg"},
       {{"missing.plt", "out.svg"}, 1, "", "plotsvg: missing.plt: Datei nicht gefunden\n"},
