@@ -4,8 +4,8 @@
 // the conversion to UTF-8 happens only where text reaches a person (console,
 // window, trace) or comes from one (typed input, environment). This small
 // library owns that conversion and the two string delimiters, so that the
-// GUI layer, the settings library, plotgen, plotprops and the viewer can all
-// use it without linking one another.
+// file layer, the GUI layer, the settings library, plotgen, plotprops and the
+// viewer can all use it without linking one another.
 #pragma once
 
 #include <string>

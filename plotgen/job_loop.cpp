@@ -78,12 +78,19 @@ int read_record_frame(TextReader* job, JobFrame* frame) {
 
 namespace {
 
+// The names of the GUI layer's current object, for the title block.
+TitleNames current_title_names() {
+  auto or_empty = [](const char* s) { return s != nullptr ? s : ""; };
+  return {or_empty(CurOb_Suffixname_()), or_empty(CurOb_Basicname_()), or_empty(CurOb_Filername_())};
+}
+
 // Reads the rest of the frame and runs the driver. Returns true when the
 // plot was made.
 bool make_plot(TextReader* job, JobFrame* frame) {
   if (read_record_frame(job, frame) != 0) return false;
   PlotJob plot;
   plot.frame = frame;
+  plot.title_names = current_title_names;
   plot.reader = job;
   plot.text_block_height = text_block_height(company_block_height(g_settings.company), frame->text_block);
   plot.cancel_requested = cancel_requested;
@@ -110,8 +117,6 @@ bool close_plot_file(const PlotFiles& files, AsideFile* plot, const char* name) 
 }
 
 }  // namespace
-
-const PlotFiles kPlotFilesByName = {aside_open, aside_close, aside_put_in_place, aside_discard};
 
 JobTally run_job_loop(TextReader* job, const PlotFiles& files) {
   JobTally tally;

@@ -14,16 +14,9 @@ int read_record_frame(TextReader* job, JobFrame* frame);
 
 /// How the loop writes its plot files. Each plot is written into `file->out`
 /// and kept only when it was made whole: the program writes it aside and
-/// renames it over the output name; the fuzzing harness writes into memory,
-/// so no name in its input reaches the file system.
-struct PlotFiles {
-  int (*open)(const char* name, AsideFile* file);  // an AsideOpenResult
-  int (*close)(AsideFile* file);          // 0 when everything was written
-  int (*put_in_place)(AsideFile* file);   // the plot is made: 0 when it is kept
-  void (*discard)(AsideFile* file);       // the plot failed: an older one stays
-};
-/// Plot files written aside and put in place under the names of the job file.
-extern const PlotFiles kPlotFilesByName;
+/// renames it over the output name (kAsideOnDisk); the fuzzing harness
+/// writes into memory, so no name in its input reaches the file system.
+using PlotFiles = AsideWriter;
 
 /// What a run made of its records, for the closing line on a terminal.
 struct JobTally {
@@ -34,7 +27,7 @@ struct JobTally {
 /// Works through every #JOB record of `job` from the current position until
 /// the file ends or the user confirms a cancel (the plot being made then is
 /// not kept, and no later job starts).
-JobTally run_job_loop(TextReader* job, const PlotFiles& files = kPlotFilesByName);
+JobTally run_job_loop(TextReader* job, const PlotFiles& files = kAsideOnDisk);
 
 /// The whole program; returns the exit code (always 0).
 int run_plotgen(int argc, char** argv);

@@ -24,6 +24,10 @@ int plot_cancel_requested(const PlotJob& job) {
   return job.cancel_requested != nullptr ? job.cancel_requested() : 0;
 }
 
+TitleNames plot_title_names(const PlotJob& job) {
+  return job.title_names != nullptr ? job.title_names() : TitleNames{};
+}
+
 int run_plot_steps(const PlotKind& kind, PlotJob* job) {
   if (kind.read_scale(job) != 0) {
     if (kind.scale_fault != nullptr) print_cp850(kind.scale_fault);
@@ -48,7 +52,8 @@ int run_plot_steps(const PlotKind& kind, PlotJob* job) {
   if (kind.legend_first) kind.legend(job);
   float x = job->sheet.width - 6.0;
   float y = 1.0f;
-  write_title_block(&x, &y, job->scale, job->frame->title_lines, job->frame->line_count, kind.logo_pen);
+  write_title_block(plot_title_names(*job), &x, &y, job->scale, job->frame->title_lines, job->frame->line_count,
+                    kind.logo_pen);
   if (!kind.legend_first) kind.legend(job);
   write_text_block(2.0f, 1.0f, job->frame->text_block);
   write_end();

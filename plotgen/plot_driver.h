@@ -45,10 +45,21 @@ struct Sheet {
   float height;    // sheet height, cm
 };
 
+/// The names shown in the title block, never null.
+struct TitleNames {
+  const char* suffix = "";     // name suffix of the component, may be empty
+  const char* component = "";  // component name
+  const char* project = "";    // project name
+};
+
 /// One job as its plot kind sees it. The job loop fills frame, reader, text
-/// block height and cancel poll; the scale step fills sheet and scale.
+/// block height, cancel poll and the source of the title-block names; the
+/// scale step fills sheet and scale.
 struct PlotJob {
   const JobFrame* frame = nullptr;    // the record frame, read by the job loop
+  /// The names of the title block, asked for when it is written (the GUI
+  /// layer's current object); nullptr: none.
+  TitleNames (*title_names)() = nullptr;
   TextReader* reader = nullptr;       // positioned at the job's data block
   Sheet sheet = {};                   // fixed by the scale line
   float scale = 0.0f;                 // N of 1:N, the kind's section scale after the scale line
@@ -59,6 +70,8 @@ struct PlotJob {
 
 /// Polls the job's cancel button; 0 when the job has no poll.
 int plot_cancel_requested(const PlotJob& job);
+/// The job's title-block names; empty ones when the job has no source.
+TitleNames plot_title_names(const PlotJob& job);
 
 /// What reading a data block came to.
 enum PlotDataResult {

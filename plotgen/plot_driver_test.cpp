@@ -52,12 +52,13 @@ class PlotSteps : public WriterCapture {
     std::string plot;
     std::string message;
   };
-  Outcome run(const PlotKind& kind, int scale_result, int data_result) {
+  Outcome run(const PlotKind& kind, int scale_result, int data_result, TitleNames (*names)() = nullptr) {
     g_scale_result = scale_result;
     g_data_result = data_result;
     for (auto& line : g_settings.company) line[0] = '\0';
     const JobFrame frame = test_job_frame(7, "Titel", "", {"Pos 1"});
     PlotJob job = test_plot_job(frame, nullptr, 1.0f);
+    job.title_names = names;
     testing::internal::CaptureStdout();
     const int result = run_plot_steps(kind, &job);
     const std::string message = testing_support::console_as_utf8(testing::internal::GetCapturedStdout());
@@ -134,6 +135,23 @@ TEST_F(PlotSteps, TheMarkIsDrawnInTheKindsPen) {
     ++mark_lines;
   }
   EXPECT_EQ(mark_lines, 29);
+}
+
+// The job loop hands the GUI layer's names to the plot in the job; the
+// title block shows those, a long one cut as every name is.
+TEST_F(PlotSteps, TheJobsNamesAreInTheTitleBlock) {
+  static const std::string project(120, 'P');
+  const std::string plot =
+      run(kLegendLast, 0, kDataRead, [] { return TitleNames{"-B", "DECKE1", project.c_str()}; }).plot;
+  // Sheet 30 cm wide: the title block at x = 24.
+  EXPECT_TRUE(has(plot, "-text / 1 3 1 0 1 1 24.000000 1.500000 0.0 1.3 0.0 0.0\n \xAE-B\xAF\n")) << plot;
+  EXPECT_TRUE(has(plot, "-text / 1 16 1 0 1 1 24.000000 2.000000 0.0 1.3 0.0 0.0\n \xAE" "Bauteil: DECKE1\xAF\n"));
+  EXPECT_TRUE(has(plot, "-text / 1 100 1 0 1 1 24.000000 2.500000 0.0 1.3 0.0 0.0\n \xAEProjekt: " +
+                            std::string(90, 'P') + "\xAF\n"));
+  clear();
+  const std::string unnamed = run(kLegendLast, 0, kDataRead).plot;
+  EXPECT_TRUE(has(unnamed, "\xAE" "Bauteil: \xAF\n")) << unnamed;
+  EXPECT_FALSE(has(unnamed, "DECKE1"));
 }
 
 }  // namespace

@@ -11,7 +11,6 @@
 
 #include "plot_writer.h"
 #include "text_block.h"
-#include "vorkagui.h"
 
 float sheet_margin_y(float text_block_height) { return text_block_height + 1 + 2.0; }
 
@@ -151,19 +150,8 @@ void write_logo(double x, double y, int pen, double factor) {
 
 // ---- title block ----
 
-static const char* or_empty(const char* s) { return s != nullptr ? s : ""; }
-
-TitleNames current_title_names() {
-  return {or_empty(CurOb_Suffixname_()), or_empty(CurOb_Basicname_()), or_empty(CurOb_Filername_())};
-}
-
-void write_title_block(float* x, float* y, float scale, const char (*lines)[kTitleBlockLineMax + 1],
-                       int count, int logo_pen) {
-  write_title_block_for(current_title_names(), x, y, scale, lines, count, logo_pen);
-}
-
-void write_title_block_for(const TitleNames& names, float* x, float* y, float scale,
-                           const char (*lines)[kTitleBlockLineMax + 1], int count, int logo_pen) {
+void write_title_block(const TitleNames& names, float* x, float* y, float scale,
+                       const char (*lines)[kTitleBlockLineMax + 1], int count, int logo_pen) {
   char line[100];  // a longer name is cut to 99 characters
   open_group();
   open_group();

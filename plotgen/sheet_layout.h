@@ -54,25 +54,13 @@ constexpr int kSingleLineFaulty = 2;  // a number is not finite: the plot fails
 /// "Formatfehler: Draw_Single_Line -> Werte" and stores nothing.
 int read_single_line(TextReader* job);
 
-/// Writes the title block upward from (*x, *y) in sheet cm: suffix,
-/// component and project names of the GUI layer's current object, the scale
-/// 1:N, the job's title-block lines (the first one on top, in the larger
-/// font), the maker's mark in `logo_pen` and the product name. *x stays; *y
+/// Writes the title block upward from (*x, *y) in sheet cm: the names
+/// (suffix, component, project; each cut to what 99 characters hold), the
+/// scale 1:N, the job's title-block lines (the first one on top, in the
+/// larger font), the maker's mark in `logo_pen` and the product name. *x stays; *y
 /// returns 1.0 above the top of the mark.
-void write_title_block(float* x, float* y, float scale, const char (*lines)[kTitleBlockLineMax + 1],
-                       int count, int logo_pen);
-
-/// The names shown in the title block.
-struct TitleNames {
-  const char* suffix;     // name suffix of the component, may be empty
-  const char* component;  // component name
-  const char* project;    // project name
-};
-/// The current object's names from the GUI layer (never null).
-TitleNames current_title_names();
-/// write_title_block with the names given.
-void write_title_block_for(const TitleNames& names, float* x, float* y, float scale,
-                           const char (*lines)[kTitleBlockLineMax + 1], int count, int logo_pen);
+void write_title_block(const TitleNames& names, float* x, float* y, float scale,
+                       const char (*lines)[kTitleBlockLineMax + 1], int count, int logo_pen);
 
 /// Draws the maker's mark (18.1 × 10.4 units, lower left at (x, y)), every
 /// unit `factor` cm, with `pen`. Uses 22 point numbers.

@@ -154,7 +154,7 @@ TEST_F(SheetLayoutTest, TitleBlockFromBottomToTop) {
   TitleLines lines = {"Pos. 3", "Erdgeschoss", "Decke"};
   float x = 78.0f;
   float y = 1.0f;
-  write_title_block_for({"", "PLATTE1", "HAUS"}, &x, &y, 17.0001f, lines, 3, 7);
+  write_title_block({"", "PLATTE1", "HAUS"}, &x, &y, 17.0001f, lines, 3, 7);
   EXPECT_EQ(x, 78.0f);
   EXPECT_FLOAT_EQ(y, 6.0f);
   const Statements s = split_mark(written());
@@ -190,7 +190,7 @@ TEST_F(SheetLayoutTest, TitleBlockSuffixAndEmptyLines) {
   TitleLines lines = {"Oben", "", "Unten"};
   float x = 12.0f;
   float y = 1.0f;
-  write_title_block_for({"-A", "P", "H"}, &x, &y, 50.0f, lines, 3, 5);
+  write_title_block({"-A", "P", "H"}, &x, &y, 50.0f, lines, 3, 5);
   const Statements s = split_mark(written());
   EXPECT_EQ(s.line_pens, std::set<int>{5});
   // Suffix 1.5, component 2.0, project 2.5, scale 3.1, "Unten" 3.7, the
@@ -208,34 +208,13 @@ TEST_F(SheetLayoutTest, LongNamesAreCutTo99Characters) {
   const std::string long_name(150, 'N');
   float x = 12.0f;
   float y = 1.0f;
-  write_title_block_for({long_name.c_str(), long_name.c_str(), long_name.c_str()}, &x, &y, 50.0f, nullptr, 0, 5);
+  write_title_block({long_name.c_str(), long_name.c_str(), long_name.c_str()}, &x, &y, 50.0f, nullptr, 0, 5);
   const std::string text = written();
   EXPECT_NE(text.find(" \xAE" + std::string(99, 'N') + "\xAF\n"), std::string::npos);
   EXPECT_NE(text.find(" \xAE" "Bauteil: " + std::string(90, 'N') + "\xAF\n"), std::string::npos);
   EXPECT_NE(text.find(" \xAEProjekt: " + std::string(90, 'N') + "\xAF\n"), std::string::npos);
   EXPECT_EQ(text.find(std::string(100, 'N')), std::string::npos);
   EXPECT_NE(text.find("-text / 1 100 1 0 1 1"), std::string::npos);
-}
-
-// The public entry asks the GUI layer for the current object's names.
-TEST_F(SheetLayoutTest, TitleBlockNamesComeFromTheGuiLayer) {
-  const std::string project(120, 'P');
-  testing_support::set_env("VORKAGUI_SUFFIX", "-B");
-  testing_support::set_env("VORKAGUI_COMPONENT", "DECKE1");
-  testing_support::set_env("VORKAGUI_PROJECT", project.c_str());
-  float x = 12.0f, y = 1.0f;
-  write_title_block(&x, &y, 50.0f, nullptr, 0, 5);
-  testing_support::unset_env("VORKAGUI_SUFFIX");
-  testing_support::unset_env("VORKAGUI_COMPONENT");
-  testing_support::unset_env("VORKAGUI_PROJECT");
-  const std::string text = written();
-  EXPECT_NE(text.find("-text / 1 3 1 0 1 1 12.000000 1.500000 0.0 1.3 0.0 0.0\n \xAE-B\xAF\n"), std::string::npos)
-      << text;
-  EXPECT_NE(text.find("-text / 1 16 1 0 1 1 12.000000 2.000000 0.0 1.3 0.0 0.0\n \xAE" "Bauteil: DECKE1\xAF\n"),
-            std::string::npos);
-  EXPECT_NE(text.find("-text / 1 100 1 0 1 1 12.000000 2.500000 0.0 1.3 0.0 0.0\n \xAEProjekt: " +
-                      std::string(90, 'P') + "\xAF\n"),
-            std::string::npos);
 }
 
 struct MarkPointRead {

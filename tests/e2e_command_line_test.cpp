@@ -101,18 +101,18 @@ TEST_F(CommandLine, HelpVersionAndUnknownOptions) {
       {plotprops, {"-h"}, 0, "Aufruf: plotprops [Bauteilname]", ""},
       {plotprops, {"-V"}, 0, "plotprops " + kVersion + "\n", ""},
       {plotprops, {"--farbe"}, 2, "", "plotprops: unbekannte Option \"--farbe\""},
-      {plotsvg, {"-h"}, 0, "usage: plotsvg", ""},
+      {plotsvg, {"-h"}, 0, "Aufruf: plotsvg EINGABE AUSGABE", ""},
       {plotsvg, {"--version"}, 0, "plotsvg " + kVersion + "\n", ""},
       {plotsvg, {"-V", "a.plt"}, 0, "plotsvg " + kVersion + "\n", ""},
       {plotsvg, {"-o", "a.plt", "b.svg"}, 2, "", "plotsvg: unbekannte Option \"-o\""},
-      {plotconv, {"--help"}, 0, "usage: plotconv", ""},
+      {plotconv, {"--help"}, 0, "Aufruf: plotconv [--format svg|pdf|png|dxf]", ""},
       {plotconv, {"-V"}, 0, "plotconv " + kVersion + "\n", ""},
-      {plotconv, {"a.plt", "b.dxf"}, 1, "", "plotconv: cannot open a.plt"},
+      {plotconv, {"a.plt", "b.dxf"}, 1, "", "plotconv: a.plt: Datei nicht gefunden\n"},
 #ifdef _WIN32
       // No cairo in the Windows build: asked for PDF, it says so before anything is read.
-      {plotconv, {"a.plt", "b.pdf"}, 2, "", "pdf: this build has no PDF output"},
+      {plotconv, {"a.plt", "b.pdf"}, 2, "", "plotconv: pdf: diese Fassung schreibt kein PDF"},
 #else
-      {plotconv, {"a.plt", "b.pdf"}, 1, "", "plotconv: cannot open a.plt"},
+      {plotconv, {"a.plt", "b.pdf"}, 1, "", "plotconv: a.plt: Datei nicht gefunden\n"},
 #endif
       // prefixcat and spawnstub take no options: every argument is plain, and
       // the usage line is prefixcat's whole help.

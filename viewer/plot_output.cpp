@@ -1,157 +1,162 @@
 // plot_output.cpp — a plot file read onto a canvas, and the output file
 // written so that it appears whole or not at all.
 //
-// The canvas is written to a temporary file beside the target and renamed
-// onto it only when everything succeeded, so a failed run leaves no
-// half-written file behind and an older file of the same name untouched.
-// Beside the target (not in a temporary folder) because a rename works only
-// within one file system.
-#ifdef _WIN32
-#define WIN32_LEAN_AND_MEAN
-#include <fcntl.h>
-#include <io.h>
-#include <windows.h>
-#else
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
-
+// Both names are looked at before the plot is read: a converter that read a
+// FIFO would wait for a writer that never comes, and one that wrote to a
+// device or over its own input would lose the user's data. The output goes
+// through the file layer's writing aside like every file the system writes,
+// so it is synced, keeps the replaced file's mode and follows links; this
+// file has no file-system code of its own.
+//
+// Messages are German CP850 like every message of the system and leave
+// through the console layer. File names come from the command line (native
+// text) and the reader's and canvases' own texts are UTF-8: both are turned
+// into CP850 here, where the line is put together.
 #include "plot_output.h"
 
-#include <cerrno>
 #include <cstdio>
-#include <cstring>
-#include <vector>
+#include <string>
 
+#include "console.h"
 #include "cp850.h"
 #include "plot_reader.h"
 #include "program_args.h"
 
 namespace {
 
-void report(const char* program, const char* input, const PlotError& error) {
-  if (error.line > 0) {
-    fprintf(stderr, "%s: %s:%ld: %s\n", program, input, error.line, error.message.c_str());
-  } else {
-    fprintf(stderr, "%s: %s: %s\n", program, input, error.message.c_str());
+// How a name that is no regular file is called in a message.
+struct KindName {
+  FileKind kind;
+  const char* name;  // CP850
+};
+
+const KindName kKindNames[] = {
+    {kFileFolder, "ein Ordner"},
+    {kFileFifo, "eine FIFO (benannte Pipe)"},
+    {kFileDevice, "ein Ger\x84t"},
+    {kFileOther, "weder Datei noch Ordner"},
+};
+
+const char* kind_name(FileKind kind) {
+  for (const KindName& k : kKindNames) {
+    if (k.kind == kind) return k.name;
+  }
+  return nullptr;
+}
+
+// A name as a message shows it: "-" is the standard stream it stands for.
+std::string shown(const std::string& name, const char* stream) {
+  return name == "-" ? std::string(stream) : native_to_cp850(name);
+}
+
+void say(const char* program, const std::string& text) {
+  write_cp850(stderr, std::string(program) + ": " + text + "\n");
+}
+
+// The reader's texts are UTF-8 (plot_reader.h).
+std::string reader_text(const std::string& utf8) { return utf8_to_cp850(utf8); }
+
+void report_plot_fault(const char* program, const std::string& input, const PlotError& error) {
+  std::string where = shown(input, "Standardeingabe");
+  if (error.line > 0) where += ":" + std::to_string(error.line);
+  say(program, where + ": " + reader_text(error.message));
+}
+
+// Why `input` could not be opened as a plot file, to follow its name.
+std::string why_not_read(const std::string& input) {
+  const FileKind kind = file_kind(input.c_str());
+  if (const char* name = kind_name(kind)) return std::string(" ist ") + name + ", keine Plotdatei";
+  switch (kind) {
+    case kFileMissing:
+      return ": Datei nicht gefunden";
+    case kFileUnreachable:
+      return ": nicht erreichbar (keine Berechtigung f\x81r einen Ordner davor, oder Verweise im Kreis)";
+    default:
+      return ": kann nicht ge\x94" "ffnet werden";
   }
 }
 
+// Why `output` is refused before the plot is read; "" when it may be written.
+std::string why_not_written(const std::string& input, const std::string& output) {
+  if (output == "-") return "";
+  if (const char* name = kind_name(file_kind(output.c_str()))) {
+    return std::string("ist ") + name + ", keine Datei: nicht geschrieben";
+  }
+  if (input != "-" && same_file(input.c_str(), output.c_str())) {
+    return "ist die Eingabe selbst: nicht geschrieben (die Plotdatei bleibt, wie sie ist)";
+  }
+  return "";
+}
+
+const char kOlderStays[] = "; eine \x84ltere Datei dieses Namens bleibt, wie sie war";
+
 }  // namespace
 
-int convert_plot_file(const char* program, const std::string& input, const std::string& output, PlotCanvas* canvas) {
-  bool from_stdin = input == "-";
-  const char* shown_input = from_stdin ? "<stdin>" : input.c_str();
-  FILE* in = from_stdin ? stdin : open_file(input.c_str(), "rb");
+int convert_plot_file(const char* program, const std::string& input, const std::string& output, PlotCanvas* canvas,
+                      const AsideWriter& files) {
+  const bool from_stdin = input == "-";
+  FILE* in = from_stdin ? stdin : open_regular_file(input.c_str(), nullptr);
   if (in == nullptr) {
-    fprintf(stderr, "%s: cannot open %s: %s\n", program, input.c_str(), strerror(errno));
+    say(program, shown(input, "Standardeingabe") + why_not_read(input));
+    return 1;
+  }
+  const std::string refused = why_not_written(input, output);
+  if (!refused.empty()) {
+    if (!from_stdin) std::fclose(in);
+    say(program, shown(output, "Standardausgabe") + " " + refused);
     return 1;
   }
   PlotError error;
-  int rc = convert_plot(in, canvas, &error);
-  if (!from_stdin) fclose(in);
+  const int rc = convert_plot(in, canvas, &error);
+  if (!from_stdin) std::fclose(in);
   if (rc != 0) {
-    report(program, shown_input, error);
+    report_plot_fault(program, input, error);
     return 1;
   }
   const std::string why = canvas->cannot_write();
   if (!why.empty()) {
-    fprintf(stderr, "%s: cannot write %s: %s\n", program, output == "-" ? "standard output" : output.c_str(), why.c_str());
+    say(program, shown(output, "Standardausgabe") + " kann nicht geschrieben werden: " + reader_text(why));
     return 1;
   }
   if (output == "-") {
     // Nothing reaches standard output before the whole plot file was read.
     bool ok = canvas->write(stdout);
-    ok = fflush(stdout) == 0 && ok;
+    ok = std::fflush(stdout) == 0 && ok;
     if (!ok) {
-      fprintf(stderr, "%s: cannot write standard output: %s\n", program, strerror(errno));
+      say(program, "Schreibfehler auf der Standardausgabe");
       return 1;
     }
     return 0;
   }
-  return write_atomically(*canvas, output, program);
+  return write_plot_output(*canvas, output, program, files);
 }
 
-#ifdef _WIN32
-// Windows has no mkstemp, and rename refuses an existing target: the
-// temporary is created exclusively under a name of our process, and
-// MoveFileExW replaces the target. Names are CP850 (program_args).
-int write_atomically(const PlotCanvas& canvas, const std::string& target, const char* program) {
-  const std::u16string wide_target = cp850_to_utf16(target);
-  const wchar_t* to = reinterpret_cast<const wchar_t*>(wide_target.c_str());
-  std::u16string wide_name;
-  HANDLE handle = INVALID_HANDLE_VALUE;
-  for (int attempt = 0; attempt < 100 && handle == INVALID_HANDLE_VALUE; ++attempt) {
-    wide_name = cp850_to_utf16(target + ".tmp" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(attempt));
-    handle = CreateFileW(reinterpret_cast<const wchar_t*>(wide_name.c_str()), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (handle == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS) break;
+int write_plot_output(const PlotCanvas& canvas, const std::string& target, const char* program,
+                      const AsideWriter& files) {
+  const std::string name = native_to_cp850(target);
+  AsideFile file;
+  switch (files.open(target.c_str(), &file)) {
+    case kAsideOpened:
+      break;
+    case kAsideNotRegular:
+      say(program, name + " ist keine gew\x94hnliche Datei: nicht geschrieben");
+      return 1;
+    case kAsideNotWritable:
+      say(program, name + " ist schreibgesch\x81tzt: nicht geschrieben");
+      return 1;
+    default:
+      say(program, "im Ordner von " + name + " kann keine neue Datei angelegt werden: nicht geschrieben");
+      return 1;
   }
-  const wchar_t* from = reinterpret_cast<const wchar_t*>(wide_name.c_str());
-  const int fd = handle == INVALID_HANDLE_VALUE ? -1 : _open_osfhandle(reinterpret_cast<intptr_t>(handle), _O_BINARY);
-  FILE* out = fd < 0 ? nullptr : _fdopen(fd, "wb");
-  if (out == nullptr) {
-    if (fd >= 0) {
-      _close(fd);
-    } else if (handle != INVALID_HANDLE_VALUE) {
-      CloseHandle(handle);
-    }
-    if (handle != INVALID_HANDLE_VALUE) DeleteFileW(from);
-    fprintf(stderr, "%s: cannot create a file beside %s (Windows error %lu)\n", program, target.c_str(), GetLastError());
+  const bool written = canvas.write(file.out);
+  if (files.close(&file) != 0 || !written) {
+    files.discard(&file);
+    say(program, "Schreibfehler in " + name + kOlderStays);
     return 1;
   }
-  bool ok = canvas.write(out);
-  ok = fflush(out) == 0 && ok;
-  const int saved = errno;
-  ok = fclose(out) == 0 && ok;
-  if (!ok) {
-    DeleteFileW(from);
-    fprintf(stderr, "%s: cannot write %s: %s\n", program, target.c_str(), strerror(saved != 0 ? saved : errno));
-    return 1;
-  }
-  if (!MoveFileExW(from, to, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    DeleteFileW(from);
-    fprintf(stderr, "%s: cannot create %s (Windows error %lu)\n", program, target.c_str(), GetLastError());
+  if (files.put_in_place(&file) != 0) {
+    say(program, name + " kann nicht an seinen Platz gebracht werden" + kOlderStays);
     return 1;
   }
   return 0;
 }
-#else
-// Writes the canvas to `target` through a temporary file in the same folder.
-int write_atomically(const PlotCanvas& canvas, const std::string& target, const char* program) {
-  std::string pattern = target + ".tmpXXXXXX";
-  std::vector<char> name(pattern.begin(), pattern.end());
-  name.push_back('\0');
-  int fd = mkstemp(name.data());
-  if (fd < 0) {
-    fprintf(stderr, "%s: cannot create a file beside %s: %s\n", program, target.c_str(), strerror(errno));
-    return 1;
-  }
-  mode_t mask = umask(0);
-  umask(mask);
-  fchmod(fd, 0666 & ~mask);  // as an ordinary new file would get, not mkstemp's 0600
-  FILE* out = fdopen(fd, "wb");
-  if (out == nullptr) {
-    close(fd);
-    unlink(name.data());
-    fprintf(stderr, "%s: cannot write %s: %s\n", program, name.data(), strerror(errno));
-    return 1;
-  }
-  bool ok = canvas.write(out);
-  ok = fflush(out) == 0 && ok;
-  int saved = errno;
-  ok = fclose(out) == 0 && ok;
-  if (!ok) {
-    unlink(name.data());
-    fprintf(stderr, "%s: cannot write %s: %s\n", program, target.c_str(), strerror(saved != 0 ? saved : errno));
-    return 1;
-  }
-  if (rename(name.data(), target.c_str()) != 0) {
-    saved = errno;
-    unlink(name.data());
-    fprintf(stderr, "%s: cannot create %s: %s\n", program, target.c_str(), strerror(saved));
-    return 1;
-  }
-  return 0;
-}
-#endif

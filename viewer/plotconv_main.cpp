@@ -3,9 +3,10 @@
 //
 // The format comes from the output's extension or from --format; each format
 // is a row of kFormats with the canvas that draws it. Every canvas writes its
-// file only once the whole plot was read, through a temporary file beside
-// the target (plot_output), so a faulty plot leaves no half-written drawing
-// and an older one of the same name untouched.
+// file only once the whole plot was read, aside through the file layer
+// (plot_output), so a faulty plot leaves no half-written drawing and an older
+// one of the same name untouched. Help and messages are CP850 and leave
+// through the console layer.
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "console.h"
 #include "dxf_canvas.h"
 #include "plot_output.h"
 #include "program_args.h"
@@ -25,20 +27,33 @@
 namespace {
 
 const char kUsage[] =
-    "usage: plotconv [--format svg|pdf|png|dxf] [--dpi N] INPUT OUTPUT\n"
-    "       plotconv -h | --help | -V | --version\n"
-    "Draws the plot file INPUT (as plotgen writes it) as OUTPUT, in the format of\n"
-    "OUTPUT's extension (.svg, .pdf, .png, .dxf) or the one --format names.\n"
-    "  svg  a picture at the true size of the sheet; the plot's layers become\n"
-    "       layers of the picture\n"
-    "  pdf  one page of the sheet's size, all vector: prints 1:1 at 100 %\n"
-    "  png  the same drawing as a picture of --dpi N dots per inch (default 150,\n"
-    "       from 10 to 2400)\n"
-    "  dxf  for inserting the plot into a drawing\n"
-    "INPUT - reads standard input, OUTPUT - writes standard output (with --format).\n"
-    "Exit status: 0 written, 1 the plot file is faulty or a file failed, 2 usage\n"
-    "(not two file arguments, an unknown option or format, a bad --dpi, a format\n"
-    "this build cannot write).\n";
+    "Aufruf: plotconv [--format svg|pdf|png|dxf] [--dpi N] EINGABE AUSGABE\n"
+    "        plotconv -h | --help | -V | --version\n"
+    "\n"
+    "Zeichnet die Plotdatei EINGABE (wie plotgen sie schreibt) als AUSGABE, im\n"
+    "Format der Endung von AUSGABE (.svg, .pdf, .png, .dxf) oder in dem, das\n"
+    "--format nennt:\n"
+    "  svg  ein Bild in der wahren Gr\x94\xE1" "e des Blatts; die Ebenen des Plans werden\n"
+    "       Ebenen des Bilds\n"
+    "  pdf  eine Seite in der Gr\x94\xE1" "e des Blatts, ganz aus Vektoren: gedruckt bei\n"
+    "       100 % im Ma\xE1stab des Plans\n"
+    "  png  dieselbe Zeichnung als Bild mit N Punkten je Zoll (--dpi, 10 bis 2400,\n"
+    "       sonst 150)\n"
+    "  dxf  zum Einf\x81gen des Plans in eine Zeichnung\n"
+    "EINGABE - liest die Standardeingabe, AUSGABE - schreibt auf die\n"
+    "Standardausgabe (dann mit --format). Eine Datei AUSGABE wird erst ersetzt,\n"
+    "wenn die ganze Zeichnung geschrieben ist; ein Ordner, ein Ger\x84t, eine FIFO\n"
+    "oder die Eingabe selbst als AUSGABE wird abgelehnt und bleibt unber\x81hrt.\n"
+    "\n"
+    "  --format F     das Format der Ausgabe: svg, pdf, png oder dxf\n"
+    "  --dpi N        die Aufl\x94sung eines PNG-Bilds in Punkten je Zoll\n"
+    "  -h, --help     diese Hilfe\n"
+    "  -V, --version  die Programmversion\n"
+    "\n"
+    "Exit-Status: 0 geschrieben; 1 die Plotdatei ist fehlerhaft, oder eine Datei\n"
+    "wurde abgelehnt oder schlug fehl; 2 bei einem Aufruffehler (nicht zwei\n"
+    "Dateien, eine unbekannte Option oder ein unbekanntes Format, ein falsches\n"
+    "--dpi, ein Format, das diese Fassung nicht schreiben kann).\n";
 
 const ProgramHelp kHelp = {"plotconv", kUsage};
 constexpr int kDefaultDpi = 150;
@@ -57,7 +72,7 @@ struct OutputFormat {
   const char* name;       // as --format takes it, and the file extension without its dot
   bool takes_dpi;         // a picture of pixels
   CanvasFactory make;     // null: this build cannot write the format
-  const char* missing;    // why not, when `make` is null
+  const char* missing;    // why not, when `make` is null (CP850)
 };
 
 const OutputFormat kFormats[] = {
@@ -66,8 +81,8 @@ const OutputFormat kFormats[] = {
     {"pdf", false, make_pdf, nullptr},
     {"png", true, make_png, nullptr},
 #else
-    {"pdf", false, nullptr, "this build has no PDF output (it is made with cairo, which the Windows build lacks)"},
-    {"png", true, nullptr, "this build has no PNG output (it is made with cairo, which the Windows build lacks)"},
+    {"pdf", false, nullptr, "diese Fassung schreibt kein PDF (es entsteht mit cairo, das der Windows-Fassung fehlt)"},
+    {"png", true, nullptr, "diese Fassung schreibt kein PNG (es entsteht mit cairo, das der Windows-Fassung fehlt)"},
 #endif
     {"dxf", false, make_dxf, nullptr},
 };
@@ -88,10 +103,14 @@ const OutputFormat* format_of_file(const std::string& path) {
   return format_named(path.substr(dot + 1));
 }
 
+// `message` is CP850; what the user typed in it is converted by the caller.
 int usage_error(const std::string& message) {
-  fprintf(stderr, "plotconv: %s\n", message.c_str());
+  write_cp850(stderr, "plotconv: " + message + "\n");
   return 2;
 }
+
+// An argument as a message shows it.
+std::string typed(const std::string& argument) { return "\"" + native_to_cp850(argument) + "\""; }
 
 struct Request {
   std::vector<std::string> files;
@@ -128,7 +147,7 @@ int main(int main_argc, char** main_argv) {
     bool missing = false;
     if (option_value(args, &i, "--format", &request.format, &missing) ||
         option_value(args, &i, "--dpi", &request.dpi, &missing)) {
-      if (missing) return usage_error(args[i] + " wants a value");
+      if (missing) return usage_error(native_to_cp850(args[i]) + " verlangt einen Wert");
       continue;
     }
     const int answered = answer_option(kHelp, args[i].c_str());
@@ -136,31 +155,32 @@ int main(int main_argc, char** main_argv) {
     request.files.push_back(args[i]);
   }
   if (request.files.size() != 2) {
-    fputs(kUsage, stderr);
+    write_cp850(stderr, kUsage);
     return 2;
   }
   const std::string& output = request.files[1];
   const OutputFormat* format = nullptr;
   if (!request.format.empty()) {
     format = format_named(request.format);
-    if (format == nullptr) return usage_error("unknown format '" + request.format + "' (svg, pdf, png or dxf)");
+    if (format == nullptr) return usage_error("unbekanntes Format " + typed(request.format) + " (svg, pdf, png oder dxf)");
   } else if (output == "-") {
-    return usage_error("standard output needs --format");
+    return usage_error("f\x81r die Standardausgabe fehlt --format");
   } else {
     format = format_of_file(output);
     if (format == nullptr) {
-      return usage_error("cannot tell the format of " + output + " (.svg, .pdf, .png or .dxf); name one with --format");
+      return usage_error("die Endung von " + native_to_cp850(output) +
+                         " nennt kein Format (.svg, .pdf, .png oder .dxf); --format nennt es");
     }
   }
   if (format->make == nullptr) return usage_error(std::string(format->name) + ": " + format->missing);
   int dpi = kDefaultDpi;
   if (!request.dpi.empty()) {
-    if (!format->takes_dpi) return usage_error(std::string("--dpi is for PNG pictures, not ") + format->name);
+    if (!format->takes_dpi) return usage_error(std::string("--dpi gilt nur f\x81r PNG-Bilder, nicht f\x81r ") + format->name);
     char* end = nullptr;
     long value = std::strtol(request.dpi.c_str(), &end, 10);
     if (*end != '\0' || end == request.dpi.c_str() || value < kMinDpi || value > kMaxDpi) {
-      return usage_error("--dpi wants a whole number from " + std::to_string(kMinDpi) + " to " +
-                         std::to_string(kMaxDpi) + ", not '" + request.dpi + "'");
+      return usage_error("--dpi verlangt eine ganze Zahl von " + std::to_string(kMinDpi) + " bis " +
+                         std::to_string(kMaxDpi) + ", nicht " + typed(request.dpi));
     }
     dpi = static_cast<int>(value);
   }

@@ -343,24 +343,26 @@ TEST(Plotconv, CommandLine) {
     const char* err;  // piece of standard error, or ""
   };
   const Case cases[] = {
-      {{"--help"}, 0, "usage: plotconv", ""},
+      {{"--help"}, 0, "Aufruf: plotconv", ""},
+      {{"--help"}, 0, "ein Bild in der wahren Größe des Blatts", ""},
       {{"--version"}, 0, "plotconv ", ""},
-      {{}, 2, "", "usage: plotconv"},
-      {{plot}, 2, "", "usage: plotconv"},
+      {{}, 2, "", "Aufruf: plotconv"},
+      {{plot}, 2, "", "Aufruf: plotconv"},
       {{"--frobnicate", plot, "out.pdf"}, 2, "", "--frobnicate"},
-      {{plot, "out.txt"}, 2, "", "cannot tell the format of out.txt"},
-      {{plot, "out"}, 2, "", "cannot tell the format of out"},
-      {{"--format", "tiff", plot, "out.pdf"}, 2, "", "unknown format 'tiff'"},
-      {{plot, "out.pdf", "--format"}, 2, "", "--format wants a value"},
-      {{plot, "-"}, 2, "", "standard output needs --format"},
-      {{"--dpi", "abc", plot, "out.png"}, 2, "", "--dpi wants a whole number from 10 to 2400, not 'abc'"},
-      {{"--dpi", "9", plot, "out.png"}, 2, "", "not '9'"},
-      {{"--dpi", "2401", plot, "out.png"}, 2, "", "not '2401'"},
-      {{"--dpi", "150x", plot, "out.png"}, 2, "", "not '150x'"},
-      {{"--dpi", "100", plot, "out.pdf"}, 2, "", "--dpi is for PNG pictures, not pdf"},
-      {{"--dpi", "100", plot, "out.dxf"}, 2, "", "--dpi is for PNG pictures, not dxf"},
-      {{"missing.plt", "out.pdf"}, 1, "", "plotconv: cannot open missing.plt"},
-      {{plot, "no/such/folder/out.pdf"}, 1, "", "cannot create a file beside no/such/folder/out.pdf"},
+      {{plot, "out.txt"}, 2, "", "plotconv: die Endung von out.txt nennt kein Format"},
+      {{plot, "out"}, 2, "", "die Endung von out nennt kein Format"},
+      {{"--format", "tiff", plot, "out.pdf"}, 2, "", "plotconv: unbekanntes Format \"tiff\" (svg, pdf, png oder dxf)\n"},
+      {{plot, "out.pdf", "--format"}, 2, "", "plotconv: --format verlangt einen Wert\n"},
+      {{plot, "-"}, 2, "", "plotconv: für die Standardausgabe fehlt --format\n"},
+      {{"--dpi", "abc", plot, "out.png"}, 2, "", "plotconv: --dpi verlangt eine ganze Zahl von 10 bis 2400, nicht \"abc\"\n"},
+      {{"--dpi", "9", plot, "out.png"}, 2, "", "nicht \"9\""},
+      {{"--dpi", "2401", plot, "out.png"}, 2, "", "nicht \"2401\""},
+      {{"--dpi", "150x", plot, "out.png"}, 2, "", "nicht \"150x\""},
+      {{"--dpi", "100", plot, "out.pdf"}, 2, "", "plotconv: --dpi gilt nur für PNG-Bilder, nicht für pdf\n"},
+      {{"--dpi", "100", plot, "out.dxf"}, 2, "", "nicht für dxf"},
+      {{"missing.plt", "out.pdf"}, 1, "", "plotconv: missing.plt: Datei nicht gefunden\n"},
+      {{plot, "no/such/folder/out.pdf"}, 1, "",
+       "plotconv: im Ordner von no/such/folder/out.pdf kann keine neue Datei angelegt werden: nicht geschrieben\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args.empty() ? "(none)" : c.args[0]);
@@ -373,8 +375,8 @@ TEST(Plotconv, CommandLine) {
   write_file(dir.file("a0.plt"), big);
   RunResult run = run_program(kPlotconv, {"--dpi", "2400", "a0.plt", "a0.png"}, {}, dir.path());
   EXPECT_EQ(run.exit_code, 1);
-  EXPECT_NE(run.err.find("plotconv: cannot write a0.png: a picture of 112346 x 79465 pixels"), std::string::npos)
-      << run.err;
+  EXPECT_EQ(run.err.rfind("plotconv: a0.png kann nicht geschrieben werden: ", 0), 0u) << run.err;
+  EXPECT_NE(run.err.find("112346 x 79465"), std::string::npos) << run.err;
   EXPECT_FALSE(file_exists(dir.file("a0.png")));
   // The format of standard output is named.
   RunResult streamed = run_program(kPlotconv, {"--format", "PDF", plot, "-"}, {}, dir.path());

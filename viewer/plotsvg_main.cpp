@@ -1,12 +1,13 @@
 // plotsvg_main.cpp — command line of plotsvg: one plot file in, one SVG out.
 //
-// plotconv does the same and more (PDF, PNG); plotsvg stays for the scripts
-// and habits that call it, with its own help and messages. The steps both
-// share are in plot_output.
+// plotconv does the same and more (PDF, PNG, DXF); plotsvg stays for the
+// scripts and habits that call it, with its own help. The steps both share,
+// and their messages, are in plot_output.
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "console.h"
 #include "plot_output.h"
 #include "program_args.h"
 #include "program_options.h"
@@ -15,13 +16,24 @@
 namespace {
 
 const char kUsage[] =
-    "usage: plotsvg INPUT OUTPUT\n"
-    "       plotsvg -h | --help | -V | --version\n"
-    "Draws the plot file INPUT (as plotgen writes it) as the SVG picture OUTPUT,\n"
-    "at the true size of its sheet. INPUT - reads standard input, OUTPUT - writes\n"
-    "standard output. The plot's layers become layers of the picture.\n"
-    "Exit status: 0 written, 1 the plot file is faulty or a file failed, 2 usage\n"
-    "(not two file arguments, or an unknown option: another argument beginning with -).\n";
+    "Aufruf: plotsvg EINGABE AUSGABE\n"
+    "        plotsvg -h | --help | -V | --version\n"
+    "\n"
+    "Zeichnet die Plotdatei EINGABE (wie plotgen sie schreibt) als SVG-Bild\n"
+    "AUSGABE, in der wahren Gr\x94\xE1" "e ihres Blatts; die Ebenen des Plans werden\n"
+    "Ebenen des Bilds. EINGABE - liest die Standardeingabe, AUSGABE - schreibt\n"
+    "auf die Standardausgabe. Eine Datei AUSGABE wird erst ersetzt, wenn das\n"
+    "ganze Bild geschrieben ist; ein Ordner, ein Ger\x84t, eine FIFO oder die\n"
+    "Eingabe selbst als AUSGABE wird abgelehnt und bleibt unber\x81hrt. plotconv\n"
+    "kann dasselbe und mehr (PDF, PNG, DXF).\n"
+    "\n"
+    "  -h, --help     diese Hilfe\n"
+    "  -V, --version  die Programmversion\n"
+    "\n"
+    "Exit-Status: 0 geschrieben; 1 die Plotdatei ist fehlerhaft, oder eine Datei\n"
+    "wurde abgelehnt oder schlug fehl; 2 bei einem Aufruffehler (nicht zwei\n"
+    "Dateien, oder eine unbekannte Option: ein anderes Argument, das mit -\n"
+    "beginnt).\n";
 
 const ProgramHelp kHelp = {"plotsvg", kUsage};
 
@@ -34,7 +46,7 @@ int main(int main_argc, char** main_argv) {
   if (answered != kRunOn) return answered;
   std::vector<std::string> args(program.text.begin() + (program.text.empty() ? 0 : 1), program.text.end());
   if (args.size() != 2) {
-    fputs(kUsage, stderr);
+    write_cp850(stderr, kUsage);
     return 2;
   }
   SvgCanvas canvas;

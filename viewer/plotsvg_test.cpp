@@ -108,7 +108,7 @@ TEST(Plotsvg, StandardInputAndOutput) {
   RunResult faulty = run_program(kPlotsvg, {"-", "-"}, {}, dir.path(), first_lines(plot, 39));
   EXPECT_EQ(faulty.exit_code, 1);
   EXPECT_EQ(faulty.out, "");
-  EXPECT_NE(faulty.err.find("<stdin>:40: "), std::string::npos) << faulty.err;
+  EXPECT_EQ(faulty.err.rfind("plotsvg: Standardeingabe:40: ", 0), 0u) << faulty.err;
 }
 
 TEST(Plotsvg, CommandLine) {
@@ -120,11 +120,13 @@ TEST(Plotsvg, CommandLine) {
     const char* err;  // piece of standard error, or ""
   };
   const Case cases[] = {
-      {{"--help"}, 0, "usage: plotsvg", ""},
-      {{}, 2, "", "usage: plotsvg"},
-      {{"only-one"}, 2, "", "usage: plotsvg"},
-      {{"missing.plt", "out.svg"}, 1, "", "cannot open missing.plt"},
-      {{kTestData + "/area_hole.plt", "no/such/folder/out.svg"}, 1, "", "cannot create a file beside no/such/folder/out.svg"},
+      {{"--help"}, 0, "Aufruf: plotsvg EINGABE AUSGABE", ""},
+      {{"--help"}, 0, "in der wahren Größe ihres Blatts", ""},
+      {{}, 2, "", "Aufruf: plotsvg"},
+      {{"only-one"}, 2, "", "Aufruf: plotsvg"},
+      {{"missing.plt", "out.svg"}, 1, "", "plotsvg: missing.plt: Datei nicht gefunden\n"},
+      {{kTestData + "/area_hole.plt", "no/such/folder/out.svg"}, 1, "",
+       "plotsvg: im Ordner von no/such/folder/out.svg kann keine neue Datei angelegt werden"},
   };
   for (const Case& c : cases) {
     RunResult run = run_program(kPlotsvg, c.args, {}, dir.path());

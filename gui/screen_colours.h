@@ -1,4 +1,5 @@
-// screen_colours.h — palette, colour roles and window looks of both programs.
+// screen_colours.h — palette, colour roles and window looks of both programs,
+// set at their start through the GUI layer.
 #pragma once
 
 /// Palette entries the programs use directly, without a role variable.

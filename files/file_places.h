@@ -9,12 +9,13 @@
 //   over the target only when it is complete. A run that fails, is killed or
 //   meets a full disk leaves the former file as it was, and two runs writing
 //   the same name leave one whole file, never a mix.
-// Everything that differs between platforms (stat, mkstemp, rename, links)
-// lives in file_places_posix.cpp and file_places_win.cpp.
+// Everything that differs between platforms (stat, mkstemp, rename, links,
+// file identities) lives in file_places_posix.cpp and file_places_win.cpp.
+// This library sits below every other but the code page's, so that every
+// program writes its files through it and none needs a writer of its own.
 //
-// Results: 0 for success and non-zero for failure, as in the whole settings
-// library; aside_open names its failures (AsideOpenResult), and
-// open_regular_file gives nullptr.
+// Results: 0 for success and non-zero for failure; aside_open names its
+// failures (AsideOpenResult), and open_regular_file gives nullptr.
 #pragma once
 
 #include <cstdio>
@@ -25,6 +26,26 @@
 /// whether that was because the name is something else (FIFO, device,
 /// folder), which is never opened in a way that could wait.
 FILE* open_regular_file(const char* path, bool* not_a_file);
+
+/// What a name stands for, links followed.
+enum FileKind {
+  kFileMissing = 0,      // nothing of that name (a link to nothing counts as missing)
+  kFileRegular = 1,
+  kFileFolder = 2,
+  kFileFifo = 3,         // a FIFO (named pipe): reading it waits for a writer
+  kFileDevice = 4,       // /dev/null, /dev/full, NUL, CON, ...
+  kFileOther = 5,        // a socket or anything else that is no file
+  kFileUnreachable = 6,  // it cannot be looked at (no permission for its folder, a loop of links)
+};
+
+/// What `path` names; looked at without opening it for data, so a FIFO
+/// never makes this wait.
+FileKind file_kind(const char* path);
+
+/// True when `a` and `b` both exist and are the same file, however they are
+/// spelt: through links, "./", another case on Windows, or a second hard
+/// link. Compares device and inode on POSIX, volume and file id on Windows.
+bool same_file(const char* a, const char* b);
 
 /// Says on standard output that `path` (CP850) was passed over because it
 /// is no regular file.
@@ -63,3 +84,15 @@ int aside_put_in_place(AsideFile* file);
 
 /// Closes (when open) and removes the temporary; the target stays as it was.
 void aside_discard(AsideFile* file);
+
+/// The four aside calls as one table: a program hands on kAsideOnDisk, a
+/// test or the fuzzing harness another table (a disk that fails, a file in
+/// memory) without the writing code knowing.
+struct AsideWriter {
+  int (*open)(const char* path, AsideFile* file);  // aside_open: an AsideOpenResult
+  int (*close)(AsideFile* file);                   // aside_close: 0 when all was written
+  int (*put_in_place)(AsideFile* file);            // aside_put_in_place: 0 when in place
+  void (*discard)(AsideFile* file);                // aside_discard: an older file stays
+};
+/// Files written aside and put in place on the file system.
+extern const AsideWriter kAsideOnDisk;

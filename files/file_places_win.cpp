@@ -12,8 +12,9 @@
 // from those, which are refused like a folder. Files are opened in binary
 // mode: the text mode of the C runtime would end a file at its first byte
 // 0x1A and rewrite line ends behind the readers' and writers' backs.
-// Symbolic links are not followed by hand as on POSIX: the wide API follows
-// them itself when opening, and a move replaces the link.
+// Reading follows symbolic links by itself. A move would replace a link,
+// so a name that is a link (a reparse point) is resolved to the file it
+// names before writing aside, as on POSIX; a link to nothing is replaced.
 #define WIN32_LEAN_AND_MEAN
 #include <fcntl.h>
 #include <io.h>
@@ -22,9 +23,9 @@
 #include <cstdio>
 #include <string>
 
-#include "console.h"
 #include "cp850.h"
 #include "file_places.h"
+#include "file_places_platform.h"
 
 namespace {
 
@@ -37,26 +38,63 @@ std::wstring wide(const std::string& cp850) {
 }
 
 // What a name refers to, looked at without opening it for data.
-enum class Kind { kMissing, kRegular, kOther };
-
-Kind kind_of(const std::wstring& name, DWORD* attributes) {
+FileKind kind_of(const std::wstring& name, DWORD* attributes) {
   *attributes = GetFileAttributesW(name.c_str());
   if (*attributes == INVALID_FILE_ATTRIBUTES) {
     // A device answers no attributes under some Windows versions; only a
     // name that really is not there counts as missing.
     const DWORD error = GetLastError();
-    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return Kind::kMissing;
+    if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return kFileMissing;
   } else if ((*attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-    return Kind::kOther;
+    return kFileFolder;
   }
   HANDLE handle = CreateFileW(name.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                               nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
   if (handle == INVALID_HANDLE_VALUE) {
-    return *attributes == INVALID_FILE_ATTRIBUTES ? Kind::kMissing : Kind::kRegular;
+    return *attributes == INVALID_FILE_ATTRIBUTES ? kFileMissing : kFileRegular;
   }
   const DWORD type = GetFileType(handle);
   CloseHandle(handle);
-  return type == FILE_TYPE_DISK ? Kind::kRegular : Kind::kOther;
+  switch (type) {
+    case FILE_TYPE_DISK:
+      return kFileRegular;
+    case FILE_TYPE_CHAR:
+      return kFileDevice;
+    case FILE_TYPE_PIPE:
+      return kFileFifo;
+    default:
+      return kFileOther;
+  }
+}
+
+// The volume and file id of an existing name; false when it has none.
+bool file_id(const std::wstring& name, BY_HANDLE_FILE_INFORMATION* info) {
+  HANDLE handle = CreateFileW(name.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return false;
+  const bool known = GetFileInformationByHandle(handle, info) != 0;
+  CloseHandle(handle);
+  return known;
+}
+
+// The file a write to `path` really reaches. Only a name that is a reparse
+// point is resolved, so every other write goes on under the name given.
+std::string followed_target(const std::string& path) {
+  const std::wstring name = wide(path);
+  const DWORD attributes = GetFileAttributesW(name.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0) return path;
+  HANDLE handle = CreateFileW(name.c_str(), FILE_READ_ATTRIBUTES, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                              nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) return path;
+  std::wstring final_name(MAX_PATH, L'\0');
+  DWORD n = GetFinalPathNameByHandleW(handle, &final_name[0], static_cast<DWORD>(final_name.size()), 0);
+  if (n >= final_name.size()) {
+    final_name.resize(n + 1);
+    n = GetFinalPathNameByHandleW(handle, &final_name[0], static_cast<DWORD>(final_name.size()), 0);
+  }
+  CloseHandle(handle);
+  if (n == 0 || n >= final_name.size()) return path;
+  return utf16_to_cp850(std::u16string(final_name.begin(), final_name.begin() + n));
 }
 
 // A stdio stream on an open handle; the handle is closed when that fails.
@@ -78,9 +116,9 @@ FILE* open_regular_file(const char* path, bool* not_a_file) {
   if (path == nullptr) return nullptr;
   const std::wstring name = wide(path);
   DWORD attributes = 0;
-  const Kind kind = kind_of(name, &attributes);
-  if (kind == Kind::kMissing) return nullptr;
-  if (kind == Kind::kOther) {
+  const FileKind kind = kind_of(name, &attributes);
+  if (kind == kFileMissing) return nullptr;
+  if (kind != kFileRegular) {
     if (not_a_file != nullptr) *not_a_file = true;
     return nullptr;
   }
@@ -97,14 +135,28 @@ FILE* open_regular_file(const char* path, bool* not_a_file) {
   return stream_of(handle, _O_RDONLY | _O_BINARY, "rb");
 }
 
+FileKind file_kind(const char* path) {
+  if (path == nullptr) return kFileMissing;
+  DWORD attributes = 0;
+  return kind_of(wide(path), &attributes);
+}
+
+bool same_file(const char* a, const char* b) {
+  if (a == nullptr || b == nullptr) return false;
+  BY_HANDLE_FILE_INFORMATION first, second;
+  if (!file_id(wide(a), &first) || !file_id(wide(b), &second)) return false;
+  return first.dwVolumeSerialNumber == second.dwVolumeSerialNumber && first.nFileIndexHigh == second.nFileIndexHigh &&
+         first.nFileIndexLow == second.nFileIndexLow;
+}
+
 int aside_open(const char* path, AsideFile* file) {
   *file = AsideFile{};
-  file->target = path;
+  file->target = followed_target(path);
   const std::wstring target = wide(file->target);
   DWORD attributes = 0;
-  const Kind kind = kind_of(target, &attributes);
-  file->replaces = kind != Kind::kMissing;
-  if (kind == Kind::kOther) return kAsideNotRegular;
+  const FileKind kind = kind_of(target, &attributes);
+  file->replaces = kind != kFileMissing;
+  if (file->replaces && kind != kFileRegular) return kAsideNotRegular;
   if (file->replaces && attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) != 0) {
     return kAsideNotWritable;
   }
@@ -131,33 +183,11 @@ int aside_open(const char* path, AsideFile* file) {
   return kAsideNoTemp;
 }
 
-int aside_close(AsideFile* file) {
-  if (file->out == nullptr) return 1;
-  bool ok = std::fflush(file->out) == 0 && std::ferror(file->out) == 0;
-  ok = _commit(_fileno(file->out)) == 0 && ok;
-  ok = std::fclose(file->out) == 0 && ok;
-  file->out = nullptr;
-  return ok ? 0 : 1;
+int sync_stream(FILE* out) { return _commit(_fileno(out)); }
+
+int move_over(const std::string& from, const std::string& to) {
+  const DWORD how = MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH;
+  return MoveFileExW(wide(from).c_str(), wide(to).c_str(), how) != 0 ? 0 : 1;
 }
 
-int aside_put_in_place(AsideFile* file) {
-  if (file->out != nullptr || file->temp.empty()) return 1;
-  const std::wstring temp = wide(file->temp);
-  const bool moved =
-      MoveFileExW(temp.c_str(), wide(file->target).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
-  if (!moved) DeleteFileW(temp.c_str());
-  file->temp.clear();
-  return moved ? 0 : 1;
-}
-
-void aside_discard(AsideFile* file) {
-  if (file->out != nullptr) std::fclose(file->out);
-  file->out = nullptr;
-  if (!file->temp.empty()) DeleteFileW(wide(file->temp).c_str());
-  file->temp.clear();
-}
-
-void say_not_a_file(const char* path) {
-  const std::string message = std::string("Keine gew\x94hnliche Datei, \x81" "bergangen: ") + path;
-  print_cp850_line(message);
-}
+void remove_file(const std::string& name) { DeleteFileW(wide(name).c_str()); }

@@ -12,7 +12,7 @@
 // these files in text mode, so a file from either platform reads alike. A
 // lone CR stays a byte of the text; byte 0x1A does not end the file.
 //
-// Results: not the settings library's 0 / non-zero, but those of the C call
+// Results: not the file layer's 0 / non-zero, but those of the C call
 // each function stands for (a byte or EOF, a line piece or nullptr, the
 // number of values converted or EOF), because the readers of both formats
 // test for exactly those; opening gives nullptr when it fails.

@@ -7,16 +7,16 @@
 // target, and there are no FIFOs to guard against, only devices such as NUL
 // or CON.
 #include "file_places.h"
+#include "file_places_platform.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <string>
 #include <vector>
-
-#include "console.h"
 
 namespace {
 
@@ -74,6 +74,23 @@ FILE* open_regular_file(const char* path, bool* not_a_file) {
   return file;
 }
 
+FileKind file_kind(const char* path) {
+  struct stat st;
+  if (path == nullptr) return kFileMissing;
+  if (stat(path, &st) != 0) return errno == ENOENT || errno == ENOTDIR ? kFileMissing : kFileUnreachable;
+  if (S_ISREG(st.st_mode)) return kFileRegular;
+  if (S_ISDIR(st.st_mode)) return kFileFolder;
+  if (S_ISFIFO(st.st_mode)) return kFileFifo;
+  if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return kFileDevice;
+  return kFileOther;
+}
+
+bool same_file(const char* a, const char* b) {
+  struct stat first, second;
+  if (a == nullptr || b == nullptr || stat(a, &first) != 0 || stat(b, &second) != 0) return false;
+  return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
 int aside_open(const char* path, AsideFile* file) {
   *file = AsideFile{};
   file->target = follow_links(path);
@@ -99,31 +116,8 @@ int aside_open(const char* path, AsideFile* file) {
   return kAsideOpened;
 }
 
-int aside_close(AsideFile* file) {
-  if (file->out == nullptr) return 1;
-  bool ok = std::fflush(file->out) == 0 && std::ferror(file->out) == 0;
-  ok = fsync(fileno(file->out)) == 0 && ok;
-  ok = std::fclose(file->out) == 0 && ok;
-  file->out = nullptr;
-  return ok ? 0 : 1;
-}
+int sync_stream(FILE* out) { return fsync(fileno(out)); }
 
-int aside_put_in_place(AsideFile* file) {
-  if (file->out != nullptr || file->temp.empty()) return 1;
-  const bool moved = std::rename(file->temp.c_str(), file->target.c_str()) == 0;
-  if (!moved) unlink(file->temp.c_str());
-  file->temp.clear();
-  return moved ? 0 : 1;
-}
+int move_over(const std::string& from, const std::string& to) { return std::rename(from.c_str(), to.c_str()); }
 
-void aside_discard(AsideFile* file) {
-  if (file->out != nullptr) std::fclose(file->out);
-  file->out = nullptr;
-  if (!file->temp.empty()) unlink(file->temp.c_str());
-  file->temp.clear();
-}
-
-void say_not_a_file(const char* path) {
-  const std::string message = std::string("Keine gew\x94hnliche Datei, \x81" "bergangen: ") + path;
-  print_cp850_line(message);
-}
+void remove_file(const std::string& name) { unlink(name.c_str()); }

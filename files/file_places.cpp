@@ -1,0 +1,44 @@
+// file_places.cpp — what the file layer says alike on every platform.
+//
+// The calls that touch the file system are in file_places_posix.cpp and
+// file_places_win.cpp; here are the steps of writing aside that follow the
+// opening alike on both, the table that hands them on, and the one message
+// the layer prints itself.
+#include "file_places.h"
+
+#include <cstdio>
+#include <string>
+
+#include "console.h"
+#include "file_places_platform.h"
+
+int aside_close(AsideFile* file) {
+  if (file->out == nullptr) return 1;
+  bool ok = std::fflush(file->out) == 0 && std::ferror(file->out) == 0;
+  ok = sync_stream(file->out) == 0 && ok;
+  ok = std::fclose(file->out) == 0 && ok;
+  file->out = nullptr;
+  return ok ? 0 : 1;
+}
+
+int aside_put_in_place(AsideFile* file) {
+  if (file->out != nullptr || file->temp.empty()) return 1;
+  const bool moved = move_over(file->temp, file->target) == 0;
+  if (!moved) remove_file(file->temp);
+  file->temp.clear();
+  return moved ? 0 : 1;
+}
+
+void aside_discard(AsideFile* file) {
+  if (file->out != nullptr) std::fclose(file->out);
+  file->out = nullptr;
+  if (!file->temp.empty()) remove_file(file->temp);
+  file->temp.clear();
+}
+
+const AsideWriter kAsideOnDisk = {aside_open, aside_close, aside_put_in_place, aside_discard};
+
+void say_not_a_file(const char* path) {
+  const std::string message = std::string("Keine gew\x94hnliche Datei, \x81" "bergangen: ") + path;
+  print_cp850_line(message);
+}

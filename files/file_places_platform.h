@@ -1,0 +1,16 @@
+// file_places_platform.h — the three steps of writing aside that each
+// platform takes its own way (file_places_posix.cpp, file_places_win.cpp),
+// under the closing, putting in place and discarding that file_places.cpp
+// keeps once for both.
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+/// Everything written to `out` so far reaches the disk: 0 when it did.
+int sync_stream(std::FILE* out);
+/// Renames the file `from` over `to` in one step, replacing a file `to`:
+/// 0 when it is done.
+int move_over(const std::string& from, const std::string& to);
+/// Removes the file `name`; nothing happens when it is not there.
+void remove_file(const std::string& name);
