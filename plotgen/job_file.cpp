@@ -165,12 +165,14 @@ int read_kind_and_name(TextReader* job, JobFrame* frame) {
 }
 
 int read_record_frame(TextReader* job, JobFrame* frame) {
-  int first = 0;
+  int first = 0;  // the byte each string read in place of its «
   read_delimited(job, frame->title, sizeof frame->title, kOpenQuote, kCloseQuote, &first);
-  if (!opened_in_utf8(job, first)) {
+  bool utf8 = opened_in_utf8(job, first);
+  if (!utf8) {
     read_delimited(job, frame->text_block, sizeof frame->text_block, kOpenQuote, kCloseQuote, &first);
+    utf8 = opened_in_utf8(job, first);
   }
-  if (opened_in_utf8(job, first)) {
+  if (utf8) {
     say_utf8_job_file();
     return kFrameUtf8;
   }

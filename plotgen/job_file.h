@@ -41,9 +41,9 @@ int read_record_frame(TextReader* job, JobFrame* frame);
 /// Skips white space and reads one byte (" %c"); when it is `open`, reads up
 /// to `close` or the end of the file, storing at most size − 1 bytes and
 /// dropping the rest. The buffer is always terminated; anything else leaves
-/// it empty (the byte read is lost, and *first, when given, receives it or
-/// EOF). Returns the number of bytes stored, or −1 when called without file,
-/// buffer or room. Used for a job's title and text block. Unlike read_quoted
+/// it empty (the byte read is lost). *first, when given, receives that byte,
+/// or EOF when none could be read. Returns the number of bytes stored, or −1
+/// when called without file, buffer or room. Used for a job's title and text block. Unlike read_quoted
 /// of the line helpers (fixed «», 100 bytes, only blank, tab and line ends
 /// skipped), it skips every white-space byte, takes its delimiters and size
 /// as arguments, and always reads a string to its closing byte, so nothing

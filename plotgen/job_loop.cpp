@@ -3,24 +3,23 @@
 // Each #JOB record names a plot kind and an output file; its frame (title,
 // text block, title-block lines) is read by job_file.cpp and its data block
 // by the driver of the kind. The run leaves its loop at the end of the job
-// file or on a confirmed cancel, nowhere else. Each plot is written aside and put in place under its
-// name only when it was made whole: a failed plot leaves no file behind and
-// an older plot of the same name as it was. The search for the
-// next record always continues where the previous driver stopped reading, so
-// a driver that stops early has the rest of its block skipped line by line.
+// file or on a confirmed cancel, nowhere else. Each plot is written aside
+// and put in place under its name only when it was made whole: a failed
+// plot leaves no file behind and an older plot of the same name as it was.
+// The search for the next record always continues where the previous driver
+// stopped reading, so a driver that stops early has the rest of its block
+// skipped line by line.
 #include "job_loop.h"
 
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "console.h"
 #include "contour_engine.h"
-#include "cp850.h"
 #include "job_file.h"
 #include "line_helpers.h"
-#include "program_args.h"
 #include "plot_writer.h"
+#include "program_args.h"
 #include "progress_window.h"
 #include "run_state.h"
 #include "screen_colours.h"
@@ -161,7 +160,8 @@ void say_unknown_engine_settings() {
     std::string value;
     program_env(fault.variable, &value);
     write_cp850(stderr, std::string("plotgen: ") + fault.variable + "=\"" + native_to_cp850(value) +
-                            "\" nicht verstanden (erwartet: " + fault.expected + "), es gilt " + fault.used + "\n");
+                            "\" nicht verstanden (erwartet: " + fault.expected + "), es gilt " + fault.used +
+                            "\n");
   }
 }
 
