@@ -123,7 +123,8 @@ TEST(RecordFrame, Utf8QuotesAreNamed) {
     int rc;
     const char* rest;  // nullptr: not looked at
   } cases[] = {
-      {"title", "\n\xC2\xABPos. 1\xC2\xBB \xC2\xAB\xC2\xBB 0\n", kFrameUtf8, "\xABPos. 1\xC2\xBB \xC2\xAB\xC2\xBB 0\n"},
+      {"title", "\n\xC2\xABPos. 1\xC2\xBB \xC2\xAB\xC2\xBB 0\n", kFrameUtf8,
+       "\xABPos. 1\xC2\xBB \xC2\xAB\xC2\xBB 0\n"},
       // Once « and a digit: the count would have been read from the title.
       {"number title", "\xC2\xAB" "1\xC2\xBB \xC2\xAB\xC2\xBB 0\n", kFrameUtf8, nullptr},
       {"text block", "\xAET\xAF \xC2\xAB" "Zeile\xC2\xBB 0\n", kFrameUtf8, "\xAB" "Zeile\xC2\xBB 0\n"},
@@ -163,9 +164,9 @@ TEST(ByteOrderMark, IsSkippedAndNamedOnlyWhenWhole) {
     testing::internal::CaptureStdout();
     EXPECT_EQ(skip_byte_order_mark(r.get()), c.skipped);
     const std::string out = testing_support::console_as_utf8(testing::internal::GetCapturedStdout());
-    EXPECT_EQ(out, c.skipped ? "Formatfehler: JOB -> UTF-8-Kennung (BOM) am Anfang der Auftragsdatei übergangen; "
-                               "die Datei muss CP850 sein\n"
-                             : "");
+    const std::string said = "Formatfehler: JOB -> UTF-8-Kennung (BOM) am Anfang der Auftragsdatei übergangen; "
+                             "die Datei muss CP850 sein\n";
+    EXPECT_EQ(out, c.skipped ? said : "");
     std::string rest;
     for (int ch = text_getc(r.get()); ch != EOF; ch = text_getc(r.get())) rest += char(ch);
     EXPECT_EQ(rest, c.rest);

@@ -86,81 +86,11 @@ class FailedJobs : public ::testing::Test {
     g_open_result = kAsideOpened;
     g_close_fails = g_put_fails = false;
   }
-  TempDir dir_;
-};
-
-TEST_F(FailedJobs, EachPathPrintsItsLinesAndLeavesNoPlot) {
-  const std::string kNotMade = "Plan nicht erstellt: @\n";
-  const std::string kUtf8 =
-      "Formatfehler: JOB -> Text in UTF-8 statt CP850 gespeichert; umwandeln mit: "
-      "iconv -f UTF-8 -t CP850 alt.job > MAKEPLOT.JOB\n";
-  const std::string kBom =
-      "Formatfehler: JOB -> UTF-8-Kennung (BOM) am Anfang der Auftragsdatei übergangen; "
-      "die Datei muss CP850 sein\n";
-  const std::string kUtf8Frame = "\xC2\xABPos. 1\xC2\xBB \xC2\xAB\xC2\xBB 0\n";
-  const std::string contour = kFrame + "1.0 0 0 1 1\n1\n";
-  const std::string numbers = kFrame + "0 0 0 4 3\n0 1\n\xAEmx\xAF \xAEkNm/m\xAF 0 ";
-  const FailedJob cases[] = {
-      // The record frame.
-      {"kind", "#JOB\nx @\n" + kFrame, "Formatfehler: JOB -> Typ\n"},
-      {"file name", "#JOB\n7", "Formatfehler: JOB -> Dateiname\n", kAsideOpened, false, false, true, false},
-      {"file name too long", "#JOB\n7 " + std::string(300, 'n') + "\n" + kFrame,
-       "Formatfehler: JOB -> Dateiname zu lang (300 Zeichen): " + std::string(40, 'n') + "...\n"},
-      {"title-block line count", job(13, "\xAET\xAF \xAE\xAF x\n"),
-       "Formatfehler: JOB -> Anzahl Schriftfeldzeilen\n" + kNotMade},
-      {"UTF-8", job(13, kUtf8Frame), kUtf8 + kNotMade},
-      {"UTF-8 with byte-order mark", "\xEF\xBB\xBF" + job(13, kUtf8Frame), kBom + kUtf8 + kNotMade,
-       kAsideOpened, false, false, false},
-      {"unknown kind", job(7, kFrame), "unknown Typ\n" + kNotMade},
-      // The output file.
-      {"not a regular file", job(13, kFrame), "@\nDateieröffnungsfehler (keine gewöhnliche Datei): @\n",
-       kAsideNotRegular},
-      {"not writable", job(13, kFrame), "@\nDateieröffnungsfehler (Datei schreibgeschützt): @\n",
-       kAsideNotWritable},
-      {"no new file in the folder", job(13, kFrame),
-       "@\nDateieröffnungsfehler (im Ordner kann keine Datei angelegt werden): @\n", kAsideNoTemp},
-      {"write error", made_job("@"), "Schreibfehler: @\n", kAsideOpened, true},
-      {"put in place", made_job("@"), "Schreibfehler: @\n", kAsideOpened, false, true},
-      // Contour plots.
-      {"contour scale line", job(1, kFrame + "1.0 0 0 1\n"),
-       "Formatfehler: Conturenplots -> Maßstab ff\n" + kNotMade},
-      {"contour style index", job(1, kFrame + "1.0 0 0 1 1\nx\n"),
-       "Formatfehler: Conturenplots -> Style-Index\n" + kNotMade},
-      {"contour code", job(1, contour + "x\n" + kLegendTexts),
-       "Formatfehler: Conturenplots -> npoly\n" + kNotMade},
-      {"contour level", job(1, contour + "3 x\n" + kLegendTexts),
-       "Formatfehler: Conturenplots -> con\n" + kNotMade},
-      {"contour corner count", job(1, contour + "1 4\n" + kLegendTexts),
-       "Conturenplots -> Integer out of Limit\n" + kNotMade},
-      {"contour corners", job(1, contour + "3 0  0 0  1 0  x\n" + kLegendTexts),
-       "Formatfehler: Conturenplots -> Coordinates\n" + kNotMade},
-      {"contour outline line", job(1, contour + "2 0 0 nan 0 0\n" + kLegendTexts),
-       "Formatfehler: Draw_Single_Line -> Werte\n" + kNotMade},
-      {"contour limit count", job(2, contour + "x\n" + kLegendTexts),
-       "Formatfehler: Conturenplots -> nlimits\n" + kNotMade},
-      {"contour limit count range", job(2, contour + "0\n" + kLegendTexts),
-       "Conturenplots -> nlimits=0 out of Limit\n" + kNotMade},
-      {"contour limit", job(2, contour + "2 5.0 x\n" + kLegendTexts),
-       "Formatfehler: Conturengrenze 2\n" + kNotMade},
-      {"contour triangle", job(2, contour + "1 5.0\n3 0 0 1  1 0 x\n" + kLegendTexts),
-       "Formatfehler: Conturenplots -> Werte\n" + kNotMade},
-      {"contour record code", job(2, contour + "1 5.0\n7\n" + kLegendTexts),
-       "Fehler: Conturenplots -> ungueltiger Code\n" + kNotMade},
-      // Reinforcement plots.
-      {"reinforcement scale line", job(3, kFrame + "0 0 0 4\n"),
-       "Formatfehler: erf.as-plot -> Maßstab ff\n" + kNotMade},
-      {"reinforcement point", job(13, kFrame + "0 0 0 4 3 \xAE" "cm\xAF\n3 1 1 nan 1.5 2.5 1.5 0\n0\n"),
-       "Formatfehler: erf.as-plot -> Werte\n" + kNotMade},
-      // Number plots.
-      {"numbers scale line", job(5, kFrame + "0 0 0 4\n"), "Formatfehler: Zahlenplot -> Maßstab ff\n" + kNotMade},
-      {"numbers extremes", job(5, numbers + "nan\n3 1 1 6.12\n0\n"),
-       "Formatfehler: Zahlenplot -> Extremwerte\n" + kNotMade},
-      {"numbers point", job(5, numbers + "10.00\n3 1 nan 6.12\n0\n"),
-       "Formatfehler: Zahlenplot -> Werte\n" + kNotMade},
-  };
-  const std::string bad = dir_.file("bad.plt");
-  for (const FailedJob& c : cases) {
+  // Runs the failing record between the plots the case asks for and checks
+  // the lines it printed, the tally and the files.
+  void run(const FailedJob& c) {
     SCOPED_TRACE(c.name);
+    const std::string bad = dir_.file("bad.plt");
     g_open_result = c.open_result;
     g_close_fails = c.close_fails;
     g_put_fails = c.put_fails;
@@ -177,6 +107,75 @@ TEST_F(FailedJobs, EachPathPrintsItsLinesAndLeavesNoPlot) {
     EXPECT_FALSE(file_exists(bad));
     EXPECT_EQ(file_exists(dir_.file("first.plt")), c.first);
     EXPECT_EQ(file_exists(dir_.file("last.plt")), c.last);
+  }
+  TempDir dir_;
+};
+
+const std::string kNotMade = "Plan nicht erstellt: @\n";
+
+// The record frame and the output file.
+TEST_F(FailedJobs, FrameAndOutputFaultsPrintTheirLinesAndLeaveNoPlot) {
+  const std::string kUtf8 =
+      "Formatfehler: JOB -> Text in UTF-8 statt CP850 gespeichert; umwandeln mit: "
+      "iconv -f UTF-8 -t CP850 alt.job > MAKEPLOT.JOB\n";
+  const std::string kBom =
+      "Formatfehler: JOB -> UTF-8-Kennung (BOM) am Anfang der Auftragsdatei übergangen; "
+      "die Datei muss CP850 sein\n";
+  const std::string kUtf8Frame = "\xC2\xABPos. 1\xC2\xBB \xC2\xAB\xC2\xBB 0\n";
+  const FailedJob cases[] = {
+      {"kind", "#JOB\nx @\n" + kFrame, "Formatfehler: JOB -> Typ\n"},
+      {"file name", "#JOB\n7", "Formatfehler: JOB -> Dateiname\n", kAsideOpened, false, false, true, false},
+      {"file name too long", "#JOB\n7 " + std::string(300, 'n') + "\n" + kFrame,
+       "Formatfehler: JOB -> Dateiname zu lang (300 Zeichen): " + std::string(40, 'n') + "...\n"},
+      {"title-block line count", job(13, "\xAET\xAF \xAE\xAF x\n"),
+       "Formatfehler: JOB -> Anzahl Schriftfeldzeilen\n" + kNotMade},
+      {"UTF-8", job(13, kUtf8Frame), kUtf8 + kNotMade},
+      {"UTF-8 with byte-order mark", "\xEF\xBB\xBF" + job(13, kUtf8Frame), kBom + kUtf8 + kNotMade,
+       kAsideOpened, false, false, false},
+      {"unknown kind", job(7, kFrame), "unknown Typ\n" + kNotMade},
+      {"not a regular file", job(13, kFrame), "@\nDateieröffnungsfehler (keine gewöhnliche Datei): @\n",
+       kAsideNotRegular},
+      {"not writable", job(13, kFrame), "@\nDateieröffnungsfehler (Datei schreibgeschützt): @\n",
+       kAsideNotWritable},
+      {"no new file in the folder", job(13, kFrame),
+       "@\nDateieröffnungsfehler (im Ordner kann keine Datei angelegt werden): @\n", kAsideNoTemp},
+      {"write error", made_job("@"), "Schreibfehler: @\n", kAsideOpened, true},
+      {"put in place", made_job("@"), "Schreibfehler: @\n", kAsideOpened, false, true},
+  };
+  for (const FailedJob& c : cases) run(c);
+}
+
+// The data blocks: each fault's own line, then the one naming the job.
+// Twelve empty legend texts follow every block, for the contour plots that
+// finish their sheet after a fault.
+TEST_F(FailedJobs, DataFaultsOfEveryKindAreNamedWithTheirJob) {
+  const std::string sheet = "1.0 0 0 1 1\n1\n";  // scale line and style index of a contour plot
+  const std::string rows = "0 0 0 4 3\n0 1\n\xAEmx\xAF \xAEkNm/m\xAF 0 ";  // of a number plot, up to its maximum
+  const struct {
+    int kind;
+    std::string data;  // behind the frame
+    const char* line;
+  } faults[] = {
+      {1, "1.0 0 0 1\n", "Formatfehler: Conturenplots -> Maßstab ff"},
+      {1, "1.0 0 0 1 1\nx\n", "Formatfehler: Conturenplots -> Style-Index"},
+      {1, sheet + "x\n", "Formatfehler: Conturenplots -> npoly"},
+      {1, sheet + "3 x\n", "Formatfehler: Conturenplots -> con"},
+      {1, sheet + "1 4\n", "Conturenplots -> Integer out of Limit"},
+      {1, sheet + "3 0  0 0  1 0  x\n", "Formatfehler: Conturenplots -> Coordinates"},
+      {1, sheet + "2 0 0 nan 0 0\n", "Formatfehler: Draw_Single_Line -> Werte"},
+      {2, sheet + "x\n", "Formatfehler: Conturenplots -> nlimits"},
+      {2, sheet + "0\n", "Conturenplots -> nlimits=0 out of Limit"},
+      {2, sheet + "2 5.0 x\n", "Formatfehler: Conturengrenze 2"},
+      {2, sheet + "1 5.0\n3 0 0 1  1 0 x\n", "Formatfehler: Conturenplots -> Werte"},
+      {2, sheet + "1 5.0\n7\n", "Fehler: Conturenplots -> ungueltiger Code"},
+      {3, "0 0 0 4\n", "Formatfehler: erf.as-plot -> Maßstab ff"},
+      {13, "0 0 0 4 3 \xAE" "cm\xAF\n3 1 1 nan 1.5 2.5 1.5 0\n0\n", "Formatfehler: erf.as-plot -> Werte"},
+      {5, "0 0 0 4\n", "Formatfehler: Zahlenplot -> Maßstab ff"},
+      {5, rows + "nan\n3 1 1 6.12\n0\n", "Formatfehler: Zahlenplot -> Extremwerte"},
+      {5, rows + "10.00\n3 1 nan 6.12\n0\n", "Formatfehler: Zahlenplot -> Werte"},
+  };
+  for (const auto& fault : faults) {
+    run({fault.line, job(fault.kind, kFrame + fault.data + kLegendTexts), fault.line + ("\n" + kNotMade)});
   }
 }
 

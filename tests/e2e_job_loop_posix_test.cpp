@@ -65,7 +65,8 @@ TEST_F(JobLoop, OutputThatIsNoRegularFileIsRefusedAndLeftAlone) {
                       {"VORKAGUI_TRACE", trace_path()}};
     RunResult r = run_program(PLOTGEN_EXE, {}, env, dir_.path(), "", 20);
     EXPECT_EQ(r.exit_code, 0);
-    EXPECT_EQ(r.out, std::string(name) + "\nDateieröffnungsfehler (keine gewöhnliche Datei): " + name + "\n");
+    EXPECT_EQ(r.out, std::string(name) + "\nDateieröffnungsfehler (keine gewöhnliche Datei): " + name +
+                         "\n");
     EXPECT_NE(trace().find("Fill_Message_(\"Der Plan kann nicht erzeugt werden\")"), std::string::npos);
     EXPECT_TRUE(file_exists(dir_.file("good.plt")));
   }

@@ -165,7 +165,8 @@ TEST_F(JobLoop, JobFileUnderHomeKove) {
     for (const TempDir* folder : {&home, &profile}) std::remove(folder->file("made.plt").c_str());
     const EnvChanges env = {{"TEMP", std::nullopt}, {"HOME", c.home}, {"USERPROFILE", c.profile}};
     RunResult r = run_plotgen({}, env);
-    EXPECT_EQ(r.out, c.used != nullptr ? "unknown Typ\nPlan nicht erstellt: " + c.used->file("x.plt") + "\n" : "");
+    const std::string not_made = c.used != nullptr ? "Plan nicht erstellt: " + c.used->file("x.plt") + "\n" : "";
+    EXPECT_EQ(r.out, c.used != nullptr ? "unknown Typ\n" + not_made : "");
     EXPECT_EQ(file_exists(home.file("made.plt")), c.used == &home);
     EXPECT_EQ(file_exists(profile.file("made.plt")), c.used == &profile);
   }

@@ -43,7 +43,9 @@ TEST(EngineSettings, EnvironmentPicksEngineAndThreadsOrNamesTheValue) {
     EXPECT_STREQ(contour_engine()->name, c.engine_used);
     EXPECT_EQ(contour_threads(), c.threads_used != 0 ? c.threads_used : cores());
     std::string named;
-    for (const EngineSettingFault& fault : engine_setting_faults()) named += std::string(fault.variable) + " ";
+    for (const EngineSettingFault& fault : engine_setting_faults()) {
+      named += std::string(fault.variable) + " ";
+    }
     EXPECT_EQ(named, c.faults);
   }
   set_env("Q5_CONTOUR_ENGINE", nullptr);
