@@ -43,11 +43,11 @@ int read_record_frame(TextReader* job, JobFrame* frame);
 /// dropping the rest. The buffer is always terminated; anything else leaves
 /// it empty (the byte read is lost). *first, when given, receives that byte,
 /// or EOF when none could be read. Returns the number of bytes stored, or −1
-/// when called without file, buffer or room. Used for a job's title and text block. Unlike read_quoted
-/// of the line helpers (fixed «», 100 bytes, only blank, tab and line ends
-/// skipped), it skips every white-space byte, takes its delimiters and size
-/// as arguments, and always reads a string to its closing byte, so nothing
-/// of a long string is left for the next read.
+/// when called without file, buffer or room. Used for a job's title and text
+/// block. Unlike read_quoted of the line helpers (fixed «», 100 bytes, only
+/// blank, tab and line ends skipped), it skips every white-space byte, takes
+/// its delimiters and size as arguments, and always reads a string to its
+/// closing byte, so nothing of a long string is left for the next read.
 int read_delimited(TextReader* file, char* buffer, int size, int open, int close, int* first = nullptr);
 
 /// Removes trailing blanks (0x20 only) in place.

@@ -29,8 +29,9 @@ struct JobTally {
 
 /// Works through every #JOB record of `job` from the current position until
 /// the file ends or the user confirms a cancel (the plot being made then is
-/// not kept, and no later job starts). Every job that fails says so in a
-/// line on standard output that names it, when its output name was read.
+/// not kept, and no later job starts). A UTF-8 byte-order mark in front is
+/// named and skipped. Every job that fails says so in a line on standard
+/// output that names it, when its output name was read.
 JobTally run_job_loop(TextReader* job, const PlotFiles& files = kPlotFilesByName);
 
 /// Names on standard error each value of Q5_CONTOUR_ENGINE and Q5_THREADS
