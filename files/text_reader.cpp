@@ -524,6 +524,11 @@ void text_rewind(TextReader* reader) {
 
 int text_at_end(TextReader* reader) { return peek(reader) == EOF ? 1 : 0; }
 
+int text_continues_with(TextReader* reader, const char* bytes) {
+  const size_t n = std::strlen(bytes);
+  return ensure(reader, n) >= n && std::memcmp(reader->buffer.data() + reader->pos, bytes, n) == 0 ? 1 : 0;
+}
+
 char* text_read_line(TextReader* reader, char* buf, int size) {
   if (size <= 0) return nullptr;
   if (size == 1) {

@@ -43,6 +43,10 @@ void text_rewind(TextReader* reader);
 /// Non-zero when no byte is left: the next read meets the end of the file
 /// (what getc followed by ungetc would tell; nothing is consumed).
 int text_at_end(TextReader* reader);
+/// Non-zero when the bytes not yet read begin with `bytes` (nothing is
+/// consumed): what a reader that has taken one byte too many must know
+/// before it decides what that byte was.
+int text_continues_with(TextReader* reader, const char* bytes);
 /// fgets: a line piece of at most size − 1 bytes; nullptr at end of file.
 char* text_read_line(TextReader* reader, char* buf, int size);
 

@@ -163,6 +163,24 @@ TEST(TextReader, AtEndWhenNoByteIsLeft) {
   EXPECT_NE(text_at_end(reader("").get()), 0);
 }
 
+// Looking ahead consumes nothing, also across block ends and line ends.
+TEST(TextReader, ContinuesWithLooksAheadWithoutReading) {
+  for (size_t block : {size_t{1}, size_t{2}, size_t{0}}) {
+    SCOPED_TRACE(block);
+    text_reader_set_block_size(block);
+    auto r = reader("\xEF\xBB\xBFx\r\ny");
+    EXPECT_NE(text_continues_with(r.get(), "\xEF\xBB\xBF"), 0);
+    EXPECT_EQ(text_continues_with(r.get(), "\xEF\xBB\xBE"), 0);
+    EXPECT_NE(text_continues_with(r.get(), ""), 0);
+    EXPECT_EQ(text_getc(r.get()), 0xEF);
+    EXPECT_NE(text_continues_with(r.get(), "\xBB\xBFx\ny"), 0);  // CR LF is read as LF
+    EXPECT_EQ(text_continues_with(r.get(), "\xBB\xBFx\nyz"), 0);  // past the end
+    EXPECT_EQ(rest(r.get()), "\xBB\xBFx\ny");
+    EXPECT_EQ(text_continues_with(r.get(), "y"), 0);
+  }
+  text_reader_set_block_size(0);
+}
+
 // CR LF reads as LF wherever it stands, also when a block ends between the
 // CR and the LF; a lone CR and byte 0x1A are bytes of the text.
 TEST(TextReader, CrLfReadsAsLf) {

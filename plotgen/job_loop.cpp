@@ -1,80 +1,29 @@
 // job_loop.cpp — plotgen's run: start-up, the job loop and shut-down.
 //
-// Each #JOB record names a plot kind and an output file; the frame (title,
-// text block, title-block lines) is read here and the data block by the
-// driver of the kind. Each plot is written aside and put in place under its
-// name only when it was made whole: a failed plot leaves no file behind and
-// an older plot of the same name as it was. The search for the
-// next record always continues where the previous driver stopped reading, so
-// a driver that stops early has the rest of its block skipped line by line.
+// Each #JOB record names a plot kind and an output file; its frame (title,
+// text block, title-block lines) is read by job_file.cpp and its data block
+// by the driver of the kind. The run leaves its loop at the end of the job
+// file or on a confirmed cancel, nowhere else. Each plot is written aside
+// and put in place under its name only when it was made whole: a failed
+// plot leaves no file behind and an older plot of the same name as it was.
+// The search for the next record always continues where the previous driver
+// stopped reading, so a driver that stops early has the rest of its block
+// skipped line by line.
 #include "job_loop.h"
 
-
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "console.h"
-#include "cp850.h"
+#include "contour_engine.h"
 #include "job_file.h"
 #include "line_helpers.h"
 #include "plot_writer.h"
+#include "program_args.h"
 #include "progress_window.h"
 #include "screen_colours.h"
 #include "text_block.h"
 #include "vorkagui.h"
-
-namespace {
-
-// Reads kind and output file name (" %d%s"). A record whose kind or name
-// cannot be read is reported and skipped, never run with stale values.
-bool read_kind_and_name(TextReader* job, JobFrame* frame) {
-  if (text_scan_int(job, &frame->kind) != 1) {
-    std::printf("Formatfehler: JOB -> Typ\n");
-    return false;
-  }
-  size_t length = 0;
-  if (text_scan_token(job, frame->output, sizeof frame->output, &length) != 1) {
-    std::printf("Formatfehler: JOB -> Dateiname\n");
-    return false;
-  }
-  if (length > static_cast<size_t>(kPathMax)) {
-    char head[80];
-    std::snprintf(head, sizeof head, "Formatfehler: JOB -> Dateiname zu lang (%zu Zeichen): ", length);
-    print_cp850_line(std::string(head) + std::string(frame->output, 40) + "...");
-    return false;
-  }
-  return true;
-}
-
-// Title-block lines: the first ten are kept (23 characters, trailing blanks
-// removed), further lines are read and dropped. Once the file has ended every
-// further line would be empty, so the reading stops there: a count of two
-// thousand million at the end of a file costs nothing.
-void read_title_block_lines(TextReader* job, int count, JobFrame* frame) {
-  for (int i = 0; i < count && !text_at_end(job); ++i) {
-    char line[256];
-    read_quoted(job, line);
-    if (i < kTitleBlockLines) {
-      line[kTitleBlockLineMax] = '\0';
-      std::strcpy(frame->title_lines[i], line);
-      trim_trailing_blanks(frame->title_lines[i]);
-    }
-  }
-  frame->line_count = count < kTitleBlockLines ? count : kTitleBlockLines;
-}
-
-}  // namespace
-
-int read_record_frame(TextReader* job, JobFrame* frame) {
-  read_delimited(job, frame->title, sizeof frame->title, kOpenQuote, kCloseQuote);
-  read_delimited(job, frame->text_block, sizeof frame->text_block, kOpenQuote, kCloseQuote);
-  int count = 0;
-  if (text_scan_int(job, &count) != 1) return 1;
-  if (count < 0) count = 0;
-  read_title_block_lines(job, count, frame);
-  return 0;
-}
 
 namespace {
 
@@ -87,7 +36,7 @@ TitleNames current_title_names() {
 // Reads the rest of the frame and runs the driver. Returns true when the
 // plot was made.
 bool make_plot(TextReader* job, JobFrame* frame) {
-  if (read_record_frame(job, frame) != 0) return false;
+  if (read_record_frame(job, frame) != kFrameRead) return false;
   PlotJob plot;
   plot.frame = frame;
   plot.title_names = current_title_names;
@@ -104,8 +53,37 @@ bool make_plot(TextReader* job, JobFrame* frame) {
   return kind->plot(&plot) == 0;
 }
 
+// Every failed job whose output name is known ends with one line naming it:
+// the reasons printed before it (a format message, "unknown Typ") cannot
+// tell which of the run's jobs they belong to.
+void say_not_made(const char* name) { print_cp850_line(std::string("Plan nicht erstellt: ") + name); }
+
 void say_write_error(const char* name) {
   print_cp850_line(std::string("Schreibfehler: ") + name);
+}
+
+// Why aside_open gave no file, for the line naming the job.
+const char* open_fault(int result) {
+  switch (result) {
+    case kAsideNotRegular:
+      return "keine gew\x94hnliche Datei";
+    case kAsideNotWritable:
+      return "Datei schreibgesch\x81tzt";
+    default:
+      return "im Ordner kann keine Datei angelegt werden";
+  }
+}
+
+// The name alone on standard output and the message box are what the
+// analysis program and the user have always seen; the line after them says
+// why.
+void say_cannot_open(const char* name, int result) {
+  print_cp850_line(name);
+  Init_Message_();
+  Fill_Message_("Dateier\x94" "ffnungsfehler");
+  Fill_Message_("Der Plan kann nicht erzeugt werden");
+  Draw_Message_();
+  print_cp850_line(std::string("Dateier\x94" "ffnungsfehler (") + open_fault(result) + "): " + name);
 }
 
 // Closes the plot file; a write error makes the job fail, so a truncated
@@ -116,57 +94,80 @@ bool close_plot_file(const PlotFiles& files, AsideFile* plot, const char* name) 
   return false;
 }
 
+// How one job ended.
+enum JobEnd {
+  kJobMade,       // its plot file is in place
+  kJobFailed,     // it left no plot; a line said why
+  kJobCancelled,  // the user cancelled the run while it was being made
+};
+
+// One job from its kind to its plot file in place.
+JobEnd run_job(TextReader* job, const PlotFiles& files) {
+  JobFrame frame;
+  if (read_kind_and_name(job, &frame) != 0) return kJobFailed;
+  AsideFile plot;
+  const int opened = files.open(frame.output, &plot);
+  if (opened != kAsideOpened) {
+    say_cannot_open(frame.output, opened);
+    return kJobFailed;
+  }
+  // Plot files run to many megabytes: write them in large blocks. The C
+  // library takes the size only together with a buffer; one plot file is
+  // open at a time, so one buffer serves them all.
+  static char plot_buffer[size_t{1} << 20];
+  std::setvbuf(plot.out, plot_buffer, _IOFBF, sizeof plot_buffer);
+  g_writer.out = plot.out;
+  bool made = make_plot(job, &frame);
+  g_writer.out = nullptr;
+  bool named = false;  // a line has named the job and its fault
+  if (!close_plot_file(files, &plot, frame.output)) {
+    made = false;
+    named = true;
+  }
+  // A plot the user cancelled is not kept, even when its driver finished it.
+  if (made && !run_cancelled()) {
+    if (files.put_in_place(&plot) != 0) {
+      say_write_error(frame.output);
+      made = false;
+      named = true;
+    }
+  } else {
+    files.discard(&plot);
+  }
+  // The plot a cancel cut short neither failed nor was made.
+  if (run_cancelled()) return kJobCancelled;
+  if (!made && !named) say_not_made(frame.output);
+  return made ? kJobMade : kJobFailed;
+}
+
 }  // namespace
 
 JobTally run_job_loop(TextReader* job, const PlotFiles& files) {
+  skip_byte_order_mark(job);
   JobTally tally;
   for (;;) {
-    if (!find_keyword(job, "#JOB", 0)) break;
-    if (cancel_requested()) break;
-
-    JobFrame frame;
-    if (!read_kind_and_name(job, &frame)) {
-      ++tally.failed;
-      continue;
-    }
-    AsideFile plot;
-    if (files.open(frame.output, &plot) != kAsideOpened) {
-      ++tally.failed;
-      print_cp850_line(frame.output);
-      Init_Message_();
-      Fill_Message_("Dateier\x94" "ffnungsfehler");
-      Fill_Message_("Der Plan kann nicht erzeugt werden");
-      Draw_Message_();
-      continue;
-    }
-    // Plot files run to many megabytes: write them in large blocks. The C
-    // library takes the size only together with a buffer; one plot file is
-    // open at a time, so one buffer serves them all.
-    static char plot_buffer[size_t{1} << 20];
-    std::setvbuf(plot.out, plot_buffer, _IOFBF, sizeof plot_buffer);
-    g_writer.out = plot.out;
-    bool made = make_plot(job, &frame);
-    g_writer.out = nullptr;
-    if (!close_plot_file(files, &plot, frame.output)) made = false;
-    // A plot the user cancelled is not kept, even when its driver finished it.
-    if (made && !run_cancelled()) {
-      if (files.put_in_place(&plot) != 0) {
-        say_write_error(frame.output);
-        made = false;
-      }
-    } else {
-      files.discard(&plot);
-    }
+    if (!find_keyword(job, "#JOB", 0)) break;  // the file has ended
+    if (cancel_requested()) break;             // the record just found is not started
+    const JobEnd end = run_job(job, files);
     std::fflush(stdout);
-    // The plot a cancel cut short neither failed nor was made.
-    if (run_cancelled()) break;
-    if (made) {
+    if (end == kJobCancelled) break;           // and no later job starts
+    if (end == kJobMade) {
       ++tally.made;
     } else {
       ++tally.failed;
     }
   }
   return tally;
+}
+
+void say_unknown_engine_settings() {
+  for (const EngineSettingFault& fault : engine_setting_faults()) {
+    std::string value;
+    program_env(fault.variable, &value);
+    write_cp850(stderr, std::string("plotgen: ") + fault.variable + "=\"" + native_to_cp850(value) +
+                            "\" nicht verstanden (erwartet: " + fault.expected + "), es gilt " + fault.used +
+                            "\n");
+  }
 }
 
 namespace {
@@ -203,6 +204,7 @@ void shut_down() {
 
 int run_plotgen(int argc, char** argv) {
   if (Init_Grafik_Mode_(argc, argv) != 0) return 0;
+  say_unknown_engine_settings();
   start_up(argc > 1 ? argv[1] : nullptr);
   TextReaderPtr job(open_job_file());
   JobTally tally;

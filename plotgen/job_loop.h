@@ -8,10 +8,6 @@
 #include "plot_settings.h"
 #include "text_reader.h"
 
-/// Reads title, text block and title-block lines behind kind and file name.
-/// Returns 0, or 1 when the title-block line count cannot be read.
-int read_record_frame(TextReader* job, JobFrame* frame);
-
 /// How the loop writes its plot files. Each plot is written into `file->out`
 /// and kept only when it was made whole: the program writes it aside and
 /// renames it over the output name (kAsideOnDisk); the fuzzing harness
@@ -26,8 +22,14 @@ struct JobTally {
 
 /// Works through every #JOB record of `job` from the current position until
 /// the file ends or the user confirms a cancel (the plot being made then is
-/// not kept, and no later job starts).
+/// not kept, and no later job starts). A UTF-8 byte-order mark in front is
+/// named and skipped. Every job that fails says so in a line on standard
+/// output that names it, when its output name was read.
 JobTally run_job_loop(TextReader* job, const PlotFiles& files = kAsideOnDisk);
+
+/// Names on standard error each value of Q5_CONTOUR_ENGINE and Q5_THREADS
+/// that is not understood; the run calls it once at its start.
+void say_unknown_engine_settings();
 
 /// The whole program; returns the exit code (always 0).
 int run_plotgen(int argc, char** argv);

@@ -22,93 +22,194 @@ using testing_support::with_crlf;
 using testing_support::file_exists;
 using testing_support::TempDir;
 
-struct Frame {
-  int rc;
-  JobFrame frame;
-  std::string rest;  // what is left for the driver
+// ---- every failed job says which and why ----------------------------------
+
+// How the table's runs write their plots: as the program does, except that
+// the output named "bad.plt" meets the fault the case asks for.
+int g_open_result = kAsideOpened;  // what opening bad.plt gives
+bool g_close_fails = false;        // closing bad.plt reports a write error
+bool g_put_fails = false;          // putting bad.plt in place fails
+
+bool is_bad(const std::string& target) {
+  return target.size() >= 7 && target.compare(target.size() - 7, 7, "bad.plt") == 0;
+}
+int open_plot(const char* name, AsideFile* file) {
+  if (is_bad(name) && g_open_result != kAsideOpened) return g_open_result;
+  return aside_open(name, file);
+}
+int close_plot(AsideFile* file) {
+  const int rc = aside_close(file);
+  return g_close_fails && is_bad(file->target) ? 1 : rc;
+}
+int put_plot(AsideFile* file) {
+  if (!g_put_fails || !is_bad(file->target)) return aside_put_in_place(file);
+  aside_discard(file);
+  return 1;
+}
+const PlotFiles kFaultyPlotFiles = {open_plot, close_plot, put_plot, aside_discard};
+
+const std::string kFrame = "\xAET\xAF \xAE\xAF 0\n";
+const std::string kLegendTexts = [] {
+  std::string texts;
+  for (int i = 0; i < 12; ++i) texts += "\xAE\xAF\n";
+  return texts;
+}();
+
+std::string job(int kind, const std::string& rest) { return "#JOB\n" + std::to_string(kind) + " @\n" + rest; }
+// A small reinforcement plot that is made.
+std::string made_job(const std::string& name) {
+  return "#JOB\n13 " + name + "\n" + kFrame + "0 0 0 4 3 \xAE" "cm\xAF\n3 1 1 0 1.5708 2.5 1.5 0\n0\n";
+}
+
+struct FailedJob {
+  const char* name;
+  std::string record;     // the failing record; @ stands for its output file
+  std::string out;        // standard output as UTF-8, @ likewise
+  int open_result = kAsideOpened;
+  bool close_fails = false;
+  bool put_fails = false;
+  bool first = true;      // a plot is made before it
+  bool last = true;       // and one after it
 };
 
-Frame read_frame(const std::string& text) {
-  Frame result;
-  TextReaderPtr r(text_reader_open_memory(text.data(), text.size()));
-  result.rc = read_record_frame(r.get(), &result.frame);
-  for (int c = text_getc(r.get()); c != EOF; c = text_getc(r.get())) result.rest += char(c);
-  return result;
+std::string with_name(std::string text, const std::string& name) {
+  for (size_t at = text.find('@'); at != std::string::npos; at = text.find('@', at + name.size())) {
+    text.replace(at, 1, name);
+  }
+  return text;
 }
 
-TEST(RecordFrame, ReadsTitleTextBlockAndLines) {
-  Frame f = read_frame(
-      "\xAEPos. 1 mx\xAF \xAEZeile 1\\nZeile 2\xAF\n2\n\xAE" "Decke   \xAF \xAE\xAF\nDATA");
-  ASSERT_EQ(f.rc, 0);
-  EXPECT_STREQ(f.frame.title, "Pos. 1 mx");
-  EXPECT_STREQ(f.frame.text_block, "Zeile 1\\nZeile 2");
-  EXPECT_EQ(f.frame.line_count, 2);
-  EXPECT_STREQ(f.frame.title_lines[0], "Decke");
-  EXPECT_STREQ(f.frame.title_lines[1], "");
-  EXPECT_EQ(f.rest, "\nDATA");
+class FailedJobs : public ::testing::Test {
+ protected:
+  void SetUp() override { g_settings = default_plot_settings(); }
+  void TearDown() override {
+    g_open_result = kAsideOpened;
+    g_close_fails = g_put_fails = false;
+  }
+  // Runs the failing record between the plots the case asks for and checks
+  // the lines it printed, the tally and the files.
+  void run(const FailedJob& c) {
+    SCOPED_TRACE(c.name);
+    const std::string bad = dir_.file("bad.plt");
+    g_open_result = c.open_result;
+    g_close_fails = c.close_fails;
+    g_put_fails = c.put_fails;
+    for (const char* name : {"first.plt", "last.plt"}) std::remove(dir_.file(name).c_str());
+    const std::string text = (c.first ? made_job(dir_.file("first.plt")) : "") + with_name(c.record, bad) +
+                             (c.last ? made_job(dir_.file("last.plt")) : "");
+    TextReaderPtr reader(text_reader_open_memory(text.data(), text.size()));
+    testing::internal::CaptureStdout();
+    const JobTally tally = run_job_loop(reader.get(), kFaultyPlotFiles);
+    const std::string out = testing_support::console_as_utf8(testing::internal::GetCapturedStdout());
+    EXPECT_EQ(out, with_name(c.out, bad));
+    EXPECT_EQ(tally.failed, 1);
+    EXPECT_EQ(tally.made, int{c.first} + int{c.last});
+    EXPECT_FALSE(file_exists(bad));
+    EXPECT_EQ(file_exists(dir_.file("first.plt")), c.first);
+    EXPECT_EQ(file_exists(dir_.file("last.plt")), c.last);
+  }
+  TempDir dir_;
+};
+
+const std::string kNotMade = "Plan nicht erstellt: @\n";
+
+// The record frame and the output file.
+TEST_F(FailedJobs, FrameAndOutputFaultsPrintTheirLinesAndLeaveNoPlot) {
+  const std::string kUtf8 =
+      "Formatfehler: JOB -> Text in UTF-8 statt CP850 gespeichert; umwandeln mit: "
+      "iconv -f UTF-8 -t CP850 alt.job > MAKEPLOT.JOB\n";
+  const std::string kBom =
+      "Formatfehler: JOB -> UTF-8-Kennung (BOM) am Anfang der Auftragsdatei übergangen; "
+      "die Datei muss CP850 sein\n";
+  const std::string kUtf8Frame = "\xC2\xABPos. 1\xC2\xBB \xC2\xAB\xC2\xBB 0\n";
+  const FailedJob cases[] = {
+      {"kind", "#JOB\nx @\n" + kFrame, "Formatfehler: JOB -> Typ\n"},
+      {"file name", "#JOB\n7", "Formatfehler: JOB -> Dateiname\n", kAsideOpened, false, false, true, false},
+      {"file name too long", "#JOB\n7 " + std::string(300, 'n') + "\n" + kFrame,
+       "Formatfehler: JOB -> Dateiname zu lang (300 Zeichen): " + std::string(40, 'n') + "...\n"},
+      {"title-block line count", job(13, "\xAET\xAF \xAE\xAF x\n"),
+       "Formatfehler: JOB -> Anzahl Schriftfeldzeilen\n" + kNotMade},
+      {"UTF-8", job(13, kUtf8Frame), kUtf8 + kNotMade},
+      {"UTF-8 with byte-order mark", "\xEF\xBB\xBF" + job(13, kUtf8Frame), kBom + kUtf8 + kNotMade,
+       kAsideOpened, false, false, false},
+      {"unknown kind", job(7, kFrame), "unknown Typ\n" + kNotMade},
+      {"not a regular file", job(13, kFrame), "@\nDateieröffnungsfehler (keine gewöhnliche Datei): @\n",
+       kAsideNotRegular},
+      {"not writable", job(13, kFrame), "@\nDateieröffnungsfehler (Datei schreibgeschützt): @\n",
+       kAsideNotWritable},
+      {"no new file in the folder", job(13, kFrame),
+       "@\nDateieröffnungsfehler (im Ordner kann keine Datei angelegt werden): @\n", kAsideNoTemp},
+      {"write error", made_job("@"), "Schreibfehler: @\n", kAsideOpened, true},
+      {"put in place", made_job("@"), "Schreibfehler: @\n", kAsideOpened, false, true},
+  };
+  for (const FailedJob& c : cases) run(c);
 }
 
-TEST(RecordFrame, LongTitleKeeps99AndTheRestStillReads) {
-  Frame f = read_frame("\xAE" + std::string(150, 'T') + "\xAF\xAETB\xAF 1 \xAEL\xAF");
-  ASSERT_EQ(f.rc, 0);
-  EXPECT_EQ(std::string(f.frame.title), std::string(99, 'T'));
-  EXPECT_STREQ(f.frame.text_block, "TB");
-  EXPECT_STREQ(f.frame.title_lines[0], "L");
-}
-
-TEST(RecordFrame, TitleWithoutOpeningQuoteLosesACharacter) {
-  // The title's first byte 'T' is consumed in place of «; the text block
-  // reader then meets 'i', and so on: both strings end up empty.
-  Frame f = read_frame("Titel\xAF \xAEText\xAF 0");
-  EXPECT_STREQ(f.frame.title, "");
-  EXPECT_STREQ(f.frame.text_block, "");
-  EXPECT_EQ(f.rc, 1);  // the count reader then meets "tel»"
-}
-
-TEST(RecordFrame, LineCounts) {
-  struct Case {
-    const char* count;
-    int lines_in_file;
-    int expected_count;
-  } cases[] = {{"-3", 0, 0}, {"12", 12, 10}, {"0", 0, 0}, {"3", 3, 3}};
-  for (const auto& c : cases) {
-    std::string text = "\xAET\xAF\xAE\xAF " + std::string(c.count) + "\n";
-    for (int i = 0; i < c.lines_in_file; ++i) text += "\xAEL" + std::to_string(i) + "\xAF\n";
-    text += "REST";
-    Frame f = read_frame(text);
-    ASSERT_EQ(f.rc, 0) << c.count;
-    EXPECT_EQ(f.frame.line_count, c.expected_count) << c.count;
-    EXPECT_EQ(f.rest, "\nREST") << c.count;  // every line read, also those dropped
-    if (c.expected_count == 10) {
-      EXPECT_STREQ(f.frame.title_lines[9], "L9");
-    }
+// The data blocks: each fault's own line, then the one naming the job.
+// Twelve empty legend texts follow every block, for the contour plots that
+// finish their sheet after a fault.
+TEST_F(FailedJobs, DataFaultsOfEveryKindAreNamedWithTheirJob) {
+  const std::string sheet = "1.0 0 0 1 1\n1\n";  // scale line and style index of a contour plot
+  const std::string rows = "0 0 0 4 3\n0 1\n\xAEmx\xAF \xAEkNm/m\xAF 0 ";  // of a number plot, up to its maximum
+  const struct {
+    int kind;
+    std::string data;  // behind the frame
+    const char* line;
+  } faults[] = {
+      {1, "1.0 0 0 1\n", "Formatfehler: Conturenplots -> Maßstab ff"},
+      {1, "1.0 0 0 1 1\nx\n", "Formatfehler: Conturenplots -> Style-Index"},
+      {1, sheet + "x\n", "Formatfehler: Conturenplots -> npoly"},
+      {1, sheet + "3 x\n", "Formatfehler: Conturenplots -> con"},
+      {1, sheet + "1 4\n", "Conturenplots -> Integer out of Limit"},
+      {1, sheet + "3 0  0 0  1 0  x\n", "Formatfehler: Conturenplots -> Coordinates"},
+      {1, sheet + "2 0 0 nan 0 0\n", "Formatfehler: Draw_Single_Line -> Werte"},
+      {2, sheet + "x\n", "Formatfehler: Conturenplots -> nlimits"},
+      {2, sheet + "0\n", "Conturenplots -> nlimits=0 out of Limit"},
+      {2, sheet + "2 5.0 x\n", "Formatfehler: Conturengrenze 2"},
+      {2, sheet + "1 5.0\n3 0 0 1  1 0 x\n", "Formatfehler: Conturenplots -> Werte"},
+      {2, sheet + "1 5.0\n7\n", "Fehler: Conturenplots -> ungueltiger Code"},
+      {3, "0 0 0 4\n", "Formatfehler: erf.as-plot -> Maßstab ff"},
+      {13, "0 0 0 4 3 \xAE" "cm\xAF\n3 1 1 nan 1.5 2.5 1.5 0\n0\n", "Formatfehler: erf.as-plot -> Werte"},
+      {5, "0 0 0 4\n", "Formatfehler: Zahlenplot -> Maßstab ff"},
+      {5, rows + "nan\n3 1 1 6.12\n0\n", "Formatfehler: Zahlenplot -> Extremwerte"},
+      {5, rows + "10.00\n3 1 nan 6.12\n0\n", "Formatfehler: Zahlenplot -> Werte"},
+  };
+  for (const auto& fault : faults) {
+    run({fault.line, job(fault.kind, kFrame + fault.data + kLegendTexts), fault.line + ("\n" + kNotMade)});
   }
 }
 
-// The lines the count announces beyond the end of the file are empty; they
-// are not read one by one (that took half a minute for the largest count).
-TEST(RecordFrame, HugeLineCountAtTheEndOfTheFile) {
-  Frame f = read_frame("\xAET\xAF\xAE\xAF 2147483647\n\xAE" "a\xAF \xAE" "b\xAF");
-  ASSERT_EQ(f.rc, 0);
-  EXPECT_EQ(f.frame.line_count, 10);
-  EXPECT_STREQ(f.frame.title_lines[0], "a");
-  EXPECT_STREQ(f.frame.title_lines[1], "b");
-  EXPECT_STREQ(f.frame.title_lines[2], "");
-  EXPECT_STREQ(f.frame.title_lines[9], "");
-  EXPECT_EQ(f.rest, "");
-}
+// ---- the contour engine's settings ------------------------------------------
 
-TEST(RecordFrame, TitleBlockLineCutTo23ThenTrimmed) {
-  // 30 characters whose 21st to 23rd are blanks: 20 remain.
-  std::string line = std::string(20, 'x') + "   " + std::string(7, 'y');
-  Frame f = read_frame("\xAET\xAF\xAE\xAF 1 \xAE" + line + "\xAF");
-  ASSERT_EQ(f.rc, 0);
-  EXPECT_EQ(std::string(f.frame.title_lines[0]), std::string(20, 'x'));
-}
-
-TEST(RecordFrame, UnreadableCountFails) {
-  Frame f = read_frame("\xAET\xAF\xAE\xAF x");
-  EXPECT_EQ(f.rc, 1);
+TEST(EngineSettings, ValuesNotUnderstoodAreNamedOnStandardError) {
+  const struct Case {
+    const char* engine;   // Q5_CONTOUR_ENGINE, nullptr unset
+    const char* threads;  // Q5_THREADS
+    const char* err;
+  } cases[] = {
+      {nullptr, nullptr, ""},
+      {"literal", "3", ""},
+      {"fast", "", ""},
+      {"schnell", nullptr,
+       "plotgen: Q5_CONTOUR_ENGINE=\"schnell\" nicht verstanden (erwartet: fast oder literal), es gilt fast\n"},
+      {nullptr, "vier",
+       "plotgen: Q5_THREADS=\"vier\" nicht verstanden (erwartet: eine ganze Zahl ab 1), es gilt die Zahl "
+       "der Prozessorkerne\n"},
+      {"Literal", "0",
+       "plotgen: Q5_CONTOUR_ENGINE=\"Literal\" nicht verstanden (erwartet: fast oder literal), es gilt fast\n"
+       "plotgen: Q5_THREADS=\"0\" nicht verstanden (erwartet: eine ganze Zahl ab 1), es gilt die Zahl der "
+       "Prozessorkerne\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.engine ? c.engine : "-") + " " + (c.threads ? c.threads : "-"));
+    testing_support::set_env("Q5_CONTOUR_ENGINE", c.engine);
+    testing_support::set_env("Q5_THREADS", c.threads);
+    testing::internal::CaptureStderr();
+    say_unknown_engine_settings();
+    EXPECT_EQ(testing_support::console_as_utf8(testing::internal::GetCapturedStderr()), c.err);
+  }
+  testing_support::unset_env("Q5_CONTOUR_ENGINE");
+  testing_support::unset_env("Q5_THREADS");
 }
 
 // ---- a contour plot without memory ----------------------------------------
@@ -191,14 +292,18 @@ TEST_P(ContourWithoutMemory, FailsWithTheMessageLeavesNoFileAndTheNextJobIsMade)
       {total / 2, ""},
       {total - 1, ""},
   };
+  const std::string closing = "Plan nicht erstellt: " + contour_ + "\n";
   for (const auto& c : cases) {
     SCOPED_TRACE(c.allowed);
     const std::string out = run(c.allowed);
     if (*c.message != '\0') {
-      EXPECT_EQ(out, c.message);
+      EXPECT_EQ(out, c.message + closing);
     } else {
+      // One line of the store's, then the one naming the job.
       EXPECT_EQ(out.rfind("Speichermangel: Conturenplots -> ", 0), 0u) << out;
-      EXPECT_EQ(out.find('\n'), out.size() - 1) << out;
+      ASSERT_GT(out.size(), closing.size());
+      EXPECT_EQ(out.substr(out.size() - closing.size()), closing);
+      EXPECT_EQ(out.find('\n'), out.size() - closing.size() - 1) << out;
     }
     EXPECT_FALSE(file_exists(contour_));
     EXPECT_TRUE(file_exists(numbers_));

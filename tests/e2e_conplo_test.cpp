@@ -332,7 +332,7 @@ TEST(ContourPlot, FaultyJobsPrintTheirMessageAndLeaveNoPlot) {
     const std::string data = std::string("1.0 0 0 1 1\n1\n") + c.data + legend_texts();
     const PlotRun r = run_plotgen(job(c.kind, data, 1) + job(1, good, 2), settings(1, kFilled));
     EXPECT_EQ(r.run.exit_code, 0);
-    EXPECT_EQ(r.run.out, c.message);
+    EXPECT_EQ(r.run.out, std::string(c.message) + "Plan nicht erstellt: PLAN1.PLT\n");
     EXPECT_FALSE(r.plot.has_value());
     ASSERT_TRUE(r.plot2.has_value());
     EXPECT_EQ(count(*r.plot2, "-area / 0 0\n"), 2);  // the region and legend box 0
@@ -342,7 +342,7 @@ TEST(ContourPlot, FaultyJobsPrintTheirMessageAndLeaveNoPlot) {
 TEST(ContourPlot, ShortScaleLineLeavesAnEmptyFileThatIsDeleted) {
   const PlotRun r = run_plotgen(job(2, "1.0 0 0 1\n"), settings(1, kFilled));
   EXPECT_EQ(r.run.exit_code, 0);
-  EXPECT_EQ(r.run.out, "Formatfehler: Conturenplots -> Ma\xC3\x9Fstab ff\n");
+  EXPECT_EQ(r.run.out, "Formatfehler: Conturenplots -> Ma\xC3\x9Fstab ff\nPlan nicht erstellt: PLAN1.PLT\n");
   EXPECT_FALSE(r.plot.has_value());
 }
 
@@ -374,7 +374,7 @@ TEST(ContourPlot, NumbersThatAreNotFiniteFailTheJob) {
       const PlotRun r = run_plotgen(job(c.kind, data + legend_texts(), 1) + job(1, good, 2),
                                     settings(1, kFilled));
       EXPECT_EQ(r.run.exit_code, 0);
-      EXPECT_EQ(r.run.out, c.message);
+      EXPECT_EQ(r.run.out, c.message + "Plan nicht erstellt: PLAN1.PLT\n");
       EXPECT_FALSE(r.plot.has_value());
       EXPECT_TRUE(r.plot2.has_value());
     }

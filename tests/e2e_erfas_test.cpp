@@ -108,7 +108,7 @@ TEST_F(ErfasRun, KindsDifferInTheirBaseAndABadScaleLineLosesOnlyItsPlot) {
                               job(14, "k14.plt", "0 0 0 6 4\n", point),
                           kDifferenceSettings);
   EXPECT_EQ(r.exit_code, 0);
-  EXPECT_EQ(r.out, "Formatfehler: erf.as-plot -> Maßstab ff\n");
+  EXPECT_EQ(r.out, "Formatfehler: erf.as-plot -> Maßstab ff\nPlan nicht erstellt: bad.plt\n");
   EXPECT_FALSE(file_exists(dir_.file("bad.plt")));
 
   // Kind 4: bottom base in difference mode; 1.3 − 1.0 shows 0.3, 0.1 − 0.5
@@ -181,17 +181,17 @@ TEST_F(ErfasRun, NumbersThatAreNotFiniteFailTheJob) {
       }
       names.push_back("bad" + std::to_string(names.size()) + ".plt");
       jobs += job(kinds[v], names.back(), scale_line, records);
-      expected += c.message;
+      expected += c.message + "Plan nicht erstellt: " + names.back() + "\n";
     }
   }
   // Finite numbers whose results are not: a span beyond float range, and two
   // angles adding up beyond it.
   names.push_back("span.plt");
   jobs += job(3, names.back(), "0 -3e38 0 3e38 4\n", point);
-  expected += kScale;
+  expected += kScale + "Plan nicht erstellt: span.plt\n";
   names.push_back("angles.plt");
   jobs += job(13, names.back(), "0 0 0 6 4\n", "3 1 1 3e38 3e38 1.26 0.06 0\n");
-  expected += kPoint;
+  expected += kPoint + "Plan nicht erstellt: angles.plt\n";
 
   const RunResult r = run(jobs + job(3, "good.plt", "0 0 0 6 4\n", point), kDifferenceSettings);
   EXPECT_EQ(r.exit_code, 0);

@@ -65,7 +65,8 @@ TEST_F(JobLoop, OutputThatIsNoRegularFileIsRefusedAndLeftAlone) {
                       {"VORKAGUI_TRACE", trace_path()}};
     RunResult r = run_program(PLOTGEN_EXE, {}, env, dir_.path(), "", 20);
     EXPECT_EQ(r.exit_code, 0);
-    EXPECT_EQ(r.out, std::string(name) + "\n");
+    EXPECT_EQ(r.out, std::string(name) + "\nDateieröffnungsfehler (keine gewöhnliche Datei): " + name +
+                         "\n");
     EXPECT_NE(trace().find("Fill_Message_(\"Der Plan kann nicht erzeugt werden\")"), std::string::npos);
     EXPECT_TRUE(file_exists(dir_.file("good.plt")));
   }
@@ -105,7 +106,7 @@ TEST_F(JobLoop, JobFileThatIsAFifoIsPassedOverAndNamed) {
     const bool sorry = trace().find("Fill_Message_(\"Sorry,\")") != std::string::npos;
     EXPECT_EQ(sorry, !home_job) << trace();
     if (home_job) {
-      EXPECT_EQ(r.out, named + "unknown Typ\n");
+      EXPECT_EQ(r.out, named + "unknown Typ\nPlan nicht erstellt: x.plt\n");
     }
   }
 }
@@ -201,7 +202,8 @@ TEST_F(JobLoop, SummaryLineOnATerminalOnly) {
     std::string line;
   };
   const Case cases[] = {
-      {made_plot("a.plt") + failed_plot("b.plt"), "unknown Typ\n", "plotgen: 1 Plan erstellt, 1 fehlgeschlagen\r\n"},
+      {made_plot("a.plt") + failed_plot("b.plt"), "unknown Typ\nPlan nicht erstellt: b.plt\n",
+       "plotgen: 1 Plan erstellt, 1 fehlgeschlagen\r\n"},
       {made_plot("a.plt") + "#JOB\nx y\n" + made_plot("c.plt"), "Formatfehler: JOB -> Typ\n",
        "plotgen: 2 Pl\xC3\xA4ne erstellt, 1 fehlgeschlagen\r\n"},
       {"", "", "plotgen: 0 Pl\xC3\xA4ne erstellt, 0 fehlgeschlagen\r\n"},

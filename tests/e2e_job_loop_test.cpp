@@ -21,7 +21,7 @@ using namespace testing_support;
 TEST_F(JobLoop, UnknownKindCreatesThenDeletesTheFile) {
   RunResult r = run("#JOB\n7 out7.plt\n" + kFrame);
   EXPECT_EQ(r.exit_code, 0);
-  EXPECT_EQ(r.out, "unknown Typ\n");
+  EXPECT_EQ(r.out, "unknown Typ\nPlan nicht erstellt: out7.plt\n");
   EXPECT_FALSE(file_exists(dir_.file("out7.plt")));
 }
 
@@ -33,7 +33,7 @@ TEST_F(JobLoop, NoJobLineMakesNoPlot) {
 
 TEST_F(JobLoop, JobLineRestIsIgnored) {
   RunResult r = run("#JOB 9 ignored.plt\n7 taken.plt\n" + kFrame);
-  EXPECT_EQ(r.out, "unknown Typ\n");
+  EXPECT_EQ(r.out, "unknown Typ\nPlan nicht erstellt: taken.plt\n");
   EXPECT_NE(trace().find("\"T\""), std::string::npos) << "job label shown";
 }
 
@@ -42,7 +42,8 @@ TEST_F(JobLoop, UnreadableKindOrNameIsReportedAndNotRunWithEarlierValues) {
                     "#JOB\n7 third.plt\n" + kFrame + "#JOB\n7\n");
   EXPECT_EQ(r.exit_code, 0);
   EXPECT_EQ(r.out,
-            "unknown Typ\nFormatfehler: JOB -> Typ\nunknown Typ\nFormatfehler: JOB -> Dateiname\n");
+            "unknown Typ\nPlan nicht erstellt: first.plt\nFormatfehler: JOB -> Typ\n"
+            "unknown Typ\nPlan nicht erstellt: third.plt\nFormatfehler: JOB -> Dateiname\n");
   EXPECT_FALSE(file_exists(dir_.file("second.plt")));
 }
 
@@ -56,7 +57,10 @@ TEST_F(JobLoop, OverlongFileNameIsReportedAndTheJobSkipped) {
 
 TEST_F(JobLoop, OutputThatCannotBeOpenedIsNamedAndSkipped) {
   RunResult r = run("#JOB\n7 missing/dir/out.plt\n" + kFrame + "#JOB\n7 b.plt\n" + kFrame);
-  EXPECT_EQ(r.out, "missing/dir/out.plt\nunknown Typ\n");
+  EXPECT_EQ(r.out,
+            "missing/dir/out.plt\n"
+            "Dateieröffnungsfehler (im Ordner kann keine Datei angelegt werden): missing/dir/out.plt\n"
+            "unknown Typ\nPlan nicht erstellt: b.plt\n");
   EXPECT_NE(trace().find("Fill_Message_(\"Dateieröffnungsfehler\")"), std::string::npos) << trace();
 }
 
@@ -64,7 +68,7 @@ TEST_F(JobLoop, FailedJobNeverDeletesAFolderOrDevice) {
   // A name that is an existing folder cannot be opened for writing; nothing
   // of it is touched.
   RunResult r = run("#JOB\n7 .\n" + kFrame);
-  EXPECT_EQ(r.out, ".\n");
+  EXPECT_EQ(r.out, ".\nDateieröffnungsfehler (keine gewöhnliche Datei): .\n");
   EXPECT_TRUE(file_exists(dir_.file("MAKEPLOT.JOB")));
 }
 
@@ -161,7 +165,8 @@ TEST_F(JobLoop, JobFileUnderHomeKove) {
     for (const TempDir* folder : {&home, &profile}) std::remove(folder->file("made.plt").c_str());
     const EnvChanges env = {{"TEMP", std::nullopt}, {"HOME", c.home}, {"USERPROFILE", c.profile}};
     RunResult r = run_plotgen({}, env);
-    EXPECT_EQ(r.out, c.used != nullptr ? "unknown Typ\n" : "");
+    const std::string not_made = c.used != nullptr ? "Plan nicht erstellt: " + c.used->file("x.plt") + "\n" : "";
+    EXPECT_EQ(r.out, c.used != nullptr ? "unknown Typ\n" + not_made : "");
     EXPECT_EQ(file_exists(home.file("made.plt")), c.used == &home);
     EXPECT_EQ(file_exists(profile.file("made.plt")), c.used == &profile);
   }
@@ -258,7 +263,7 @@ class Cancel : public JobLoop {
 TEST_F(Cancel, ConfirmedAtThePollBeforeTheSecondJobEndsTheRun) {
   RunResult r = run_with_script("cancel before poll 2\nanswer yes\n");
   EXPECT_EQ(r.exit_code, 0);
-  EXPECT_EQ(r.out, "unknown Typ\n");  // only the first job ran
+  EXPECT_EQ(r.out, "unknown Typ\nPlan nicht erstellt: a.plt\n");  // only the first job ran
   const std::string t = trace();
   EXPECT_NE(t.find("Quick_Check_Prop_Sheet_() -> 1\nInit_Message_()\n"
                    "Fill_Message_(\"Planerzeugung\")\nFill_Message_(\"abbrechen?\")\n"
@@ -270,7 +275,7 @@ TEST_F(Cancel, ConfirmedAtThePollBeforeTheSecondJobEndsTheRun) {
 
 TEST_F(Cancel, DeclinedLetsTheRunGoOn) {
   RunResult r = run_with_script("cancel before poll 1\nanswer no\n");
-  EXPECT_EQ(r.out, "unknown Typ\nunknown Typ\n");
+  EXPECT_EQ(r.out, "unknown Typ\nPlan nicht erstellt: a.plt\nunknown Typ\nPlan nicht erstellt: b.plt\n");
   const std::string t = trace();
   EXPECT_NE(t.find("Answer_is_Yes_(0) -> 0\n"), std::string::npos) << t;
   EXPECT_NE(t.find("\"Job B\""), std::string::npos);
@@ -310,7 +315,7 @@ TEST_F(JobLoop, OlderPlotStaysUntilANewOneIsMade) {
   ASSERT_EQ(chmod(dir_.file("a.plt").c_str(), 0640), 0);
 #endif
   RunResult r = run(failed_plot("a.plt"));
-  EXPECT_EQ(r.out, "unknown Typ\n");
+  EXPECT_EQ(r.out, "unknown Typ\nPlan nicht erstellt: a.plt\n");
   EXPECT_EQ(read_file(dir_.file("a.plt")), "older plot\n");
   EXPECT_EQ(names_in(dir_.path()), (std::vector<std::string>{"MAKEPLOT.JOB", "a.plt", "trace.txt"}));
 

@@ -127,7 +127,7 @@ TEST_F(NumploRun, NumbersThatAreNotFiniteFailTheJob) {
       data.replace(data.find('@'), 1, value);
       const std::string name = "bad" + std::to_string(n++) + ".plt";
       jobs += "#JOB\n5 " + name + "\n\xAE" + name + "\xAF \xAE\xAF 0\n" + data + "0\n";
-      expected += c.message;
+      expected += c.message + "Plan nicht erstellt: " + name + "\n";
     }
   }
   const RunResult r = run(jobs + job("good.plt", "0 1\n" + row + "3 1 1 5\n0\n"),

@@ -157,7 +157,7 @@ TEST_F(WindowRun, PlotgenCancelPressedBetweenJobs) {
     EXPECT_NE(t.find("Quick_Check_Prop_Sheet_() -> 1\n"), std::string::npos) << t;
     EXPECT_NE(t.find(c.stops ? "Answer_is_Yes_(0) -> 1\n" : "Answer_is_Yes_(0) -> 0\n"), std::string::npos) << t;
     EXPECT_EQ(t.find("\"Job 2\"") == std::string::npos, c.stops) << t;
-    EXPECT_EQ(r.out, c.stops ? "" : "unknown Typ\n");
+    EXPECT_EQ(r.out, c.stops ? "" : "unknown Typ\nPlan nicht erstellt: out2.plt\n");
     // The question came after job 1 was made: its plot stays, whole.
     EXPECT_EQ(file_tail(dir_.file("out1.plt"), 6), "*EOI\n\n");
   }

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <thread>
 
 #include "region_store.h"
@@ -27,31 +28,64 @@ int g_chosen_threads = 0;
 // Beyond this a thread would find no level to build.
 constexpr int kMostThreads = 64;
 
+// A variable set to nothing counts as not set.
+const char* setting(const char* variable) {
+  const char* text = std::getenv(variable);
+  return text != nullptr && *text != '\0' ? text : nullptr;
+}
+
+// The engine a value of Q5_CONTOUR_ENGINE names, or nullptr.
+const ContourEngine* engine_named(const char* name) {
+  for (const ContourEngine* engine : {&kFastEngine, &kLiteralEngine}) {
+    if (std::strcmp(name, engine->name) == 0) return engine;
+  }
+  return nullptr;
+}
+
+// The thread count a value of Q5_THREADS gives, or 0: a whole number from 1,
+// at most kMostThreads.
+int threads_given(const char* text) {
+  char* end = nullptr;
+  const long threads = std::strtol(text, &end, 10);
+  if (end == text || *end != '\0' || threads < 1) return 0;
+  return threads < kMostThreads ? static_cast<int>(threads) : kMostThreads;
+}
+
 }  // namespace
 
 const ContourEngine* contour_engine() {
   if (g_chosen != nullptr) return g_chosen;
-  const char* name = std::getenv("Q5_CONTOUR_ENGINE");
-  if (name != nullptr && std::strcmp(name, "literal") == 0) return &kLiteralEngine;
-  return &kFastEngine;
+  const char* name = setting("Q5_CONTOUR_ENGINE");
+  const ContourEngine* named = name != nullptr ? engine_named(name) : nullptr;
+  return named != nullptr ? named : &kFastEngine;
 }
 
 void use_contour_engine(const ContourEngine* engine) { g_chosen = engine; }
 
 int contour_threads() {
   if (g_chosen_threads > 0) return g_chosen_threads;
-  const char* text = std::getenv("Q5_THREADS");
-  if (text != nullptr && *text != '\0') {
-    char* end = nullptr;
-    const long threads = std::strtol(text, &end, 10);
-    if (*end == '\0' && threads >= 1) return threads < kMostThreads ? static_cast<int>(threads) : kMostThreads;
-  }
+  const char* text = setting("Q5_THREADS");
+  const int threads = text != nullptr ? threads_given(text) : 0;
+  if (threads > 0) return threads;
   const unsigned cores = std::thread::hardware_concurrency();
   if (cores == 0) return 1;
   return cores < kMostThreads ? static_cast<int>(cores) : kMostThreads;
 }
 
 void use_contour_threads(int threads) { g_chosen_threads = threads > 0 ? threads : 0; }
+
+std::vector<EngineSettingFault> engine_setting_faults() {
+  std::vector<EngineSettingFault> faults;
+  const char* name = setting("Q5_CONTOUR_ENGINE");
+  if (name != nullptr && engine_named(name) == nullptr) {
+    faults.push_back({"Q5_CONTOUR_ENGINE", "fast oder literal", "fast"});
+  }
+  const char* threads = setting("Q5_THREADS");
+  if (threads != nullptr && threads_given(threads) == 0) {
+    faults.push_back({"Q5_THREADS", "eine ganze Zahl ab 1", "die Zahl der Prozessorkerne"});
+  }
+  return faults;
+}
 
 // Adding, finishing and releasing free and relink regions: the region reached
 // last by reading is no longer a safe place to go on from. (Written only when

@@ -12,6 +12,8 @@
 // (for comparisons), and tests pick one with use_contour_engine.
 #pragma once
 
+#include <vector>
+
 struct ContourEngine {
   const char* name;  // "literal" or "fast"
   int (*init)(int level_count, int flags, double grid_scale);
@@ -41,3 +43,14 @@ int contour_threads();
 /// Sets the thread count for the following stores; 0 goes back to the
 /// default. Call it only while no store is initialised.
 void use_contour_threads(int threads);
+
+/// A value of Q5_CONTOUR_ENGINE or Q5_THREADS that is not understood: the
+/// default stands in for it. The texts are German, for the program's message.
+struct EngineSettingFault {
+  const char* variable;  // the environment variable
+  const char* expected;  // what it may hold
+  const char* used;      // what stands in for it
+};
+/// The variables whose values are not understood now; a variable that is
+/// not set, or set to nothing, is not among them.
+std::vector<EngineSettingFault> engine_setting_faults();
