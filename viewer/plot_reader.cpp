@@ -1,4 +1,4 @@
-// plot_svg.cpp — the grammar of a plot file, statement by statement.
+// plot_reader.cpp — the grammar of a plot file, statement by statement.
 //
 // Coordinates are turned into sheet centimetres as they are read, with the
 // coordinate system in force at that moment: system −1 is the sheet itself,

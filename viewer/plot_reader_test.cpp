@@ -1,5 +1,5 @@
-// plot_svg_test.cpp — reading plot files: what ends up in the SVG, and the
-// faults a broken or truncated file is reported with.
+// plot_reader_test.cpp — reading plot files: what ends up in the SVG, and
+// the faults a broken or truncated file is reported with.
 #include "plot_reader.h"
 
 #include <gtest/gtest.h>
@@ -46,12 +46,12 @@ int occurrences(const std::string& text, const std::string& piece) {
   return n;
 }
 
-TEST(PlotSvg, SheetAtTrueSizeWithMillimetreViewBox) {
+TEST(PlotReader, SheetAtTrueSizeWithMillimetreViewBox) {
   std::string svg = convert(test_plot(""));
   EXPECT_NE(svg.find("width=\"10cm\" height=\"8cm\" viewBox=\"0 0 100 80\""), std::string::npos) << svg;
 }
 
-TEST(PlotSvg, LayersAreNamedGroupsThatCollectTheirStatements) {
+TEST(PlotReader, LayersAreNamedGroupsThatCollectTheirStatements) {
   // The file switches between layers; every layer is still one group.
   std::string svg = convert(test_plot(
       "-setcoorsys -1\n"
@@ -72,7 +72,7 @@ TEST(PlotSvg, LayersAreNamedGroupsThatCollectTheirStatements) {
   EXPECT_NE(layer1.find("class=\"pen1\""), std::string::npos);
 }
 
-TEST(PlotSvg, CoordinatesOfTheStructureAndOfTheSheet) {
+TEST(PlotReader, CoordinatesOfTheStructureAndOfTheSheet) {
   // 1:50 with the origin at (2, 1) cm: (1 m, 2 m) lies at (4, 5) cm, which is
   // (40, 30) mm from the top left of the 8 cm high picture.
   struct Case {
@@ -91,7 +91,7 @@ TEST(PlotSvg, CoordinatesOfTheStructureAndOfTheSheet) {
   }
 }
 
-TEST(PlotSvg, RingsReferToPointsTheirNextSegmentDefines) {
+TEST(PlotReader, RingsReferToPointsTheirNextSegmentDefines) {
   // As rings are written: each segment ends at the point the next one defines.
   std::string svg = convert(test_plot(
       "-setcoorsys -1\n"
@@ -109,7 +109,7 @@ TEST(PlotSvg, RingsReferToPointsTheirNextSegmentDefines) {
   EXPECT_NE(layer0.find("d=\"M20 40L10 60\""), std::string::npos) << layer0;
 }
 
-TEST(PlotSvg, AnAreaWithoutAFillingTableShowsOnlyItsBorder) {
+TEST(PlotReader, AnAreaWithoutAFillingTableShowsOnlyItsBorder) {
   // Without hatching the header writes no filling table at all.
   std::string svg = convert(test_plot(
       "-area / 0 3\n"
@@ -119,7 +119,7 @@ TEST(PlotSvg, AnAreaWithoutAFillingTableShowsOnlyItsBorder) {
   EXPECT_NE(layer_body(svg, 0).find("class=\"pen7\" style=\"fill:none;fill-rule:evenodd\""), std::string::npos) << svg;
 }
 
-TEST(PlotSvg, TextsAreDecodedFromCp850AndEscapedForXml) {
+TEST(PlotReader, TextsAreDecodedFromCp850AndEscapedForXml) {
   struct Case {
     std::string cp850;
     std::string svg;
@@ -143,7 +143,7 @@ TEST(PlotSvg, TextsAreDecodedFromCp850AndEscapedForXml) {
   EXPECT_NE(svg.find("inkscape:label=\"\xC3\x9C" "bersicht\""), std::string::npos) << svg;
 }
 
-TEST(PlotSvg, SeveralTextLinesBecomeOneTextOfLines) {
+TEST(PlotReader, SeveralTextLinesBecomeOneTextOfLines) {
   std::string svg = convert(test_plot(
       "-setcoorsys -1\n"
       "-text / 3 20 0 0 1 1 2.0 5.0 0.0 1.3 0.0 0.0\n"
@@ -163,7 +163,7 @@ struct FaultCase {
 
 std::string header_until(const std::string& plot, const char* marker) { return plot.substr(0, plot.find(marker)); }
 
-TEST(PlotSvg, FaultsAreReportedWithTheirLine) {
+TEST(PlotReader, FaultsAreReportedWithTheirLine) {
   const std::string good = test_plot("");
   const long e = kFirstEntityLine;
   const FaultCase cases[] = {
@@ -238,7 +238,7 @@ TEST(PlotSvg, FaultsAreReportedWithTheirLine) {
 
 // A plot written on Windows ends its lines with CR LF, also inside its
 // strings; it draws the same picture as the plot written here.
-TEST(PlotSvg, CrLfPlotGivesTheSameSvg) {
+TEST(PlotReader, CrLfPlotGivesTheSameSvg) {
   const struct {
     const char* name;
     std::string plot;
@@ -307,7 +307,7 @@ ssize_t read_repeated(void* cookie, char* buffer, size_t size) {
 // of hundreds of digits (the second case is the fuzzer's input, found as a
 // float-to-int overflow; the third, the largest double, made a tile of no
 // size).
-TEST(PlotSvg, HatchSetsOfAnyWidthKeepThePatternSmall) {
+TEST(PlotReader, HatchSetsOfAnyWidthKeepThePatternSmall) {
   struct Case {
     const char* wide;  // spacing of the vertical set, mm, beside a horizontal set 1 mm apart
     int fine_lines;    // lines of the horizontal set in the tile, or 0: at least one
@@ -342,7 +342,7 @@ TEST(PlotSvg, HatchSetsOfAnyWidthKeepThePatternSmall) {
   }
 }
 
-TEST(PlotSvg, TenMillionNestedGroupsAreOnlyCounted) {
+TEST(PlotReader, TenMillionNestedGroupsAreOnlyCounted) {
   std::string plot = test_plot("");
   RepeatedLines lines;
   lines.head = plot.substr(0, plot.find("*EOI"));
