@@ -38,6 +38,15 @@ CairoSurface tile_recording(double size_mm) {
   return CairoSurface(cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extents));
 }
 
+// A count of pixels as a message gives it: whole while a double holds it
+// exactly, else in powers of ten. Never converted to an integer type, which
+// a sheet of any size would overflow.
+std::string pixel_count(double n) {
+  char text[32];
+  snprintf(text, sizeof text, n < 1e15 ? "%.0f" : "%.3g", n);
+  return text;
+}
+
 }  // namespace
 
 void CairoCanvas::set_sheet(double width_cm, double height_cm) {
@@ -278,14 +287,17 @@ void CairoCanvas::picture_size(double* width, double* height) const {
   *height = std::round(height_ / 2.54 * dpi_);
 }
 
+// The message is CP850, as the reader's faults are.
 std::string CairoCanvas::cannot_write() const {
   if (output_ != CairoOutput::kPng) return std::string();
   double w = 0, h = 0;
   picture_size(&w, &h);
-  if (w < 1 || h < 1 || w > kMaxPixelsPerSide || h > kMaxPixelsPerSide || w * h > kMaxPixels) {
-    return "a picture of " + std::to_string(static_cast<long long>(w)) + " x " +
-           std::to_string(static_cast<long long>(h)) + " pixels is more than a PNG can be made of here (at most " +
-           std::to_string(kMaxPixelsPerSide) + " pixels a side, 400 million in all): choose a smaller --dpi";
+  const std::string size = "ein Bild von " + pixel_count(w) + " x " + pixel_count(h) + " Pixeln";
+  if (w < 1 || h < 1) return size + " zeigt nichts: gr\x94\xE1" "ere --dpi w\x84hlen";
+  // Written so that a size that is no number fails too.
+  if (!(w <= kMaxPixelsPerSide && h <= kMaxPixelsPerSide && w * h <= kMaxPixels)) {
+    return size + " ist gr\x94\xE1" "er, als hier ein PNG sein kann (h\x94" "chstens " + std::to_string(kMaxPixelsPerSide) +
+           " Pixel je Seite, 400 Millionen insgesamt): kleinere --dpi w\x84hlen";
   }
   return std::string();
 }

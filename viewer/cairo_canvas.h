@@ -68,6 +68,8 @@ class CairoCanvas : public PlotCanvas {
   void text_line(const std::string& utf8) override;
   void end_text() override;
 
+  /// For a PNG: why a picture of the sheet at its --dpi cannot be made (too
+  /// large, or less than a pixel), in German and CP850.
   std::string cannot_write() const override;
   bool write(FILE* out) const override;
   /// The whole output as write() gives it; false when cairo failed.

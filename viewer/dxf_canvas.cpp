@@ -801,7 +801,7 @@ int convert_plot_to_dxf(FILE* in, FILE* out, PlotError* error) {
   if (convert_plot(in, &canvas, error) != 0) return 1;
   if (!canvas.write(out) || fflush(out) != 0) {
     error->line = 0;
-    error->message = "writing the DXF failed";
+    error->message = "die DXF-Zeichnung lie\xE1 sich nicht schreiben";
     return 1;
   }
   return 0;

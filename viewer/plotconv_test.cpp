@@ -373,7 +373,7 @@ TEST(Plotconv, CommandLine) {
   write_file(dir.file("a0.plt"), big);
   RunResult run = run_program(kPlotconv, {"--dpi", "2400", "a0.plt", "a0.png"}, {}, dir.path());
   EXPECT_EQ(run.exit_code, 1);
-  EXPECT_NE(run.err.find("plotconv: cannot write a0.png: a picture of 112346 x 79465 pixels"), std::string::npos)
+  EXPECT_NE(run.err.find("ein Bild von 112346 x 79465 Pixeln"), std::string::npos)
       << run.err;
   EXPECT_FALSE(file_exists(dir.file("a0.png")));
   // The format of standard output is named.
