@@ -98,16 +98,25 @@ void CairoCanvas::draw_tile_lines(cairo_t* cr, const HatchTile& tile, double x0,
 }
 
 // The current path filled with the tile's lines, laid from the sheet's top
-// left corner as the pattern would lay them; the path stays.
-void CairoCanvas::fill_with_tile(cairo_t* cr, const HatchTile& tile) {
+// left corner as the pattern would lay them; the path stays. Only the tiles
+// that meet both the path and the picture are laid: an area may reach far
+// past the sheet (a structure drawn at 1:0.01), and the tiles beyond it,
+// which colour no pixel, would be millions.
+void CairoCanvas::fill_with_tile(cairo_t* cr, const HatchTile& tile) const {
   double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
   cairo_path_extents(cr, &x1, &y1, &x2, &y2);
   if (x2 <= x1 || y2 <= y1) return;
   cairo_path_t* path = cairo_copy_path(cr);
   cairo_save(cr);
   cairo_clip(cr);
+  // The clip is the path within the picture, rounded out to whole pixels:
+  // a tile outside it colours nothing.
+  double cx1 = 0, cy1 = 0, cx2 = 0, cy2 = 0;
+  cairo_clip_extents(cr, &cx1, &cy1, &cx2, &cy2);
+  x1 = std::max(x1, cx1), y1 = std::max(y1, cy1), x2 = std::min(x2, cx2), y2 = std::min(y2, cy2);
   for (double ty = std::floor(y1 / tile.size); ty * tile.size < y2; ++ty) {
     for (double tx = std::floor(x1 / tile.size); tx * tile.size < x2; ++tx) {
+      ++tiles_laid_;
       // Each tile's own edge cuts its lines, as the pattern's would: lines
       // reaching into the next tile would be drawn twice there.
       cairo_save(cr);
@@ -349,6 +358,7 @@ bool CairoCanvas::render_pdf(std::string* bytes) const {
 }
 
 bool CairoCanvas::render_png(std::string* bytes) const {
+  tiles_laid_ = 0;
   double w = 0, h = 0;
   picture_size(&w, &h);
   CairoSurface surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(w), static_cast<int>(h)));

@@ -77,6 +77,9 @@ class CairoCanvas : public PlotCanvas {
 
   /// Size of the PNG picture in pixels.
   void picture_size(double* width, double* height) const;
+  /// Hatch tiles the last PNG laid: the work of its hatching, which the
+  /// picture bounds, not the areas' extent.
+  size_t tiles_laid() const { return tiles_laid_; }
 
  private:
   struct Pen {
@@ -122,7 +125,7 @@ class CairoCanvas : public PlotCanvas {
   bool render_png(std::string* bytes) const;
   void paint_layers(cairo_t* cr) const;
   static void draw_tile_lines(cairo_t* cr, const HatchTile& tile, double x0, double y0);
-  static void fill_with_tile(cairo_t* cr, const HatchTile& tile);
+  void fill_with_tile(cairo_t* cr, const HatchTile& tile) const;
 
   CairoOutput output_;
   int dpi_;
@@ -136,4 +139,5 @@ class CairoCanvas : public PlotCanvas {
   std::map<int, size_t> layer_index_;
   Layer* current_ = nullptr;
   Layer* text_layer_ = nullptr;  // holds the text in progress as its last
+  mutable size_t tiles_laid_ = 0;  // by the last render_png
 };

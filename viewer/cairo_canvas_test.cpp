@@ -5,9 +5,27 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 
+#include "plot_reader.h"
+#include "test_sheet.h"
+
 namespace {
+
+// The plot read onto `canvas`; false with a failure recorded when it is faulty.
+bool read_onto(const std::string& plot, CairoCanvas* canvas) {
+  FILE* in = fmemopen(const_cast<char*>(plot.data()), plot.size(), "rb");
+  if (in == nullptr) {
+    ADD_FAILURE() << "fmemopen failed";
+    return false;
+  }
+  PlotError error;
+  const int rc = convert_plot(in, canvas, &error);
+  fclose(in);
+  EXPECT_EQ(rc, 0) << "line " << error.line << ": " << error.message;
+  return rc == 0;
+}
 
 // The pixel size of a PNG is told, never converted to an integer on the way:
 // a sheet or a resolution of any size gives its message.
@@ -37,6 +55,55 @@ TEST(CairoCanvas, APictureTooLargeOrTooSmallIsRefusedWithItsSize) {
       EXPECT_NE(why.find(c.message), std::string::npos) << why;
       std::string bytes;
       EXPECT_FALSE(canvas.render(&bytes));
+    }
+  }
+}
+
+// Hatching an area costs what the picture can show of it: an area twenty
+// times the sheet's size (as a structure drawn at 1:0.01 reaches past its
+// sheet) lays no more tiles than one that covers the sheet just so, and the
+// sheet still shows its hatching edge to edge.
+TEST(CairoCanvas, HatchingAnAreaFarPastTheSheetLaysOnlyTheTilesOnTheSheet) {
+  // A square on sheet centimetres around the 10 x 8 cm sheet; filling 10 is
+  // one set of lines 1 mm apart, in a tile of 123 mm.
+  auto square = [](const char* low, const char* high) {
+    return test_sheet::test_plot(std::string("-setcoorsys -1\n-area / 0 10\n") + "    4  0 ( / ( @1 " + low + " " + low +
+                                 " ) #2 7 0 1 0 )\n       0 ( / ( @2 " + high + " " + low +
+                                 " ) #3 7 0 1 0 )\n       0 ( / ( @3 " + high + " " + high +
+                                 " ) #4 7 0 1 0 )\n       0 ( / ( @4 " + low + " " + high + " ) #1 7 0 1 0 )\n");
+  };
+  struct Case {
+    const char* name;
+    const char* low;
+    const char* high;  // cm
+  } const cases[] = {
+      {"the sheet's own size", "0", "10"},
+      {"twenty times the sheet", "-95", "105"},
+      {"a hundred metres", "-5000", "5000"},
+  };
+  // The sheet (100 x 80 mm) meets at most two tiles of 123 mm each way.
+  constexpr size_t kTilesOnTheSheet = 4;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CairoCanvas canvas(CairoOutput::kPng, 50);
+    if (!read_onto(square(c.low, c.high), &canvas)) continue;
+    std::string png;
+    ASSERT_TRUE(canvas.render(&png));
+    EXPECT_GE(canvas.tiles_laid(), 1u);
+    EXPECT_LE(canvas.tiles_laid(), kTilesOnTheSheet);
+    const std::string path = testing::TempDir() + "hatch_far.png";
+    FILE* out = fopen(path.c_str(), "wb");
+    ASSERT_NE(out, nullptr);
+    fwrite(png.data(), 1, png.size(), out);
+    fclose(out);
+    test_sheet::Picture picture;
+    std::string error;
+    ASSERT_TRUE(test_sheet::load_png(path, test_sheet::kHeight, 50, &picture, &error)) << error;
+    std::remove(path.c_str());
+    // Lines 1 mm apart, 0.3 mm wide, at 2 pixels a millimetre: every other
+    // pixel or so carries ink, in every corner of the sheet.
+    for (double x : {0.5, 8.5}) {
+      for (double y : {0.5, 6.5}) EXPECT_GT(picture.ink(x, y, x + 1, y + 1), 100) << x << ", " << y;
     }
   }
 }
