@@ -159,7 +159,7 @@ void CairoCanvas::append_segment(cairo_t* cr, const SheetSegment& s, SheetPoint*
   *pen_at = b;
   double chord = std::hypot(b.x - a.x, b.y - a.y);
   double h = 10 * s.bulge;
-  if (h == 0 || chord == 0) {
+  if (drawn_straight(chord, h)) {
     cairo_line_to(cr, b.x, b.y);
     return;
   }

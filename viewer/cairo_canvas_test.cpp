@@ -108,4 +108,25 @@ TEST(CairoCanvas, HatchingAnAreaFarPastTheSheetLaysOnlyTheTilesOnTheSheet) {
   }
 }
 
+// An arc at most a billionth of its chord high is drawn as its chord: with
+// its centre far beyond cairo's fixed point, such an arc drew stray lines
+// across the picture instead.
+TEST(CairoCanvas, AnArcTooFlatForARadiusIsItsChord) {
+  auto picture = [](double bulge) {
+    CairoCanvas canvas(CairoOutput::kPng, 50);
+    canvas.set_sheet(10, 8);
+    canvas.define_pen(0, 0.25, Rgb{});
+    canvas.add_layer(0, "Kontur", "");
+    EXPECT_TRUE(canvas.select_layer(0));
+    canvas.draw_line(SheetSegment{SheetPoint{2, 1}, SheetPoint{7, 6}, bulge, 0});
+    std::string png;
+    EXPECT_TRUE(canvas.render(&png));
+    return png;
+  };
+  const std::string chord = picture(0);
+  ASSERT_FALSE(chord.empty());
+  for (double bulge : {1e-100, -1e-300, 5e-324}) EXPECT_EQ(picture(bulge), chord) << bulge;
+  EXPECT_NE(picture(1.0), chord);
+}
+
 }  // namespace
