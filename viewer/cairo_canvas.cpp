@@ -38,6 +38,15 @@ CairoSurface tile_recording(double size_mm) {
   return CairoSurface(cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extents));
 }
 
+// A count of pixels as a message gives it: whole while a double holds it
+// exactly, else in powers of ten. Never converted to an integer type, which
+// a sheet of any size would overflow.
+std::string pixel_count(double n) {
+  char text[32];
+  snprintf(text, sizeof text, n < 1e15 ? "%.0f" : "%.3g", n);
+  return text;
+}
+
 }  // namespace
 
 void CairoCanvas::set_sheet(double width_cm, double height_cm) {
@@ -89,16 +98,25 @@ void CairoCanvas::draw_tile_lines(cairo_t* cr, const HatchTile& tile, double x0,
 }
 
 // The current path filled with the tile's lines, laid from the sheet's top
-// left corner as the pattern would lay them; the path stays.
-void CairoCanvas::fill_with_tile(cairo_t* cr, const HatchTile& tile) {
+// left corner as the pattern would lay them; the path stays. Only the tiles
+// that meet both the path and the picture are laid: an area may reach far
+// past the sheet (a structure drawn at 1:0.01), and the tiles beyond it,
+// which colour no pixel, would be millions.
+void CairoCanvas::fill_with_tile(cairo_t* cr, const HatchTile& tile) const {
   double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
   cairo_path_extents(cr, &x1, &y1, &x2, &y2);
   if (x2 <= x1 || y2 <= y1) return;
   cairo_path_t* path = cairo_copy_path(cr);
   cairo_save(cr);
   cairo_clip(cr);
+  // The clip is the path within the picture, rounded out to whole pixels:
+  // a tile outside it colours nothing.
+  double cx1 = 0, cy1 = 0, cx2 = 0, cy2 = 0;
+  cairo_clip_extents(cr, &cx1, &cy1, &cx2, &cy2);
+  x1 = std::max(x1, cx1), y1 = std::max(y1, cy1), x2 = std::min(x2, cx2), y2 = std::min(y2, cy2);
   for (double ty = std::floor(y1 / tile.size); ty * tile.size < y2; ++ty) {
     for (double tx = std::floor(x1 / tile.size); tx * tile.size < x2; ++tx) {
+      ++tiles_laid_;
       // Each tile's own edge cuts its lines, as the pattern's would: lines
       // reaching into the next tile would be drawn twice there.
       cairo_save(cr);
@@ -141,7 +159,7 @@ void CairoCanvas::append_segment(cairo_t* cr, const SheetSegment& s, SheetPoint*
   *pen_at = b;
   double chord = std::hypot(b.x - a.x, b.y - a.y);
   double h = 10 * s.bulge;
-  if (h == 0 || chord == 0) {
+  if (drawn_straight(chord, h)) {
     cairo_line_to(cr, b.x, b.y);
     return;
   }
@@ -278,14 +296,17 @@ void CairoCanvas::picture_size(double* width, double* height) const {
   *height = std::round(height_ / 2.54 * dpi_);
 }
 
+// The message is CP850, as the reader's faults are.
 std::string CairoCanvas::cannot_write() const {
   if (output_ != CairoOutput::kPng) return std::string();
   double w = 0, h = 0;
   picture_size(&w, &h);
-  if (w < 1 || h < 1 || w > kMaxPixelsPerSide || h > kMaxPixelsPerSide || w * h > kMaxPixels) {
-    return "a picture of " + std::to_string(static_cast<long long>(w)) + " x " +
-           std::to_string(static_cast<long long>(h)) + " pixels is more than a PNG can be made of here (at most " +
-           std::to_string(kMaxPixelsPerSide) + " pixels a side, 400 million in all): choose a smaller --dpi";
+  const std::string size = "ein Bild von " + pixel_count(w) + " x " + pixel_count(h) + " Pixeln";
+  if (w < 1 || h < 1) return size + " zeigt nichts: gr\x94\xE1" "ere --dpi w\x84hlen";
+  // Written so that a size that is no number fails too.
+  if (!(w <= kMaxPixelsPerSide && h <= kMaxPixelsPerSide && w * h <= kMaxPixels)) {
+    return size + " ist gr\x94\xE1" "er, als hier ein PNG sein kann (h\x94" "chstens " + std::to_string(kMaxPixelsPerSide) +
+           " Pixel je Seite, 400 Millionen insgesamt): kleinere --dpi w\x84hlen";
   }
   return std::string();
 }
@@ -337,6 +358,7 @@ bool CairoCanvas::render_pdf(std::string* bytes) const {
 }
 
 bool CairoCanvas::render_png(std::string* bytes) const {
+  tiles_laid_ = 0;
   double w = 0, h = 0;
   picture_size(&w, &h);
   CairoSurface surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(w), static_cast<int>(h)));

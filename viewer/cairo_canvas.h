@@ -68,6 +68,8 @@ class CairoCanvas : public PlotCanvas {
   void text_line(const std::string& utf8) override;
   void end_text() override;
 
+  /// For a PNG: why a picture of the sheet at its --dpi cannot be made (too
+  /// large, or less than a pixel), in German and CP850.
   std::string cannot_write() const override;
   bool write(FILE* out) const override;
   /// The whole output as write() gives it; false when cairo failed.
@@ -75,6 +77,9 @@ class CairoCanvas : public PlotCanvas {
 
   /// Size of the PNG picture in pixels.
   void picture_size(double* width, double* height) const;
+  /// Hatch tiles the last PNG laid: the work of its hatching, which the
+  /// picture bounds, not the areas' extent.
+  size_t tiles_laid() const { return tiles_laid_; }
 
  private:
   struct Pen {
@@ -120,7 +125,7 @@ class CairoCanvas : public PlotCanvas {
   bool render_png(std::string* bytes) const;
   void paint_layers(cairo_t* cr) const;
   static void draw_tile_lines(cairo_t* cr, const HatchTile& tile, double x0, double y0);
-  static void fill_with_tile(cairo_t* cr, const HatchTile& tile);
+  void fill_with_tile(cairo_t* cr, const HatchTile& tile) const;
 
   CairoOutput output_;
   int dpi_;
@@ -134,4 +139,5 @@ class CairoCanvas : public PlotCanvas {
   std::map<int, size_t> layer_index_;
   Layer* current_ = nullptr;
   Layer* text_layer_ = nullptr;  // holds the text in progress as its last
+  mutable size_t tiles_laid_ = 0;  // by the last render_png
 };

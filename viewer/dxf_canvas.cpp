@@ -60,8 +60,6 @@ enum FixedHandle : unsigned {
   kActiveVport = 0x29,
 };
 
-constexpr double kMinArcRatio = 1e-9;  // bulges this flat are straight segments
-
 // Lineweights a DXF file may name, 1/100 mm.
 const int kLineweights[] = {0,  5,  9,  13, 15, 18, 20,  25,  30,  35,  40,  50,
                             53, 60, 70, 80, 90, 100, 106, 120, 140, 158, 200, 211};
@@ -225,7 +223,7 @@ bool same_point(SheetPoint a, SheetPoint b) { return a.x == b.x && a.y == b.y; }
 // DXF bulge of a segment, see the opening comment.
 double dxf_bulge(const SheetSegment& s) {
   double chord = std::hypot(s.to.x - s.from.x, s.to.y - s.from.y);
-  if (chord == 0 || std::fabs(s.bulge) <= kMinArcRatio * chord) return 0;
+  if (drawn_straight(chord, s.bulge)) return 0;
   return -2 * s.bulge / chord;
 }
 
@@ -801,7 +799,7 @@ int convert_plot_to_dxf(FILE* in, FILE* out, PlotError* error) {
   if (convert_plot(in, &canvas, error) != 0) return 1;
   if (!canvas.write(out) || fflush(out) != 0) {
     error->line = 0;
-    error->message = "writing the DXF failed";
+    error->message = "die DXF-Zeichnung lie\xE1 sich nicht schreiben";
     return 1;
   }
   return 0;

@@ -36,7 +36,7 @@ double hatch_tile_size(double widest) {
 // (not a line end) cuts them where the next tile goes on.
 // Also gives the spacing of the lines as drawn, mm.
 std::vector<HatchLine> hatch_lines(int set, double spacing, double tile, double* drawn_spacing) {
-  int direction = (set + 1) % 4;  // quarter turns of 45°: 0 horizontal, 1 rising, 2 vertical, 3 falling
+  int direction = (set % 4 + 1) % 4;  // quarter turns of 45°: 0 horizontal, 1 rising, 2 vertical, 3 falling
   bool diagonal = direction % 2 == 1;
   double along_edge = diagonal ? spacing * std::sqrt(2.0) : spacing;
   int n = static_cast<int>(std::min(kMaxHatchSteps, std::max(1.0, std::round(tile / along_edge))));

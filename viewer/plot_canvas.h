@@ -18,6 +18,7 @@
 //   measured in the text's own (rotated) frame.
 #pragma once
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -52,6 +53,16 @@ struct TextPlacement {
   double line_pitch = 4.55;  // mm from one baseline to the next
   int font = 0;         // font number, for its style class
 };
+
+/// An arc at most this flat (height per chord) is drawn as its chord, in
+/// every output alike. Flatter, its radius outgrows what a drawing holds: an
+/// SVG radius of hundreds of digits or "inf", and in cairo's fixed point a
+/// centre so far off that the arc lands anywhere on the sheet.
+constexpr double kMinArcRatio = 1e-9;
+
+/// Whether a segment with this chord and arc height (one unit for both) is
+/// drawn straight.
+inline bool drawn_straight(double chord, double bulge) { return chord == 0 || std::fabs(bulge) <= kMinArcRatio * chord; }
 
 /// A coordinate system of the plot: a point (X, Y) of it lies on the sheet at
 /// (x0 + cm_per_unit·X, y0 + cm_per_unit·Y). The structure's systems have
@@ -99,7 +110,7 @@ class PlotCanvas {
   virtual void end_text() = 0;
 
   /// Why the output cannot be made (a picture too large to hold, say), as a
-  /// message; empty when it can. Asked before anything is written.
+  /// German message in CP850; empty when it can. Asked before anything is written.
   virtual std::string cannot_write() const { return std::string(); }
   /// Writes the whole output; false on a write error.
   virtual bool write(FILE* out) const = 0;

@@ -53,13 +53,10 @@ void say(const char* program, const std::string& text) {
   write_cp850(stderr, std::string(program) + ": " + text + "\n");
 }
 
-// The reader's texts are UTF-8 (plot_reader.h).
-std::string reader_text(const std::string& utf8) { return utf8_to_cp850(utf8); }
-
 void report_plot_fault(const char* program, const std::string& input, const PlotError& error) {
   std::string where = shown(input, "Standardeingabe");
   if (error.line > 0) where += ":" + std::to_string(error.line);
-  say(program, where + ": " + reader_text(error.message));
+  say(program, where + ": " + error.message);
 }
 
 // Why `input` could not be opened as a plot file, to follow its name.
@@ -115,7 +112,7 @@ int convert_plot_file(const char* program, const std::string& input, const std::
   }
   const std::string why = canvas->cannot_write();
   if (!why.empty()) {
-    say(program, shown(output, "Standardausgabe") + " kann nicht geschrieben werden: " + reader_text(why));
+    say(program, shown(output, "Standardausgabe") + " kann nicht geschrieben werden: " + why);
     return 1;
   }
   if (output == "-") {

@@ -1,4 +1,4 @@
-// plot_svg.cpp — the grammar of a plot file, statement by statement.
+// plot_reader.cpp — the grammar of a plot file, statement by statement.
 //
 // Coordinates are turned into sheet centimetres as they are read, with the
 // coordinate system in force at that moment: system −1 is the sheet itself,
@@ -6,6 +6,11 @@
 // x0 + 100·X/N, y0 + 100·Y/N. Arc heights scale the same way. A ring may
 // refer to a point that its next segment defines ("#6" before "( @6 ... )"),
 // so the endpoints of an area are resolved only when the whole area is read.
+//
+// Every number that reaches a canvas passes one rule (drawn): it is finite
+// and at most kMaxDrawn in size, in the unit the canvas gets it in. Faults
+// are told in German and in CP850, the file's own text quoted as it stands;
+// the one place that shows them to a person converts them.
 #include "plot_reader.h"
 
 #include <cctype>
@@ -27,6 +32,13 @@ namespace {
 
 const char kMagicLine[] = "vorka-Linara (1.0)A";
 constexpr double kDefaultLineSpacing = 1.3;  // line pitch per text height where a text gives none
+// The bound of every number a canvas gets: positions on the sheet (cm),
+// widths, heights and spacings (mm), angles (degrees), a coordinate system's
+// scale, origin and centimetres per unit. A canvas squares such numbers and
+// multiplies two of them (chords and radii, the mapping back into the
+// structure's metres): within this bound all of that stays far from the end
+// of a double, and no real sheet comes near it.
+constexpr double kMaxDrawn = 1e9;
 
 // A fault in the file. Thrown only inside this file; convert_plot turns it
 // into its PlotError.
@@ -78,17 +90,28 @@ struct PendingSegment {
   long line = 0;
 };
 
+// A token as a message quotes it; control bytes, which a terminal would
+// obey, become '?'.
 std::string shown(const PlotToken& token) {
   switch (token.kind) {
-    case PlotToken::kEnd: return "the end of the file";
-    case PlotToken::kQuoted: return "a \u00ab\u00bb-string";
-    case PlotToken::kUnterminated: return "a \u00ab-string that is never closed";
+    case PlotToken::kEnd: return "das Dateiende";
+    case PlotToken::kQuoted: return "eine \xAE\xAF-Zeichenkette";
+    case PlotToken::kUnterminated: return "eine \xAE-Zeichenkette, die nie geschlossen wird";
     case PlotToken::kOpen: return "'('";
     case PlotToken::kClose: return "')'";
     case PlotToken::kWord: break;
   }
   std::string text = token.text.size() > 40 ? token.text.substr(0, 40) + "..." : token.text;
-  return "'" + cp850_to_utf8(text) + "'";
+  for (char& c : text) {
+    if (static_cast<unsigned char>(c) < 0x20 || c == 0x7F) c = '?';
+  }
+  return "'" + text + "'";
+}
+
+std::string number_text(double value) {
+  char text[32];
+  snprintf(text, sizeof text, "%g", value);
+  return text;
 }
 
 bool parse_long(const std::string& text, long* value) {
@@ -138,17 +161,17 @@ class PlotReader {
   static const StatementSpec kStatements[8];
 
   [[noreturn]] static void fail(long line, std::string message) { throw Fault{line, std::move(message)}; }
-  [[noreturn]] static void fail_at(const PlotToken& token, const std::string& expected) {
-    fail(token.line, "expected " + expected + ", found " + shown(token));
+  [[noreturn]] static void fail_at(const PlotToken& token, const std::string& expected,
+                                   const std::string& why = std::string()) {
+    fail(token.line, "erwartet: " + expected + ", gefunden: " + shown(token) + why);
   }
 
   // Fields of one token.
   static long integer_of(const PlotToken& token, const char* what, long low = LONG_MIN, long high = LONG_MAX) {
     long value = 0;
     if (token.kind != PlotToken::kWord || !parse_long(token.text, &value)) fail_at(token, what);
-    if (value < low || value > high) {
-      fail(token.line, std::string(what) + " " + std::to_string(value) + " is out of range");
-    }
+    if (value < low) fail_at(token, what, " (kleiner als " + std::to_string(low) + ")");
+    if (value > high) fail_at(token, what, " (gr\x94\xE1" "er als " + std::to_string(high) + ")");
     return value;
   }
   static int int_of(const PlotToken& token, const char* what, long low = INT_MIN, long high = INT_MAX) {
@@ -158,6 +181,18 @@ class PlotReader {
     double value = 0;
     if (token.kind != PlotToken::kWord || !parse_double(token.text, &value)) fail_at(token, what);
     return value;
+  }
+  // The rule of every number a canvas gets (kMaxDrawn); `what` names it as
+  // the canvas gets it.
+  static double drawn(double value, long line, const char* what) {
+    if (!(std::fabs(value) <= kMaxDrawn)) {
+      fail(line, std::string(what) + " liegt au\xE1" "erhalb des Zeichenbereichs (Betrag h\x94" "chstens " +
+                     number_text(kMaxDrawn) + "): " + number_text(value));
+    }
+    return value;
+  }
+  static double drawn_number(const PlotToken& token, const char* what) {
+    return drawn(number_of(token, what), token.line, what);
   }
   static std::string quoted_of(const PlotToken& token, const char* what) {
     if (token.kind != PlotToken::kQuoted) fail_at(token, what);
@@ -181,7 +216,8 @@ class PlotReader {
 
   SheetPoint to_sheet(double x, double y, long line) const {
     SheetPoint p{frame_.x0 + x * frame_.cm_per_unit, frame_.y0 + y * frame_.cm_per_unit};
-    if (!std::isfinite(p.x) || !std::isfinite(p.y)) fail(line, "coordinates out of range");
+    drawn(p.x, line, "die x-Lage auf dem Blatt (cm)");
+    drawn(p.y, line, "die y-Lage auf dem Blatt (cm)");
     return p;
   }
 
@@ -189,22 +225,22 @@ class PlotReader {
 
   void read_header() {
     std::string line;
-    if (!lexer_.read_line(&line)) fail(1, "the file is empty");
-    if (line != kMagicLine) fail(1, std::string("not a plot file: the first line is not \"") + kMagicLine + "\"");
+    if (!lexer_.read_line(&line)) fail(1, "die Datei ist leer");
+    if (line != kMagicLine) fail(1, std::string("keine Plotdatei: die erste Zeile ist nicht \"") + kMagicLine + "\"");
     std::string title;
-    if (!lexer_.read_line(&title)) fail(2, "the file ends after its first line");
+    if (!lexer_.read_line(&title)) fail(2, "die Datei endet nach ihrer ersten Zeile");
     PlotToken width_token = lexer_.next();
-    double width = number_of(width_token, "the sheet width (cm)");
+    double width = drawn_number(width_token, "die Blattbreite (cm)");
     PlotToken height_token = lexer_.next();
-    double height = number_of(height_token, "the sheet height (cm)");
-    if (width <= 0) fail(width_token.line, "the sheet width must be positive");
-    if (height <= 0) fail(height_token.line, "the sheet height must be positive");
+    double height = drawn_number(height_token, "die Blatth\x94he (cm)");
+    if (width <= 0) fail(width_token.line, "die Blattbreite muss positiv sein");
+    if (height <= 0) fail(height_token.line, "die Blatth\x94he muss positiv sein");
     canvas_->set_sheet(width, height);
     canvas_->set_title(cp850_to_utf8(title));
-    read_integer("the header value 1");
-    read_integer("the plot kind code");
-    canvas_->set_description(cp850_to_utf8(quoted_of(lexer_.next(), "the \u00ab\u00bb-string naming the plot kind")));
-    read_integer("the header value 0");
+    read_integer("der Kopfwert 1");
+    read_integer("die Kennzahl der Plotart");
+    canvas_->set_description(cp850_to_utf8(quoted_of(lexer_.next(), "die \xAE\xAF-Zeichenkette mit dem Namen der Plotart")));
+    read_integer("der Kopfwert 0");
     expect_word("*TABLES");
   }
 
@@ -218,8 +254,8 @@ class PlotReader {
       for (const TableSpec& t : kTables) {
         if (token.kind == PlotToken::kWord && token.text == t.keyword) table = &t;
       }
-      if (table == nullptr || !token.line_start) fail_at(token, "a table heading or *EOT");
-      long count = read_integer("the number of entries", 0);
+      if (table == nullptr || !token.line_start) fail_at(token, "eine Tabellen\x81" "berschrift oder *EOT");
+      long count = read_integer("die Anzahl der Eintr\x84ge", 0);
       for (long i = 0; i < count; ++i) read_table_entry(*table, count, i);
     }
     expect_word("*ENTITIES");
@@ -235,111 +271,113 @@ class PlotReader {
                       (first.text[0] == '*' || (first.text[0] == '-' && first.text.size() > 1 &&
                                                 std::isalpha(static_cast<unsigned char>(first.text[1]))));
     if (first.kind == PlotToken::kEnd || is_heading) {
-      fail(first.line, std::string("the ") + table.keyword + " table announces " + std::to_string(count) +
-                           " entries but holds " + std::to_string(index));
+      fail(first.line, std::string("die Tabelle ") + table.keyword + " k\x81ndigt " + std::to_string(count) +
+                           " Eintr\x84ge an, enth\x84lt aber " + std::to_string(index));
     }
-    if (!first.line_start) fail(first.line, std::string("a ") + table.entry + " must begin a new line");
+    if (!first.line_start) fail(first.line, std::string("ein ") + table.entry + " muss eine neue Zeile beginnen");
     while (lexer_.peek().kind != PlotToken::kEnd && !lexer_.peek().line_start) {
       fields.push_back(lexer_.next());
-      if (fields.back().kind == PlotToken::kUnterminated) fail_at(fields.back(), "a closed \u00ab\u00bb-string");
+      if (fields.back().kind == PlotToken::kUnterminated) fail_at(fields.back(), "eine geschlossene \xAE\xAF-Zeichenkette");
     }
     if (fields.size() < table.min_fields) {
-      fail(first.line, std::string("a ") + table.entry + " needs " + std::to_string(table.min_fields) +
-                           " fields, this one has " + std::to_string(fields.size()));
+      fail(first.line, std::string("ein ") + table.entry + " braucht " + std::to_string(table.min_fields) +
+                           " Felder, dieser hat " + std::to_string(fields.size()));
     }
     (this->*table.read_entry)(fields);
   }
 
   static void no_more_fields(const std::vector<PlotToken>& fields, size_t n, const char* entry) {
     if (fields.size() > n) {
-      fail(fields[n].line, std::string("a ") + entry + " has " + std::to_string(n) + " fields, found " +
-                               shown(fields[n]) + " after them");
+      fail(fields[n].line, std::string("ein ") + entry + " hat " + std::to_string(n) + " Felder, dahinter steht " +
+                               shown(fields[n]));
     }
   }
 
   template <typename Map>
   static void check_unique(const Map& map, int number, const PlotToken& token, const char* what) {
-    if (map.count(number) != 0) fail(token.line, std::string(what) + " " + std::to_string(number) + " is defined twice");
+    if (map.count(number) != 0) fail(token.line, std::string(what) + " " + std::to_string(number) + " ist doppelt definiert");
   }
 
   void read_colour(const std::vector<PlotToken>& f) {
-    no_more_fields(f, 4, "colour entry");
-    int number = int_of(f[0], "a colour number", 0);
-    check_unique(colours_, number, f[0], "colour");
-    colours_[number] = Rgb{int_of(f[1], "a red value (0 to 255)", 0, 255), int_of(f[2], "a green value (0 to 255)", 0, 255),
-                           int_of(f[3], "a blue value (0 to 255)", 0, 255)};
+    no_more_fields(f, 4, "Farbeintrag");
+    int number = int_of(f[0], "eine Farbnummer", 0);
+    check_unique(colours_, number, f[0], "Farbe");
+    colours_[number] = Rgb{int_of(f[1], "ein Rotwert (0 bis 255)", 0, 255), int_of(f[2], "ein Gr\x81nwert (0 bis 255)", 0, 255),
+                           int_of(f[3], "ein Blauwert (0 bis 255)", 0, 255)};
   }
 
   void read_pen(const std::vector<PlotToken>& f) {
-    no_more_fields(f, 3, "pen entry");
-    int number = int_of(f[0], "a pen number", 0);
-    check_unique(pens_, number, f[0], "pen");
-    double width = number_of(f[1], "a line width (mm)");
-    if (width < 0) fail(f[1].line, "a line width must not be negative");
-    pens_[number] = PenEntry{width, int_of(f[2], "a colour number", 0), f[0].line};
+    no_more_fields(f, 3, "Stifteintrag");
+    int number = int_of(f[0], "eine Stiftnummer", 0);
+    check_unique(pens_, number, f[0], "Stift");
+    double width = drawn_number(f[1], "eine Linienbreite (mm)");
+    if (width < 0) fail(f[1].line, "eine Linienbreite darf nicht negativ sein");
+    pens_[number] = PenEntry{width, int_of(f[2], "eine Farbnummer", 0), f[0].line};
   }
 
   void read_line_type(const std::vector<PlotToken>& f) {
-    no_more_fields(f, 3, "line type entry");
-    for (const PlotToken& t : f) number_of(t, "a number");
+    no_more_fields(f, 3, "Linientypeintrag");
+    for (const PlotToken& t : f) number_of(t, "eine Zahl");
   }
 
   void read_font(const std::vector<PlotToken>& f) {
-    no_more_fields(f, 9, "font entry");
-    int number = int_of(f[0], "a font number", 0);
-    check_unique(fonts_, number, f[0], "font");
-    quoted_of(f[1], "the font's \u00ab\u00bb-label");
-    number_of(f[2], "the font's style value");
-    int pen = int_of(f[3], "the font's pen", 0);
-    double height = number_of(f[4], "the character height (mm)");
-    if (height <= 0) fail(f[4].line, "a character height must be positive");
-    for (size_t i = 5; i < 9; ++i) number_of(f[i], "a number");
+    no_more_fields(f, 9, "Schrifteintrag");
+    int number = int_of(f[0], "eine Schriftnummer", 0);
+    check_unique(fonts_, number, f[0], "Schrift");
+    quoted_of(f[1], "die \xAE\xAF-Bezeichnung der Schrift");
+    number_of(f[2], "der Stilwert der Schrift");
+    int pen = int_of(f[3], "der Stift der Schrift", 0);
+    double height = drawn_number(f[4], "die Zeichenh\x94he (mm)");
+    if (height <= 0) fail(f[4].line, "eine Zeichenh\x94he muss positiv sein");
+    for (size_t i = 5; i < 9; ++i) number_of(f[i], "eine Zahl");
     fonts_[number] = FontEntry{height, pen, f[0].line};
   }
 
   void read_filling(const std::vector<PlotToken>& f) {
-    int number = int_of(f[0], "a filling number", 0);
-    check_unique(fillings_, number, f[0], "filling");
-    number_of(f[1], "the filling's value");
-    long k = integer_of(f[2], "the number of hatch line sets", 0);
+    int number = int_of(f[0], "eine F\x81llungsnummer", 0);
+    check_unique(fillings_, number, f[0], "F\x81llung");
+    number_of(f[1], "der Wert der F\x81llung");
+    long k = integer_of(f[2], "die Anzahl der Schraffurs\x84tze", 0);
     if (static_cast<unsigned long>(k) != (f.size() - 3) / 4 || (f.size() - 3) % 4 != 0) {
-      fail(f[0].line, "filling " + std::to_string(number) + " announces " + std::to_string(k) +
-                          " hatch line sets of four fields, but has " + std::to_string(f.size() - 3) + " fields for them");
+      fail(f[0].line, "F\x81llung " + std::to_string(number) + " k\x81ndigt " + std::to_string(k) +
+                          " Schraffurs\x84tze zu je vier Feldern an, hat aber " + std::to_string(f.size() - 3) +
+                          " Felder daf\x81r");
     }
     FillingEntry entry{{}, f[0].line};
     for (size_t i = 3; i + 3 < f.size(); i += 4) {
-      FillingSetEntry set{int_of(f[i], "a hatch set number", 0), number_of(f[i + 1], "a line spacing"),
-                          int_of(f[i + 2], "a colour number", 0)};
-      number_of(f[i + 3], "a number");
-      if (set.spacing <= 0) fail(f[i + 1].line, "a hatch line spacing must be positive");
+      FillingSetEntry set{int_of(f[i], "eine Schraffursatznummer", 0), drawn_number(f[i + 1], "ein Linienabstand (mm)"),
+                          int_of(f[i + 2], "eine Farbnummer", 0)};
+      number_of(f[i + 3], "eine Zahl");
+      if (set.spacing <= 0) fail(f[i + 1].line, "ein Schraffurabstand muss positiv sein");
       entry.sets.push_back(set);
     }
     fillings_[number] = std::move(entry);
   }
 
   void read_coordinate_system(const std::vector<PlotToken>& f) {
-    no_more_fields(f, 12, "coordinate system entry");
-    int number = int_of(f[0], "a coordinate system number", 0);
-    check_unique(frames_, number, f[0], "coordinate system");
-    quoted_of(f[1], "the coordinate system's \u00ab\u00bb-name");
-    double scale = number_of(f[2], "the scale N of 1:N");
-    if (scale <= 0) fail(f[2].line, "the scale of a coordinate system must be positive");
-    number_of(f[3], "a number");
-    Frame frame{100.0 / scale, number_of(f[4], "the origin's x (cm)"), number_of(f[5], "the origin's y (cm)")};
-    for (size_t i = 6; i < 12; ++i) number_of(f[i], "a number");
+    no_more_fields(f, 12, "Koordinatensystemeintrag");
+    int number = int_of(f[0], "eine Koordinatensystemnummer", 0);
+    check_unique(frames_, number, f[0], "Koordinatensystem");
+    quoted_of(f[1], "der \xAE\xAF-Name des Koordinatensystems");
+    double scale = drawn_number(f[2], "der Ma\xE1stab N von 1:N");
+    if (scale <= 0) fail(f[2].line, "der Ma\xE1stab eines Koordinatensystems muss positiv sein");
+    number_of(f[3], "eine Zahl");
+    Frame frame{drawn(100.0 / scale, f[2].line, "die Zentimeter je Meter (100 / N)"),
+                drawn_number(f[4], "die x-Lage des Ursprungs (cm)"), drawn_number(f[5], "die y-Lage des Ursprungs (cm)")};
+    for (size_t i = 6; i < 12; ++i) number_of(f[i], "eine Zahl");
     frames_[number] = frame;
     canvas_->define_system(number, CoordinateSystem{frame.cm_per_unit, frame.x0, frame.y0});
   }
 
   void read_layer(const std::vector<PlotToken>& f) {
-    no_more_fields(f, 5, "layer entry");
-    int number = int_of(f[0], "a layer number", 0);
-    if (layers_.count(number) != 0) fail(f[0].line, "layer " + std::to_string(number) + " is defined twice");
+    no_more_fields(f, 5, "Ebeneneintrag");
+    int number = int_of(f[0], "eine Ebenennummer", 0);
+    check_unique(layers_, number, f[0], "Ebene");
     layers_[number] = true;
-    std::string name = quoted_of(f[1], "the layer's \u00ab\u00bb-name");
-    number_of(f[2], "a number");
-    number_of(f[3], "a number");
-    std::string description = quoted_of(f[4], "the layer's \u00ab\u00bb-description");
+    std::string name = quoted_of(f[1], "der \xAE\xAF-Name der Ebene");
+    number_of(f[2], "eine Zahl");
+    number_of(f[3], "eine Zahl");
+    std::string description = quoted_of(f[4], "die \xAE\xAF-Beschreibung der Ebene");
     canvas_->add_layer(number, cp850_to_utf8(name), cp850_to_utf8(description));
   }
 
@@ -347,7 +385,7 @@ class PlotReader {
     auto it = colours_.find(number);
     if (it != colours_.end()) return it->second;
     if (number == 0) return Rgb{};
-    fail(line, "colour " + std::to_string(number) + " is not in the colour table");
+    fail(line, "Farbe " + std::to_string(number) + " steht nicht in der Farbtabelle");
   }
 
   // Cross references between tables, once they are all read.
@@ -355,7 +393,10 @@ class PlotReader {
     for (const auto& [number, pen] : pens_) canvas_->define_pen(number, pen.width, colour(pen.colour, pen.line));
     for (const auto& [number, font] : fonts_) {
       auto pen = pens_.find(font.pen);
-      if (pen == pens_.end()) fail(font.line, "font " + std::to_string(number) + " uses pen " + std::to_string(font.pen) + ", which is not in the pen table");
+      if (pen == pens_.end()) {
+        fail(font.line, "Schrift " + std::to_string(number) + " benutzt Stift " + std::to_string(font.pen) +
+                            ", der nicht in der Stifttabelle steht");
+      }
       canvas_->define_font(number, font.height, colour(pen->second.colour, pen->second.line));
     }
     for (const auto& [number, filling] : fillings_) {
@@ -371,8 +412,8 @@ class PlotReader {
     long end_line = 0;
     for (;;) {
       PlotToken token = lexer_.next();
-      if (token.kind == PlotToken::kEnd) fail(token.line, "the file ends without *EOI (truncated?)");
-      if (token.kind != PlotToken::kWord || !token.line_start) fail_at(token, "a statement at the start of a line");
+      if (token.kind == PlotToken::kEnd) fail(token.line, "die Datei endet ohne *EOI (abgeschnitten?)");
+      if (token.kind != PlotToken::kWord || !token.line_start) fail_at(token, "eine Anweisung am Zeilenanfang");
       if (token.text == "*EOI") {
         end_line = token.line;
         break;
@@ -381,34 +422,36 @@ class PlotReader {
       for (const StatementSpec& s : kStatements) {
         if (token.text == s.keyword) table = &s;
       }
-      if (table == nullptr) fail(token.line, "unknown statement " + shown(token));
+      if (table == nullptr) fail(token.line, "unbekannte Anweisung " + shown(token));
       (this->*table->read_statement)(token);
     }
-    if (open_groups_ != 0) fail(end_line, std::to_string(open_groups_) + " group(s) still open at *EOI");
+    if (open_groups_ != 0) fail(end_line, "bei *EOI sind noch " + std::to_string(open_groups_) + " Gruppe(n) offen");
     PlotToken rest = lexer_.next();
-    if (rest.kind != PlotToken::kEnd) fail(rest.line, "the file goes on after *EOI");
+    if (rest.kind != PlotToken::kEnd) fail(rest.line, "die Datei geht nach *EOI weiter");
   }
 
   void need_layer(const PlotToken& keyword) {
-    if (!canvas_->has_layer()) fail(keyword.line, "drawing before any -setlayer");
+    if (!canvas_->has_layer()) fail(keyword.line, "gezeichnet vor dem ersten -setlayer");
   }
 
   void set_layer(const PlotToken&) {
     PlotToken token = lexer_.next();
-    int number = int_of(token, "a layer number");
-    if (!canvas_->select_layer(number)) fail(token.line, "layer " + std::to_string(number) + " is not in the layer table");
+    int number = int_of(token, "eine Ebenennummer");
+    if (!canvas_->select_layer(number)) fail(token.line, "Ebene " + std::to_string(number) + " steht nicht in der Ebenentabelle");
   }
 
   void set_coordinate_system(const PlotToken&) {
     PlotToken token = lexer_.next();
-    int number = int_of(token, "a coordinate system number");
+    int number = int_of(token, "eine Koordinatensystemnummer");
     if (number == -1) {
       frame_ = Frame{};
       canvas_->select_system(-1);
       return;
     }
     auto it = frames_.find(number);
-    if (it == frames_.end()) fail(token.line, "coordinate system " + std::to_string(number) + " is not in the coordinate table");
+    if (it == frames_.end()) {
+      fail(token.line, "Koordinatensystem " + std::to_string(number) + " steht nicht in der Koordinatentabelle");
+    }
     frame_ = it->second;
     canvas_->select_system(number);
   }
@@ -416,7 +459,7 @@ class PlotReader {
   void open_group(const PlotToken&) { ++open_groups_; }
 
   void close_group(const PlotToken& keyword) {
-    if (open_groups_ == 0) fail(keyword.line, "-closegroup without an open group");
+    if (open_groups_ == 0) fail(keyword.line, "-closegroup ohne offene Gruppe");
     --open_groups_;
   }
 
@@ -433,10 +476,10 @@ class PlotReader {
   void define_point(long number, SheetPoint at) { points_[number] = at; }
 
   void read_point(const PlotToken&) {
-    long number = point_number(lexer_.next(), '@', "a point number '@n'");
+    long number = point_number(lexer_.next(), '@', "eine Punktnummer '@n'");
     PlotToken x = lexer_.next();
-    double vx = number_of(x, "a coordinate");
-    double vy = read_number("a coordinate");
+    double vx = number_of(x, "eine Koordinate");
+    double vy = read_number("eine Koordinate");
     define_point(number, to_sheet(vx, vy, x.line));
   }
 
@@ -446,16 +489,16 @@ class PlotReader {
     Endpoint end;
     if (token.kind == PlotToken::kWord && !token.text.empty() && token.text[0] == '#') {
       end.is_reference = true;
-      end.number = point_number(token, '#', "a point reference '#n'");
+      end.number = point_number(token, '#', "ein Punktverweis '#n'");
       return end;
     }
-    if (token.kind != PlotToken::kOpen) fail_at(token, "an endpoint '( / x y )', '( @n x y )' or '#n'");
+    if (token.kind != PlotToken::kOpen) fail_at(token, "ein Endpunkt '( / x y )', '( @n x y )' oder '#n'");
     PlotToken inner = lexer_.next();
     bool defines = inner.kind == PlotToken::kWord && !inner.text.empty() && inner.text[0] == '@';
-    long number = defines ? point_number(inner, '@', "a point number '@n'") : 0;
-    if (!defines && (inner.kind != PlotToken::kWord || inner.text != "/")) fail_at(inner, "'/' or '@n'");
-    double x = read_number("a coordinate");
-    double y = read_number("a coordinate");
+    long number = defines ? point_number(inner, '@', "eine Punktnummer '@n'") : 0;
+    if (!defines && (inner.kind != PlotToken::kWord || inner.text != "/")) fail_at(inner, "'/' oder '@n'");
+    double x = read_number("eine Koordinate");
+    double y = read_number("eine Koordinate");
     end.at = to_sheet(x, y, inner.line);
     if (defines) define_point(number, end.at);
     expect(PlotToken::kClose, "')'");
@@ -470,20 +513,20 @@ class PlotReader {
     segment.from = read_endpoint();
     segment.to = read_endpoint();
     PlotToken pen = lexer_.next();
-    segment.pen = int_of(pen, "a pen number");
-    if (pens_.count(segment.pen) == 0) fail(pen.line, "pen " + std::to_string(segment.pen) + " is not in the pen table");
-    read_integer("a line type");
-    read_integer("a number");
+    segment.pen = int_of(pen, "eine Stiftnummer");
+    if (pens_.count(segment.pen) == 0) fail(pen.line, "Stift " + std::to_string(segment.pen) + " steht nicht in der Stifttabelle");
+    read_integer("ein Linientyp");
+    read_integer("eine Zahl");
     PlotToken arc = lexer_.next();
-    segment.bulge = number_of(arc, "an arc height") * frame_.cm_per_unit;
-    if (!std::isfinite(segment.bulge)) fail(arc.line, "arc height out of range");
+    segment.bulge =
+        drawn(number_of(arc, "eine Bogenh\x94he") * frame_.cm_per_unit, arc.line, "die Bogenh\x94he auf dem Blatt (cm)");
     return segment;
   }
 
   SheetPoint resolve(const Endpoint& end, long line) const {
     if (!end.is_reference) return end.at;
     auto it = points_.find(end.number);
-    if (it == points_.end()) fail(line, "point #" + std::to_string(end.number) + " is not defined");
+    if (it == points_.end()) fail(line, "Punkt #" + std::to_string(end.number) + " ist nicht definiert");
     return it->second;
   }
 
@@ -504,32 +547,34 @@ class PlotReader {
   void read_text(const PlotToken& keyword) {
     need_layer(keyword);
     expect_word("/");
-    long lines = read_integer("the number of text lines", 0);
-    read_integer("the room for the text");
+    long lines = read_integer("die Anzahl der Textzeilen", 0);
+    read_integer("der Platz f\x81r den Text");
     PlotToken font_token = lexer_.next();
-    int font = int_of(font_token, "a font number");
+    int font = int_of(font_token, "eine Schriftnummer");
     auto it = fonts_.find(font);
-    if (it == fonts_.end()) fail(font_token.line, "font " + std::to_string(font) + " is not in the font table");
-    read_integer("a style flag");
-    read_integer("a style flag");
+    if (it == fonts_.end()) fail(font_token.line, "Schrift " + std::to_string(font) + " steht nicht in der Schrifttabelle");
+    read_integer("ein Stilkennzeichen");
+    read_integer("ein Stilkennzeichen");
     TextPlacement placement;
     placement.font = font;
     placement.height = it->second.height;
-    placement.reference = read_int("a reference point code (1 to 9)", 1, 9);
+    placement.reference = read_int("eine Bezugspunktkennzahl (1 bis 9)", 1, 9);
     PlotToken x = lexer_.next();
-    double vx = number_of(x, "a coordinate");
-    double vy = read_number("a coordinate");
+    double vx = number_of(x, "eine Koordinate");
+    double vy = read_number("eine Koordinate");
     placement.at = to_sheet(vx, vy, x.line);
-    placement.rotation = read_number("a rotation (degrees)");
-    double spacing = read_number("a line spacing factor");
-    placement.line_pitch = (spacing > 0 ? spacing : kDefaultLineSpacing) * placement.height;
-    placement.dx = read_number("an x offset (cm)");
-    placement.dy = read_number("a y offset (cm)");
+    placement.rotation = drawn_number(lexer_.next(), "ein Drehwinkel (Grad)");
+    PlotToken spacing_token = lexer_.next();
+    double spacing = number_of(spacing_token, "ein Zeilenabstandsfaktor");
+    placement.line_pitch =
+        drawn((spacing > 0 ? spacing : kDefaultLineSpacing) * placement.height, spacing_token.line, "der Zeilenabstand (mm)");
+    placement.dx = drawn_number(lexer_.next(), "ein x-Versatz (cm)");
+    placement.dy = drawn_number(lexer_.next(), "ein y-Versatz (cm)");
     canvas_->begin_text(placement, lines);
     for (long i = 0; i < lines; ++i) {
       PlotToken text = lexer_.next();
       if (text.kind != PlotToken::kQuoted) {
-        fail_at(text, "text line " + std::to_string(i + 1) + " of " + std::to_string(lines) + " as a \u00ab\u00bb-string");
+        fail_at(text, "Textzeile " + std::to_string(i + 1) + " von " + std::to_string(lines) + " als \xAE\xAF-Zeichenkette");
       }
       canvas_->text_line(cp850_to_utf8(text.text));
     }
@@ -539,19 +584,19 @@ class PlotReader {
   void read_area(const PlotToken& keyword) {
     need_layer(keyword);
     expect_word("/");
-    long holes = read_integer("the number of holes", 0);
-    int filling = read_int("a filling number");
+    long holes = read_integer("die Anzahl der L\x94" "cher", 0);
+    int filling = read_int("eine F\x81llungsnummer");
     std::vector<std::vector<PendingSegment>> pending;
     // holes + 1 rings, counted without overflow for any announced number.
     for (long ring = -1; ring < holes; ++ring) {
-      long count = read_integer("the number of segments of a ring", 1);
+      long count = read_integer("die Anzahl der Segmente eines Rings", 1);
       pending.emplace_back();
       for (long j = 0; j < count; ++j) {
         PlotToken type = lexer_.next();
-        integer_of(type, "a ring segment '0 ( / ... )'");
+        integer_of(type, "ein Ringsegment '0 ( / ... )'");
         expect(PlotToken::kOpen, "'('");
         pending.back().push_back(read_segment_body(type.line));
-        expect(PlotToken::kClose, "')' closing the ring segment");
+        expect(PlotToken::kClose, "')' am Ende des Ringsegments");
       }
     }
     std::vector<std::vector<SheetSegment>> rings(pending.size());
@@ -575,13 +620,13 @@ class PlotReader {
 };
 
 const PlotReader::TableSpec PlotReader::kTables[7] = {
-    {"-colors", "colour entry", 4, &PlotReader::read_colour},
-    {"-pens", "pen entry", 3, &PlotReader::read_pen},
-    {"-linetypes", "line type entry", 3, &PlotReader::read_line_type},
-    {"-fonts", "font entry", 9, &PlotReader::read_font},
-    {"-fillings", "filling entry", 3, &PlotReader::read_filling},
-    {"-coordinates", "coordinate system entry", 12, &PlotReader::read_coordinate_system},
-    {"-layers", "layer entry", 5, &PlotReader::read_layer},
+    {"-colors", "Farbeintrag", 4, &PlotReader::read_colour},
+    {"-pens", "Stifteintrag", 3, &PlotReader::read_pen},
+    {"-linetypes", "Linientypeintrag", 3, &PlotReader::read_line_type},
+    {"-fonts", "Schrifteintrag", 9, &PlotReader::read_font},
+    {"-fillings", "F\x81llungseintrag", 3, &PlotReader::read_filling},
+    {"-coordinates", "Koordinatensystemeintrag", 12, &PlotReader::read_coordinate_system},
+    {"-layers", "Ebeneneintrag", 5, &PlotReader::read_layer},
 };
 
 const PlotReader::StatementSpec PlotReader::kStatements[8] = {
@@ -609,7 +654,7 @@ int read_plot(PlotReader* reader, PlotError* error) {
     return 1;
   } catch (const std::bad_alloc&) {
     error->line = 0;
-    error->message = "out of memory";
+    error->message = "Speichermangel";
     return 1;
   }
   return 0;
@@ -622,7 +667,7 @@ int convert_plot(FILE* in, PlotCanvas* canvas, PlotError* error) {
   if (read_plot(&reader, error) != 0) return 1;
   if (ferror(in)) {
     error->line = 0;
-    error->message = "read error";
+    error->message = "Lesefehler";
     return 1;
   }
   return 0;
@@ -637,7 +682,7 @@ int convert_plot_text(const std::string& plot, std::string* svg, PlotError* erro
     *svg = canvas.document();
   } catch (const std::bad_alloc&) {
     error->line = 0;
-    error->message = "out of memory";
+    error->message = "Speichermangel";
     return 1;
   }
   return 0;

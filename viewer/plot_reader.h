@@ -16,7 +16,7 @@
 
 struct PlotError {
   long line = 0;        // line of the fault, from 1; 0 when it concerns no line
-  std::string message;  // English, UTF-8
+  std::string message;  // German, CP850 (the file's own text quoted as it stands), one line
 };
 
 /// Reads the whole plot file from `in` onto `canvas`. Returns 0 with the

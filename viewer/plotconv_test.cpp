@@ -376,7 +376,8 @@ TEST(Plotconv, CommandLine) {
   RunResult run = run_program(kPlotconv, {"--dpi", "2400", "a0.plt", "a0.png"}, {}, dir.path());
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_EQ(run.err.rfind("plotconv: a0.png kann nicht geschrieben werden: ", 0), 0u) << run.err;
-  EXPECT_NE(run.err.find("112346 x 79465"), std::string::npos) << run.err;
+  EXPECT_NE(run.err.find("ein Bild von 112346 x 79465 Pixeln"), std::string::npos)
+      << run.err;
   EXPECT_FALSE(file_exists(dir.file("a0.png")));
   // The format of standard output is named.
   RunResult streamed = run_program(kPlotconv, {"--format", "PDF", plot, "-"}, {}, dir.path());

@@ -81,7 +81,7 @@ TEST(Plotsvg, AFaultyFileGetsItsLineAndLeavesNoPicture) {
     RunResult run = run_program(kPlotsvg, {"cut.plt", "plot.svg"}, {}, dir.path());
     EXPECT_EQ(run.exit_code, 1);
     EXPECT_NE(run.err.find("cut.plt:40: "), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find("the end of the file"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("gefunden: das Dateiende"), std::string::npos) << run.err;
     if (c.target_exists) {
       EXPECT_EQ(read_file(dir.file("plot.svg")).value_or(""), "older picture");
     } else {

@@ -128,7 +128,7 @@ void SvgCanvas::append_segment(std::string& d, const SheetSegment& s, SheetPoint
   *pen_at = b;
   double chord = std::hypot(b.x - a.x, b.y - a.y);
   double h = 10 * s.bulge;
-  if (h == 0 || chord == 0) {
+  if (drawn_straight(chord, h)) {
     d += "L" + svg_number(b.x) + " " + svg_number(b.y);
     return;
   }

@@ -1,7 +1,9 @@
-// svg_canvas_test.cpp — numbers and text as they go into the SVG.
+// svg_canvas_test.cpp — numbers, text and arcs as they go into the SVG.
 #include "svg_canvas.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace {
 
@@ -30,6 +32,34 @@ TEST(XmlEscape, MarkupCharactersAndControlCharacters) {
       {"a\x01" "b\x7F" "c\td", "a\xEF\xBF\xBD" "b\xEF\xBF\xBD" "c\td"},  // tabs stay, other control bytes print nothing
   };
   for (const Case& c : cases) EXPECT_EQ(xml_escape(c.in), c.out) << c.in;
+}
+
+// An arc at most a billionth of its chord high is its chord: flatter, its
+// radius had hundreds of digits, and below some 1e-300 cm it was "inf".
+TEST(SvgCanvas, AnArcTooFlatForARadiusIsItsChord) {
+  struct Case {
+    double bulge;      // cm, over the chord of 5 cm from (2, 7) to (7, 7) cm
+    const char* path;  // d of the line, mm with y downward on the 8 cm sheet
+  } const cases[] = {
+      {0, "M20 10L70 10"},
+      {1e-5, "M20 10A3125000 3125000 0 0 1 70 10"},
+      {-1e-5, "M20 10A3125000 3125000 0 0 0 70 10"},
+      {5.1e-9, "M20 10A"},
+      {4.9e-9, "M20 10L70 10"},
+      {1e-300, "M20 10L70 10"},
+      {-5e-324, "M20 10L70 10"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.bulge);
+    SvgCanvas canvas(10, 8);
+    canvas.define_pen(0, 0.25, Rgb{});
+    canvas.add_layer(0, "Kontur", "");
+    ASSERT_TRUE(canvas.select_layer(0));
+    canvas.draw_line(SheetSegment{SheetPoint{2, 7}, SheetPoint{7, 7}, c.bulge, 0});
+    const std::string svg = canvas.document();
+    EXPECT_NE(svg.find(std::string("d=\"") + c.path), std::string::npos) << svg;
+    EXPECT_EQ(svg.find("inf"), std::string::npos);
+  }
 }
 
 }  // namespace

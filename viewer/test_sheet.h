@@ -1,5 +1,6 @@
-// test_sheet.h — helpers of the plotsvg tests: a small plot sheet to write
-// entity statements on, and pictures rendered by rsvg-convert to look at.
+// test_sheet.h — helpers of the viewer's tests: a small plot sheet to write
+// entity statements on, and pictures (rendered by rsvg-convert or pdftoppm,
+// or a PNG as plotconv writes it) to look at.
 //
 // Rendering is at 254 dpi unless a test asks for less, so one sheet
 // millimetre is ten pixels; a test asks for the ink at a sheet position in

@@ -1,5 +1,5 @@
-// plot_svg_test.cpp — reading plot files: what ends up in the SVG, and the
-// faults a broken or truncated file is reported with.
+// plot_reader_test.cpp — reading plot files: what ends up in the SVG, and
+// the faults a broken or truncated file is reported with.
 #include "plot_reader.h"
 
 #include <gtest/gtest.h>
@@ -46,12 +46,12 @@ int occurrences(const std::string& text, const std::string& piece) {
   return n;
 }
 
-TEST(PlotSvg, SheetAtTrueSizeWithMillimetreViewBox) {
+TEST(PlotReader, SheetAtTrueSizeWithMillimetreViewBox) {
   std::string svg = convert(test_plot(""));
   EXPECT_NE(svg.find("width=\"10cm\" height=\"8cm\" viewBox=\"0 0 100 80\""), std::string::npos) << svg;
 }
 
-TEST(PlotSvg, LayersAreNamedGroupsThatCollectTheirStatements) {
+TEST(PlotReader, LayersAreNamedGroupsThatCollectTheirStatements) {
   // The file switches between layers; every layer is still one group.
   std::string svg = convert(test_plot(
       "-setcoorsys -1\n"
@@ -72,7 +72,7 @@ TEST(PlotSvg, LayersAreNamedGroupsThatCollectTheirStatements) {
   EXPECT_NE(layer1.find("class=\"pen1\""), std::string::npos);
 }
 
-TEST(PlotSvg, CoordinatesOfTheStructureAndOfTheSheet) {
+TEST(PlotReader, CoordinatesOfTheStructureAndOfTheSheet) {
   // 1:50 with the origin at (2, 1) cm: (1 m, 2 m) lies at (4, 5) cm, which is
   // (40, 30) mm from the top left of the 8 cm high picture.
   struct Case {
@@ -91,7 +91,7 @@ TEST(PlotSvg, CoordinatesOfTheStructureAndOfTheSheet) {
   }
 }
 
-TEST(PlotSvg, RingsReferToPointsTheirNextSegmentDefines) {
+TEST(PlotReader, RingsReferToPointsTheirNextSegmentDefines) {
   // As rings are written: each segment ends at the point the next one defines.
   std::string svg = convert(test_plot(
       "-setcoorsys -1\n"
@@ -109,7 +109,7 @@ TEST(PlotSvg, RingsReferToPointsTheirNextSegmentDefines) {
   EXPECT_NE(layer0.find("d=\"M20 40L10 60\""), std::string::npos) << layer0;
 }
 
-TEST(PlotSvg, AnAreaWithoutAFillingTableShowsOnlyItsBorder) {
+TEST(PlotReader, AnAreaWithoutAFillingTableShowsOnlyItsBorder) {
   // Without hatching the header writes no filling table at all.
   std::string svg = convert(test_plot(
       "-area / 0 3\n"
@@ -119,7 +119,7 @@ TEST(PlotSvg, AnAreaWithoutAFillingTableShowsOnlyItsBorder) {
   EXPECT_NE(layer_body(svg, 0).find("class=\"pen7\" style=\"fill:none;fill-rule:evenodd\""), std::string::npos) << svg;
 }
 
-TEST(PlotSvg, TextsAreDecodedFromCp850AndEscapedForXml) {
+TEST(PlotReader, TextsAreDecodedFromCp850AndEscapedForXml) {
   struct Case {
     std::string cp850;
     std::string svg;
@@ -143,7 +143,7 @@ TEST(PlotSvg, TextsAreDecodedFromCp850AndEscapedForXml) {
   EXPECT_NE(svg.find("inkscape:label=\"\xC3\x9C" "bersicht\""), std::string::npos) << svg;
 }
 
-TEST(PlotSvg, SeveralTextLinesBecomeOneTextOfLines) {
+TEST(PlotReader, SeveralTextLinesBecomeOneTextOfLines) {
   std::string svg = convert(test_plot(
       "-setcoorsys -1\n"
       "-text / 3 20 0 0 1 1 2.0 5.0 0.0 1.3 0.0 0.0\n"
@@ -163,65 +163,65 @@ struct FaultCase {
 
 std::string header_until(const std::string& plot, const char* marker) { return plot.substr(0, plot.find(marker)); }
 
-TEST(PlotSvg, FaultsAreReportedWithTheirLine) {
+TEST(PlotReader, FaultsAreReportedWithTheirLine) {
   const std::string good = test_plot("");
   const long e = kFirstEntityLine;
   const FaultCase cases[] = {
-      {"empty file", "", 1, "empty"},
-      {"other format", "vorka-Linara (2.0)A\nx\n", 1, "not a plot file"},
-      {"only the first line", "vorka-Linara (1.0)A\n", 2, "ends after its first line"},
-      {"sheet width not a number", "vorka-Linara (1.0)A\nT\nwide 8.0\n", 3, "sheet width"},
-      {"sheet height zero", "vorka-Linara (1.0)A\nT\n10.0 0.0\n", 3, "must be positive"},
-      {"header ends early", "vorka-Linara (1.0)A\nT\n10.0 8.0\n1\n1001\n", 6, "the end of the file"},
-      {"tables keyword missing", header_until(good, "*TABLES") + "-colors 1\n", 9, "'*TABLES'"},
+      {"empty file", "", 1, "die Datei ist leer"},
+      {"other format", "vorka-Linara (2.0)A\nx\n", 1, "keine Plotdatei"},
+      {"only the first line", "vorka-Linara (1.0)A\n", 2, "endet nach ihrer ersten Zeile"},
+      {"sheet width not a number", "vorka-Linara (1.0)A\nT\nwide 8.0\n", 3, "erwartet: die Blattbreite (cm), gefunden: 'wide'"},
+      {"sheet height zero", "vorka-Linara (1.0)A\nT\n10.0 0.0\n", 3, "die Blatth\x94he muss positiv sein"},
+      {"header ends early", "vorka-Linara (1.0)A\nT\n10.0 8.0\n1\n1001\n", 6, "gefunden: das Dateiende"},
+      {"tables keyword missing", header_until(good, "*TABLES") + "-colors 1\n", 9, "erwartet: '*TABLES'"},
       {"table holds fewer entries", header_until(good, "-pens") + "-pens 3\n 0 0.25 0\n 1 0.5 1\n-linetypes 1\n", 17,
-       "-pens table announces 3 entries but holds 2"},
+       "die Tabelle -pens k\x81ndigt 3 Eintr\x84ge an, enth\x84lt aber 2"},
       {"huge entry count", header_until(good, "-pens") + "-pens 2000000000\n 0 0.25 0\n*EOT\n", 16,
-       "announces 2000000000 entries but holds 1"},
-      {"colour value beyond 255", header_until(good, " 3 0 200 0") + " 3 0 256 0\n", 13, "out of range"},
+       "k\x81ndigt 2000000000 Eintr\x84ge an, enth\x84lt aber 1"},
+      {"colour value beyond 255", header_until(good, " 3 0 200 0") + " 3 0 256 0\n", 13, "erwartet: ein Gr\x81nwert (0 bis 255), gefunden: '256' (gr\x94\xE1" "er als 255)"},
       {"pen with an unknown colour", header_until(good, " 2 0.50 2") + " 2 0.50 9\n" + good.substr(good.find(" 7 0.10 0")),
-       17, "colour 9 is not in the colour table"},
-      {"entry with a field too few", header_until(good, " 2 0.50 2") + " 2 0.50\n", 17, "needs 3 fields"},
-      {"entry with a field too many", header_until(good, " 2 0.50 2") + " 2 0.50 2 1\n", 17, "found '1' after them"},
-      {"pen defined twice", header_until(good, " 2 0.50 2") + " 1 0.50 2\n", 17, "pen 1 is defined twice"},
+       17, "Farbe 9 steht nicht in der Farbtabelle"},
+      {"entry with a field too few", header_until(good, " 2 0.50 2") + " 2 0.50\n", 17, "ein Stifteintrag braucht 3 Felder, dieser hat 2"},
+      {"entry with a field too many", header_until(good, " 2 0.50 2") + " 2 0.50 2 1\n", 17, "ein Stifteintrag hat 3 Felder, dahinter steht '1'"},
+      {"pen defined twice", header_until(good, " 2 0.50 2") + " 1 0.50 2\n", 17, "Stift 1 ist doppelt definiert"},
       {"filling with too few set fields", header_until(good, " 11  25") + " 11  25 2  1 1.0 1 0\n", 25,
-       "announces 2 hatch line sets"},
+       "F\x81llung 11 k\x81ndigt 2 Schraffurs\x84tze zu je vier Feldern an"},
       {"coordinate system of scale 0", header_until(good, "0 \xAE" "Bauteil") + "0 \xAE" "Bauteil\xAF 0 0 2 1 0 0 1 0 0 1\n",
-       29, "scale of a coordinate system must be positive"},
-      {"unknown table", header_until(good, "-pens") + "-widgets 1\n", 14, "a table heading or *EOT"},
-      {"entities keyword missing", header_until(good, "*ENTITIES") + "-setlayer 0\n", 36, "'*ENTITIES'"},
-      {"truncated in the entities", header_until(test_plot("-opengroup\n"), "*EOI"), e + 1, "without *EOI"},
-      {"unknown statement", test_plot("-circle 1 2 3\n"), e, "unknown statement '-circle'"},
-      {"two statements on one line", test_plot("-opengroup -closegroup\n"), e, "start of a line, found '-closegroup'"},
-      {"undefined point", test_plot("-line / #1 #2 0 0 1 0\n"), e, "point #1 is not defined"},
-      {"pen not in the table", test_plot("-line / ( / 0 0 ) ( / 1 1 ) 5 0 1 0\n"), e, "pen 5 is not in the pen table"},
-      {"arc height not a number", test_plot("-line / ( / 0 0 ) ( / 1 1 ) 0 0 1 nan\n"), e, "an arc height"},
-      {"coordinate out of range", test_plot("-point @1 1e999 0\n"), e, "a coordinate"},
-      {"coordinate beyond the sheet arithmetic", test_plot("-point @1 1e308 0\n"), e, "out of range"},
-      {"unknown layer", test_plot("-setlayer 7\n"), e, "layer 7 is not in the layer table"},
-      {"unknown coordinate system", test_plot("-setcoorsys 3\n"), e, "coordinate system 3 is not"},
-      {"close without open", test_plot("-opengroup\n-closegroup\n-closegroup\n"), e + 2, "without an open group"},
-      {"group left open", test_plot("-opengroup\n-opengroup\n-closegroup\n"), e + 3, "1 group(s) still open"},
+       29, "der Ma\xE1stab eines Koordinatensystems muss positiv sein"},
+      {"unknown table", header_until(good, "-pens") + "-widgets 1\n", 14, "erwartet: eine Tabellen\x81" "berschrift oder *EOT, gefunden: '-widgets'"},
+      {"entities keyword missing", header_until(good, "*ENTITIES") + "-setlayer 0\n", 36, "erwartet: '*ENTITIES'"},
+      {"truncated in the entities", header_until(test_plot("-opengroup\n"), "*EOI"), e + 1, "die Datei endet ohne *EOI"},
+      {"unknown statement", test_plot("-circle 1 2 3\n"), e, "unbekannte Anweisung '-circle'"},
+      {"two statements on one line", test_plot("-opengroup -closegroup\n"), e, "erwartet: eine Anweisung am Zeilenanfang, gefunden: '-closegroup'"},
+      {"undefined point", test_plot("-line / #1 #2 0 0 1 0\n"), e, "Punkt #1 ist nicht definiert"},
+      {"pen not in the table", test_plot("-line / ( / 0 0 ) ( / 1 1 ) 5 0 1 0\n"), e, "Stift 5 steht nicht in der Stifttabelle"},
+      {"arc height not a number", test_plot("-line / ( / 0 0 ) ( / 1 1 ) 0 0 1 nan\n"), e, "erwartet: eine Bogenh\x94he, gefunden: 'nan'"},
+      {"coordinate out of range", test_plot("-point @1 1e999 0\n"), e, "erwartet: eine Koordinate, gefunden: '1e999'"},
+      {"coordinate beyond the sheet arithmetic", test_plot("-point @1 1e308 0\n"), e, "die x-Lage auf dem Blatt (cm) liegt au\xE1" "erhalb des Zeichenbereichs"},
+      {"unknown layer", test_plot("-setlayer 7\n"), e, "Ebene 7 steht nicht in der Ebenentabelle"},
+      {"unknown coordinate system", test_plot("-setcoorsys 3\n"), e, "Koordinatensystem 3 steht nicht in der Koordinatentabelle"},
+      {"close without open", test_plot("-opengroup\n-closegroup\n-closegroup\n"), e + 2, "-closegroup ohne offene Gruppe"},
+      {"group left open", test_plot("-opengroup\n-opengroup\n-closegroup\n"), e + 3, "bei *EOI sind noch 1 Gruppe(n) offen"},
       {"text line missing", test_plot("-text / 2 9 0 0 1 7 0 0 0.0 1.3 0.0 0.0\n " + q("a") + "\n"), e + 2,
-       "text line 2 of 2"},
+       "erwartet: Textzeile 2 von 2 als \xAE\xAF-Zeichenkette, gefunden: '*EOI'"},
       {"huge text line count", test_plot("-text / 2000000000 9 0 0 1 7 0 0 0.0 1.3 0.0 0.0\n " + q("a") + "\n"),
-       e + 2, "text line 2 of 2000000000"},
+       e + 2, "Textzeile 2 von 2000000000"},
       {"unknown font", test_plot("-text / 1 9 4 0 1 7 0 0 0.0 1.3 0.0 0.0\n " + q("a") + "\n"), e,
-       "font 4 is not in the font table"},
+       "Schrift 4 steht nicht in der Schrifttabelle"},
       {"reference point 0", test_plot("-text / 1 9 0 0 1 0 0 0 0.0 1.3 0.0 0.0\n " + q("a") + "\n"), e,
-       "reference point code"},
+       "erwartet: eine Bezugspunktkennzahl (1 bis 9), gefunden: '0' (kleiner als 1)"},
       {"string never closed",
        header_until(test_plot("-text / 1 9 0 0 1 7 0 0 0.0 1.3 0.0 0.0\n \xAE" "abc\n\n"), "*EOI"), e + 1,
-       "never closed"},
+       "gefunden: eine \xAE-Zeichenkette, die nie geschlossen wird"},
       {"huge hole count", test_plot("-area / 2000000000 10\n 1 0 ( / ( / 0 0 ) ( / 1 1 ) 7 0 1 0 )\n"), e + 2,
-       "the number of segments of a ring, found '*EOI'"},
+       "erwartet: die Anzahl der Segmente eines Rings, gefunden: '*EOI'"},
       {"huge segment count", test_plot("-area / 0 10\n 2000000000 0 ( / ( / 0 0 ) ( / 1 1 ) 7 0 1 0 )\n-closegroup\n"),
-       e + 2, "ring segment"},
+       e + 2, "erwartet: ein Ringsegment '0 ( / ... )', gefunden: '-closegroup'"},
       {"ring segment not closed", test_plot("-area / 0 10\n 1 0 ( / ( / 0 0 ) ( / 1 1 ) 7 0 1 0\n"), e + 2,
-       "')' closing the ring segment"},
+       "erwartet: ')' am Ende des Ringsegments"},
       {"ring refers to an undefined point", test_plot("-area / 0 10\n 1 0 ( / ( @1 0 0 ) #2 7 0 1 0 )\n"), e + 1,
-       "point #2 is not defined"},
-      {"text after the end", test_plot("") + "-opengroup\n", e + 2, "goes on after *EOI"},
+       "Punkt #2 ist nicht definiert"},
+      {"text after the end", test_plot("") + "-opengroup\n", e + 2, "die Datei geht nach *EOI weiter"},
   };
   for (const FaultCase& c : cases) {
     for (const std::string& plot : {c.plot, with_crlf(c.plot)}) {
@@ -236,9 +236,73 @@ TEST(PlotSvg, FaultsAreReportedWithTheirLine) {
   }
 }
 
+// Every number that reaches a canvas is at most a billion in size: beyond,
+// the drawing would hold numbers of hundreds of digits, or none at all
+// ("inf"), where a canvas squares them. One row per table or statement that
+// hands a number on.
+TEST(PlotReader, NumbersBeyondTheDrawingRangeAreFaultsWithTheirLine) {
+  const std::string good = test_plot("");
+  const long e = kFirstEntityLine;
+  auto with = [&good](const std::string& from, const std::string& to) {
+    std::string plot = good;
+    plot.replace(plot.find(from), from.size(), to);
+    return plot;
+  };
+  auto text = [](const std::string& numbers) {
+    return test_plot("-text / 1 9 0 0 1 7 " + numbers + "\n " + q("a") + "\n");
+  };
+  const FaultCase cases[] = {
+      {"sheet width", with("10.000000 8.000000", "1e300 8.0"), 3,
+       "die Blattbreite (cm) liegt au\xE1" "erhalb des Zeichenbereichs (Betrag h\x94" "chstens 1e+09): 1e+300"},
+      {"sheet height", with("10.000000 8.000000", "10.0 2e9"), 3, "die Blatth\x94he (cm) liegt au\xE1" "erhalb"},
+      {"pen width", with(" 2 0.50 2", " 2 1e10 2"), 17, "eine Linienbreite (mm) liegt au\xE1" "erhalb"},
+      {"character height", with(" 0 0 5.0 1.0", " 0 0 5e9 1.0"), 22, "die Zeichenh\x94he (mm) liegt au\xE1" "erhalb"},
+      {"hatch spacing", with(" 11  25 1  1 1.0 1 0", " 11  25 1  1 1e12 1 0"), 25,
+       "ein Linienabstand (mm) liegt au\xE1" "erhalb"},
+      // The fuzzer's input, once a float-to-int overflow; the largest double,
+      // once a tile of no size.
+      {"hatch spacing of 5e53 mm",
+       with(" 11  25 1  1 1.0 1 0", " 11  25 1  1 666666666666666666666666666666666666666666666666666661.0 1 0"), 25,
+       "ein Linienabstand (mm) liegt au\xE1" "erhalb des Zeichenbereichs (Betrag h\x94" "chstens 1e+09): 6.66667e+53"},
+      {"hatch spacing of the largest double", with(" 11  25 1  1 1.0 1 0", " 11  25 1  1 1.7e308 1 0"), 25,
+       "ein Linienabstand (mm) liegt au\xE1" "erhalb"},
+      {"scale of a system", with(" 50.000000 0 ", " 1e10 0 "), 29, "der Ma\xE1stab N von 1:N liegt au\xE1" "erhalb"},
+      {"centimetres per metre of a system", with(" 50.000000 0 ", " 1e-300 0 "), 29,
+       "die Zentimeter je Meter (100 / N) liegt au\xE1" "erhalb"},
+      {"origin of a system", with("  2.000000  1.000000 ", "  -5e9  1.000000 "), 29,
+       "die x-Lage des Ursprungs (cm) liegt au\xE1" "erhalb"},
+      {"point", test_plot("-point @1 1e300 0\n"), e, "die x-Lage auf dem Blatt (cm) liegt au\xE1" "erhalb"},
+      {"line end", test_plot("-line / ( / 0 0 ) ( / 1 1e300 ) 0 0 1 0\n"), e,
+       "die y-Lage auf dem Blatt (cm) liegt au\xE1" "erhalb"},
+      {"line end on the sheet", test_plot("-setcoorsys -1\n-line / ( / 0 0 ) ( / 2e9 0 ) 0 0 1 0\n"), e + 1,
+       "die x-Lage auf dem Blatt (cm) liegt au\xE1" "erhalb"},
+      {"arc height", test_plot("-line / ( / 0 0 ) ( / 1 1 ) 0 0 1 1e300\n"), e,
+       "die Bogenh\x94he auf dem Blatt (cm) liegt au\xE1" "erhalb"},
+      {"text position", text("1e300 0 0.0 1.3 0.0 0.0"), e, "die x-Lage auf dem Blatt (cm) liegt au\xE1" "erhalb"},
+      {"text rotation", text("0 0 1e300 1.3 0.0 0.0"), e, "ein Drehwinkel (Grad) liegt au\xE1" "erhalb"},
+      {"text line spacing", text("0 0 0.0 1e300 0.0 0.0"), e, "der Zeilenabstand (mm) liegt au\xE1" "erhalb"},
+      {"text x offset", text("0 0 0.0 1.3 1e10 0.0"), e, "ein x-Versatz (cm) liegt au\xE1" "erhalb"},
+      {"text y offset", text("0 0 0.0 1.3 0.0 -1e10"), e, "ein y-Versatz (cm) liegt au\xE1" "erhalb"},
+      {"ring point", test_plot("-area / 0 10\n 1 0 ( / ( @1 0 0 ) ( / 1e300 0 ) 7 0 1 0 )\n"), e + 1,
+       "die x-Lage auf dem Blatt (cm) liegt au\xE1" "erhalb"},
+  };
+  for (const FaultCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string svg = "untouched";
+    PlotError error;
+    EXPECT_NE(convert_plot_text(c.plot, &svg, &error), 0);
+    EXPECT_EQ(error.line, c.line) << error.message;
+    EXPECT_NE(error.message.find(c.message), std::string::npos) << error.message;
+    EXPECT_TRUE(svg.empty());
+  }
+  // At the bound itself the plot is drawn.
+  const std::string svg = convert(test_plot("-setcoorsys -1\n-line / ( / -1e9 0 ) ( / 1e9 1e9 ) 0 0 1 0\n"));
+  EXPECT_NE(svg.find("d=\"M-10000000000 80L10000000000 -9999999920\""), std::string::npos) << svg;
+}
+
 // A plot written on Windows ends its lines with CR LF, also inside its
 // strings; it draws the same picture as the plot written here.
-TEST(PlotSvg, CrLfPlotGivesTheSameSvg) {
+TEST(PlotReader, CrLfPlotGivesTheSameSvg) {
   const struct {
     const char* name;
     std::string plot;
@@ -301,20 +365,18 @@ ssize_t read_repeated(void* cookie, char* buffer, size_t size) {
   return static_cast<ssize_t>(written);
 }
 
-// A set may be any finite number of millimetres apart. Its filling's tile is
-// as wide as its widest set; a tile up to half a metre keeps every set exact,
-// and an absurd width neither overflows the line count nor writes coordinates
-// of hundreds of digits (the second case is the fuzzer's input, found as a
-// float-to-int overflow; the third, the largest double, made a tile of no
-// size).
-TEST(PlotSvg, HatchSetsOfAnyWidthKeepThePatternSmall) {
+// A set may be any number of millimetres apart up to the bound of every
+// drawn number. Its filling's tile is as wide as its widest set; a tile up to
+// half a metre keeps every set exact, and the widest set neither overflows
+// the line count nor writes coordinates of hundreds of digits (the fuzzer's
+// widths beyond the bound are faults, in the table of numbers out of range).
+TEST(PlotReader, HatchSetsOfAnyWidthKeepThePatternSmall) {
   struct Case {
     const char* wide;  // spacing of the vertical set, mm, beside a horizontal set 1 mm apart
     int fine_lines;    // lines of the horizontal set in the tile, or 0: at least one
   } const cases[] = {
       {"400.0", 400},
-      {"666666666666666666666666666666666666666666666666666661.0", 0},
-      {"1.7e308", 0},
+      {"1000000000.0", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.wide);
@@ -342,7 +404,23 @@ TEST(PlotSvg, HatchSetsOfAnyWidthKeepThePatternSmall) {
   }
 }
 
-TEST(PlotSvg, TenMillionNestedGroupsAreOnlyCounted) {
+// Set numbers count quarter turns modulo four, up to the largest an entry
+// may give (one turn more than that once overflowed an int: the sanitizer
+// build stops there).
+TEST(PlotReader, TheLargestHatchSetNumberHatchesAsItsRemainder) {
+  auto pattern = [](const std::string& set) {
+    std::string plot = test_plot("");
+    plot.replace(plot.find(" 13  55 1  3 "), 13, " 13  55 1  " + set + " ");
+    const std::string svg = convert(plot);
+    const size_t open = svg.find("<pattern id=\"filling13\"");
+    return open == std::string::npos ? std::string() : svg.substr(open, svg.find("</pattern>", open) - open);
+  };
+  const std::string horizontal = pattern("3");
+  ASSERT_FALSE(horizontal.empty());
+  EXPECT_EQ(pattern("2147483647"), horizontal);
+}
+
+TEST(PlotReader, TenMillionNestedGroupsAreOnlyCounted) {
   std::string plot = test_plot("");
   RepeatedLines lines;
   lines.head = plot.substr(0, plot.find("*EOI"));
