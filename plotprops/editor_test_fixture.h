@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "cp850.h"
 #include "plot_settings.h"
+#include "run_folder.h"
 #include "test_support.h"
 
 class EditorRun : public ::testing::Test {
@@ -34,25 +34,10 @@ class EditorRun : public ::testing::Test {
         {"VORKAGUI_COMPONENT", std::nullopt},        {"VORKAGUI_BACKEND", std::nullopt},
     };
     for (const auto& [name, value] : env) all[name] = value;
-    testing_support::RunResult r = testing_support::run_program(PLOTPROPS_EXE, args, all, work);
-#ifdef _WIN32
     // Redirected, a Windows program writes its messages in CP850 with CR LF;
     // the tests compare them as a Linux run shows them.
-    r.out = as_on_linux(r.out);
-    r.err = as_on_linux(r.err);
-#endif
-    return r;
+    return testing_support::run_in(work, PLOTPROPS_EXE, args, all);
   }
-
-#ifdef _WIN32
-  static std::string as_on_linux(const std::string& text) {
-    std::string lf;
-    for (size_t i = 0; i < text.size(); ++i) {
-      if (text[i] != '\r' || i + 1 >= text.size() || text[i + 1] != '\n') lf += text[i];
-    }
-    return cp850_to_utf8(lf);
-  }
-#endif
 
   /// Removes what an earlier run of the same test saved.
   void forget_saved_files() {

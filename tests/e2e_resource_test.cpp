@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "run_folder.h"
 #include "test_support.h"
 
 namespace {
@@ -58,17 +59,15 @@ class ResourceRun : public ::testing::Test {
   }
 
   RunResult run() {
-    EnvChanges env = {{"TEMP", dir_.path()},           {"HOME", std::nullopt},
-                      {"DRAM", dir_.path()},           {"VORKAGUI_TRACE", std::nullopt},
-                      {"VORKAGUI_SCRIPT", std::nullopt}, {"VORKAGUI_BACKEND", std::nullopt}};
+    EnvChanges env = dir_.environment();
     // Under AddressSanitizer, freed memory is held back (256 MB by default)
     // to catch a use after free; the bound is about the program's own.
     const char* asan = std::getenv("ASAN_OPTIONS");
     env["ASAN_OPTIONS"] = std::string(asan != nullptr ? asan : "") + ":quarantine_size_mb=8";
-    return run_program(PLOTGEN_EXE, {}, env, dir_.path(), "", 600);
+    return dir_.run(PLOTGEN_EXE, {}, env, "", 600);
   }
 
-  TempDir dir_;
+  RunFolder dir_;
 };
 
 struct HugeCase {
@@ -189,13 +188,8 @@ TEST_F(ResourceRun, AContourPlotWithoutMemoryFailsAndTheNextJobIsMade) {
                   "can be set for this run";
   }
   write_file(dir_.file("MAKEPLOT.JOB"), random_field_job("big.plt") + small_job("after.plt"));
-  EnvChanges env = {{"TEMP", dir_.path()},           {"HOME", std::nullopt},
-                    {"DRAM", dir_.path()},           {"VORKAGUI_TRACE", std::nullopt},
-                    {"VORKAGUI_SCRIPT", std::nullopt}, {"VORKAGUI_BACKEND", std::nullopt},
-                    {"Q5_CONTOUR_ENGINE", std::nullopt}};
-  const RunResult r = run_program(ADDRESS_SPACE_LIMIT_EXE,
-                                  {std::to_string(kAddressSpaceBytes), PLOTGEN_EXE}, env,
-                                  dir_.path(), "", 120);
+  const RunResult r = dir_.run(ADDRESS_SPACE_LIMIT_EXE, {std::to_string(kAddressSpaceBytes), PLOTGEN_EXE},
+                               dir_.environment({{"Q5_CONTOUR_ENGINE", std::nullopt}}), "", 120);
   EXPECT_EQ(r.exit_code, 0) << r.err;
   EXPECT_NE(r.out.find("Speichermangel: Conturenplots -> "), std::string::npos) << r.out;
   EXPECT_FALSE(file_exists(dir_.file("big.plt")));
