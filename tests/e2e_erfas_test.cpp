@@ -19,18 +19,9 @@ namespace {
 
 using namespace testing_support;
 
-std::string data_file(const std::string& name) {
-  return read_file(std::string(TEST_DATA_DIR) + "/erfas/" + name).value_or("(missing " + name + ")");
-}
-
 class ErfasRun : public PlotgenJobTest {};
 
-TEST_F(ErfasRun, ReviewedPlotOfKind3) {
-  const RunResult r = run(data_file("MAKEPLOT.JOB"), data_file("PLOTPROP.PPS"));
-  EXPECT_EQ(r.exit_code, 0);
-  EXPECT_EQ(r.out, "");
-  EXPECT_EQ(plot("erfas3.plt"), data_file("expected_erfas3.plt"));
-}
+TEST_F(ErfasRun, ReviewedPlotOfKind3) { expect_reviewed_plot("erfas3.plt"); }
 
 // A settings file saved by an editor that took any typed number: what no
 // plot can use is replaced by the built-in value, which the reviewed

@@ -17,18 +17,9 @@ namespace {
 
 using namespace testing_support;
 
-std::string data_file(const std::string& name) {
-  return read_file(std::string(TEST_DATA_DIR) + "/numplo/" + name).value_or("(missing " + name + ")");
-}
-
 class NumploRun : public PlotgenJobTest {};
 
-TEST_F(NumploRun, ReviewedPlotOfKind5) {
-  const RunResult r = run(data_file("MAKEPLOT.JOB"), data_file("PLOTPROP.PPS"));
-  EXPECT_EQ(r.exit_code, 0);
-  EXPECT_EQ(r.out, "");
-  EXPECT_EQ(plot("numplo.plt"), data_file("expected_numplo.plt"));
-}
+TEST_F(NumploRun, ReviewedPlotOfKind5) { expect_reviewed_plot("numplo.plt"); }
 
 std::string job(const std::string& name, const std::string& block) {
   return "#JOB\n5 " + name + "\n\xAE" + name + "\xAF \xAE\xAF 0\n0 0 0 6 4\n" + block;

@@ -121,4 +121,8 @@ std::string started_as(const std::string& exe);
 /// The lines of a text, without their line ends.
 std::vector<std::string> split_lines(const std::string& text);
 
+/// The lines of a text file, without their line ends (LF or CR LF: a trace
+/// written on Windows has CR LF); none when the file cannot be read.
+std::vector<std::string> file_lines(const std::string& path);
+
 }  // namespace testing_support
