@@ -25,17 +25,6 @@ using namespace testing_support;
 
 constexpr std::streamoff kGigabyte = std::streamoff{1} << 30;
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kAddressSanitizer = true;
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
 // Far below the sizes read, far above what plotgen needs (also under the
 // sanitizers).
 constexpr long kMemoryBoundKb = 100 * 1024;

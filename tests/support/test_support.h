@@ -16,6 +16,20 @@ inline constexpr char kNullDevice[] = "NUL";
 inline constexpr char kNullDevice[] = "/dev/null";
 #endif
 
+/// Whether this test is built with AddressSanitizer (GCC says so with a macro,
+/// clang with a feature).
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool kAddressSanitizer = true;
+#else
+inline constexpr bool kAddressSanitizer = false;
+#endif
+#else
+inline constexpr bool kAddressSanitizer = false;
+#endif
+
 /// A fresh folder under $TMPDIR (or /tmp), removed with its contents.
 class TempDir {
  public:
