@@ -177,8 +177,13 @@ TEST_F(ResourceRun, AContourPlotWithoutMemoryFailsAndTheNextJobIsMade) {
                   "can be set for this run";
   }
   write_file(dir_.file("MAKEPLOT.JOB"), random_field_job("big.plt") + small_job("after.plt"));
-  const RunResult r = dir_.run(ADDRESS_SPACE_LIMIT_EXE, {std::to_string(kAddressSpaceBytes), PLOTGEN_EXE},
-                               dir_.environment({{"Q5_CONTOUR_ENGINE", std::nullopt}}), "", 120);
+  EnvChanges env = {{"TEMP", dir_.path()},           {"HOME", std::nullopt},
+                    {"DRAM", dir_.path()},           {"VORKAGUI_TRACE", std::nullopt},
+                    {"VORKAGUI_SCRIPT", std::nullopt}, {"VORKAGUI_BACKEND", std::nullopt},
+                    {"Q5_CONTOUR_ENGINE", std::nullopt}};
+  const RunResult r = run_program(ADDRESS_SPACE_LIMIT_EXE,
+                                  {std::to_string(kAddressSpaceBytes), PLOTGEN_EXE}, env,
+                                  dir_.path(), "", 120);
   EXPECT_EQ(r.exit_code, 0) << r.err;
   EXPECT_NE(r.out.find("Speichermangel: Conturenplots -> "), std::string::npos) << r.out;
   EXPECT_FALSE(file_exists(dir_.file("big.plt")));
