@@ -59,14 +59,7 @@ class GuiTest : public ::testing::Test {
   }
 
   /// The trace's lines; it is a text file, with CR LF line ends on Windows.
-  std::vector<std::string> trace() const {
-    auto text = testing_support::read_file(dir_.file("trace.txt"));
-    std::vector<std::string> lines = text ? testing_support::split_lines(*text) : std::vector<std::string>{};
-    for (std::string& line : lines) {
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-    }
-    return lines;
-  }
+  std::vector<std::string> trace() const { return testing_support::file_lines(dir_.file("trace.txt")); }
 
   void clear_trace() { testing_support::write_file(dir_.file("trace.txt"), ""); }
 

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "cp850.h"
 #include "plot_settings.h"
+#include "run_folder.h"
 #include "test_support.h"
 
 class EditorRun : public ::testing::Test {
@@ -34,25 +34,10 @@ class EditorRun : public ::testing::Test {
         {"VORKAGUI_COMPONENT", std::nullopt},        {"VORKAGUI_BACKEND", std::nullopt},
     };
     for (const auto& [name, value] : env) all[name] = value;
-    testing_support::RunResult r = testing_support::run_program(PLOTPROPS_EXE, args, all, work);
-#ifdef _WIN32
     // Redirected, a Windows program writes its messages in CP850 with CR LF;
     // the tests compare them as a Linux run shows them.
-    r.out = as_on_linux(r.out);
-    r.err = as_on_linux(r.err);
-#endif
-    return r;
+    return testing_support::run_in(work, PLOTPROPS_EXE, args, all);
   }
-
-#ifdef _WIN32
-  static std::string as_on_linux(const std::string& text) {
-    std::string lf;
-    for (size_t i = 0; i < text.size(); ++i) {
-      if (text[i] != '\r' || i + 1 >= text.size() || text[i + 1] != '\n') lf += text[i];
-    }
-    return cp850_to_utf8(lf);
-  }
-#endif
 
   /// Removes what an earlier run of the same test saved.
   void forget_saved_files() {
@@ -61,14 +46,7 @@ class EditorRun : public ::testing::Test {
   }
 
   /// The trace's lines; it is a text file, with CR LF line ends on Windows.
-  std::vector<std::string> trace() const {
-    auto text = testing_support::read_file(dir.file("trace.txt"));
-    std::vector<std::string> lines = text ? testing_support::split_lines(*text) : std::vector<std::string>{};
-    for (std::string& line : lines) {
-      if (!line.empty() && line.back() == '\r') line.pop_back();
-    }
-    return lines;
-  }
+  std::vector<std::string> trace() const { return testing_support::file_lines(dir.file("trace.txt")); }
 
   /// Lines of the trace that start with `prefix`.
   std::vector<std::string> calls(const std::string& prefix) const {

@@ -22,6 +22,7 @@
 
 #include "cp850.h"
 #include "plot_settings.h"
+#include "run_folder.h"
 #include "test_support.h"
 #include "text_reader.h"
 
@@ -85,18 +86,12 @@ struct PlotRun {
 };
 
 PlotRun run_job(const std::string& job_utf8, const std::string& settings_utf8) {
-  TempDir dir;
-  write_file(dir.file("MAKEPLOT.JOB"), utf8_to_cp850(job_utf8));
-  write_file(dir.file("PLOTPROP.PPS"), utf8_to_cp850(settings_utf8));
-  EnvChanges env = {{"TEMP", dir.path()},          {"HOME", std::nullopt},
-                    {"DRAM", dir.path()},          {"VORKAGUI_COMPONENT", "Decke"},
-                    {"VORKAGUI_PROJECT", "Haus"},  {"VORKAGUI_SUFFIX", std::nullopt},
-                    {"VORKAGUI_TRACE", std::nullopt}, {"VORKAGUI_SCRIPT", std::nullopt}};
+  RunFolder dir;
+  dir.write("MAKEPLOT.JOB", utf8_to_cp850(job_utf8));
+  dir.write("PLOTPROP.PPS", utf8_to_cp850(settings_utf8));
   PlotRun result;
-  result.run = run_program(PLOTGEN_EXE, {}, env, dir.path());
-  result.run.out = console_as_utf8(result.run.out);
-  result.run.err = console_as_utf8(result.run.err);
-  const auto plot = read_written_file(dir.file(output_name(job_utf8)));
+  result.run = dir.run(PLOTGEN_EXE, {}, dir.environment(kTitleBlockNames));
+  const auto plot = dir.written(output_name(job_utf8));
   result.made = plot.has_value();
   if (plot) result.plot = cp850_to_utf8(*plot);
   return result;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "run_folder.h"
 #include "test_support.h"
 
 namespace {
@@ -52,19 +53,16 @@ struct Case {
 class CommandLine : public ::testing::Test {
  protected:
   CommandLine() {
-    write_file(dir_.file("MAKEPLOT.JOB"), "#JOB\n7 out.plt\n\xAET\xAF \xAE\xAF 0\n");
-    write_file(dir_.file("lines.txt"), "eins\nzwei\n");
+    dir_.write("MAKEPLOT.JOB", "#JOB\n7 out.plt\n\xAET\xAF \xAE\xAF 0\n");
+    dir_.write("lines.txt", "eins\nzwei\n");
     fs::create_directory(dir_.file("empty"));
   }
   RunResult run(const Case& c) {
-    const EnvChanges env = {{"TEMP", dir_.path()},         {"HOME", std::nullopt},
-                            {"DRAM", std::nullopt},        {"DISPLAY", std::nullopt},
-                            {"VORKAGUI_SCRIPT", std::nullopt}, {"VORKAGUI_BACKEND", "terminal"},
-                            {"VORKAGUI_LAUNCH_DIR", dir_.file("empty")}};
-    RunResult r = run_program(c.exe, c.args, env, dir_.path(), "", 20);
-    r.out = console_as_utf8(r.out);
-    r.err = console_as_utf8(r.err);
-    return r;
+    const EnvChanges env = dir_.environment({{"DRAM", std::nullopt},
+                                             {"DISPLAY", std::nullopt},
+                                             {"VORKAGUI_BACKEND", "terminal"},
+                                             {"VORKAGUI_LAUNCH_DIR", dir_.file("empty")}});
+    return dir_.run(c.exe, c.args, env, "", 20);
   }
   void check(const std::vector<Case>& cases) {
     for (const Case& c : cases) {
@@ -84,7 +82,7 @@ class CommandLine : public ::testing::Test {
       }
     }
   }
-  TempDir dir_;
+  RunFolder dir_;
 };
 
 TEST_F(CommandLine, HelpVersionAndUnknownOptions) {

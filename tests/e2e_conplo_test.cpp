@@ -13,13 +13,14 @@
 #include <vector>
 
 #include "conplo_mesh.h"
+#include "run_folder.h"
 #include "test_support.h"
 
 namespace {
 
 using testing_support::EnvChanges;
+using testing_support::RunFolder;
 using testing_support::RunResult;
-using testing_support::TempDir;
 
 const std::string kData = CONPLO_DATA;
 
@@ -61,29 +62,21 @@ struct PlotRun {
 
 PlotRun run_plotgen(const std::string& job_file, const std::string& settings_file,
                     const std::string& script = "") {
-  TempDir dir;
-  testing_support::write_file(dir.file("MAKEPLOT.JOB"), job_file);
-  testing_support::write_file(dir.file("PLOTPROP.PPS"), settings_file);
-  EnvChanges env = {{"TEMP", dir.path()},
-                    {"DRAM", dir.path()},
-                    {"HOME", std::nullopt},
-                    {"VORKAGUI_COMPONENT", "Decke1"},
-                    {"VORKAGUI_PROJECT", "Haus"},
-                    {"VORKAGUI_SUFFIX", std::nullopt},
-                    {"VORKAGUI_TRACE", dir.file("trace.txt")},
-                    {"VORKAGUI_SCRIPT", std::nullopt}};
+  RunFolder dir;
+  dir.write("MAKEPLOT.JOB", job_file);
+  dir.write("PLOTPROP.PPS", settings_file);
+  EnvChanges env = dir.environment(
+      {{"VORKAGUI_COMPONENT", "Decke1"}, {"VORKAGUI_PROJECT", "Haus"}, {"VORKAGUI_TRACE", dir.file("trace.txt")}});
   if (!script.empty()) {
-    testing_support::write_file(dir.file("script.txt"), script);
+    dir.write("script.txt", script);
     env["VORKAGUI_SCRIPT"] = dir.file("script.txt");
   }
   PlotRun result;
-  result.run = testing_support::run_program(PLOTGEN_EXE, {}, env, dir.path());
-  result.run.out = testing_support::console_as_utf8(result.run.out);
-  result.run.err = testing_support::console_as_utf8(result.run.err);
-  result.plot = testing_support::read_written_file(dir.file("PLAN1.PLT"));
-  result.plot2 = testing_support::read_written_file(dir.file("PLAN2.PLT"));
-  result.plot3 = testing_support::read_written_file(dir.file("PLAN3.PLT"));
-  result.trace = testing_support::read_written_file(dir.file("trace.txt")).value_or("");
+  result.run = dir.run(PLOTGEN_EXE, {}, env);
+  result.plot = dir.written("PLAN1.PLT");
+  result.plot2 = dir.written("PLAN2.PLT");
+  result.plot3 = dir.written("PLAN3.PLT");
+  result.trace = dir.written("trace.txt").value_or("");
   return result;
 }
 

@@ -12,47 +12,16 @@
 #include <string>
 #include <vector>
 
+#include "plotgen_job_test.h"
 #include "test_support.h"
 
 namespace {
 
 using namespace testing_support;
 
-std::string data_file(const std::string& name) {
-  return read_file(std::string(TEST_DATA_DIR) + "/erfas/" + name).value_or("(missing " + name + ")");
-}
+class ErfasRun : public PlotgenJobTest {};
 
-class ErfasRun : public ::testing::Test {
- protected:
-  RunResult run(const std::string& job, const std::string& settings) {
-    write_file(dir_.file("MAKEPLOT.JOB"), job);
-    write_file(dir_.file("PLOTPROP.PPS"), settings);
-    EnvChanges env;
-    env.emplace("TEMP", dir_.path());
-    env.emplace("HOME", std::nullopt);
-    env.emplace("DRAM", dir_.path());
-    env.emplace("VORKAGUI_COMPONENT", "Decke");
-    env.emplace("VORKAGUI_PROJECT", "Haus");
-    env.emplace("VORKAGUI_SUFFIX", std::nullopt);
-    env.emplace("VORKAGUI_TRACE", std::nullopt);
-    env.emplace("VORKAGUI_SCRIPT", std::nullopt);
-    RunResult r = run_program(PLOTGEN_EXE, {}, env, dir_.path());
-    r.out = console_as_utf8(r.out);
-    r.err = console_as_utf8(r.err);
-    return r;
-  }
-  std::string plot(const std::string& name) const {
-    return read_written_file(dir_.file(name)).value_or("(no file " + name + ")");
-  }
-  TempDir dir_;
-};
-
-TEST_F(ErfasRun, ReviewedPlotOfKind3) {
-  const RunResult r = run(data_file("MAKEPLOT.JOB"), data_file("PLOTPROP.PPS"));
-  EXPECT_EQ(r.exit_code, 0);
-  EXPECT_EQ(r.out, "");
-  EXPECT_EQ(plot("erfas3.plt"), data_file("expected_erfas3.plt"));
-}
+TEST_F(ErfasRun, ReviewedPlotOfKind3) { expect_reviewed_plot("erfas3.plt"); }
 
 // A settings file saved by an editor that took any typed number: what no
 // plot can use is replaced by the built-in value, which the reviewed

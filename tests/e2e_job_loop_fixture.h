@@ -9,30 +9,27 @@
 #include <string>
 #include <vector>
 
+#include "run_folder.h"
 #include "test_support.h"
 
 class JobLoop : public ::testing::Test {
  protected:
-  testing_support::RunResult run(const std::string& job, testing_support::EnvChanges env = {}) {
-    testing_support::write_file(dir_.file("MAKEPLOT.JOB"), job);
-    env.emplace("TEMP", dir_.path());
-    env.emplace("HOME", std::nullopt);
-    env.emplace("USERPROFILE", std::nullopt);
-    env.emplace("DRAM", std::nullopt);
-    env.emplace("VORKAGUI_TRACE", trace_path());
-    return run_plotgen({}, env);
+  /// plotgen on `job`, the desktop settings left out and the GUI layer
+  /// traced; `env` comes last.
+  testing_support::RunResult run(const std::string& job, const testing_support::EnvChanges& env = {}) {
+    dir_.write("MAKEPLOT.JOB", job);
+    testing_support::EnvChanges changes = {{"DRAM", std::nullopt}, {"VORKAGUI_TRACE", trace_path()}};
+    for (const auto& [name, value] : env) changes[name] = value;
+    return run_plotgen({}, dir_.environment(changes));
   }
-  /// plotgen in the test's folder, its messages as UTF-8 text.
+  /// plotgen in the test's folder under `env` as run_program takes it.
   testing_support::RunResult run_plotgen(const std::vector<std::string>& args,
                                          const testing_support::EnvChanges& env) {
-    testing_support::RunResult r = testing_support::run_program(PLOTGEN_EXE, args, env, dir_.path(), "", 20);
-    r.out = testing_support::console_as_utf8(r.out);
-    r.err = testing_support::console_as_utf8(r.err);
-    return r;
+    return dir_.run(PLOTGEN_EXE, args, env, "", 20);
   }
   std::string trace_path() const { return dir_.file("trace.txt"); }
-  std::string trace() const { return testing_support::read_written_file(trace_path()).value_or(""); }
-  testing_support::TempDir dir_;
+  std::string trace() const { return dir_.written("trace.txt").value_or(""); }
+  testing_support::RunFolder dir_;
 };
 
 inline const std::string kFrame = "\xAET\xAF \xAE\xAF 0\n";

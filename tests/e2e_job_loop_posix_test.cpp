@@ -60,10 +60,7 @@ TEST_F(JobLoop, OutputThatIsNoRegularFileIsRefusedAndLeftAlone) {
   ASSERT_TRUE(std::filesystem::create_directory(dir_.file("folder.plt")));
   for (const char* name : {"fifo.plt", "null.plt", "full.plt", "folder.plt"}) {
     SCOPED_TRACE(name);
-    write_file(dir_.file("MAKEPLOT.JOB"), made_plot(name) + made_plot("good.plt"));
-    EnvChanges env = {{"TEMP", dir_.path()}, {"HOME", std::nullopt}, {"DRAM", std::nullopt},
-                      {"VORKAGUI_TRACE", trace_path()}};
-    RunResult r = run_program(PLOTGEN_EXE, {}, env, dir_.path(), "", 20);
+    RunResult r = run(made_plot(name) + made_plot("good.plt"));
     EXPECT_EQ(r.exit_code, 0);
     EXPECT_EQ(r.out, std::string(name) + "\nDateieröffnungsfehler (keine gewöhnliche Datei): " + name +
                          "\n");
@@ -96,10 +93,10 @@ TEST_F(JobLoop, JobFileThatIsAFifoIsPassedOverAndNamed) {
       std::remove(home.file("KOVE/MAKEPLOT.JOB").c_str());
       ASSERT_EQ(mkfifo(home.file("KOVE/MAKEPLOT.JOB").c_str(), 0600), 0);
     }
-    EnvChanges env = {{"TEMP", temp.path()}, {"HOME", home.path()}, {"DRAM", std::nullopt},
-                      {"VORKAGUI_TRACE", trace_path()}};
+    const EnvChanges env = dir_.environment(
+        {{"TEMP", temp.path()}, {"HOME", home.path()}, {"DRAM", std::nullopt}, {"VORKAGUI_TRACE", trace_path()}});
     std::remove(trace_path().c_str());
-    RunResult r = run_program(PLOTGEN_EXE, {}, env, dir_.path(), "", 20);
+    RunResult r = run_plotgen({}, env);
     EXPECT_EQ(r.exit_code, 0);
     const std::string named = "Keine gewöhnliche Datei, übergangen: " + temp.file("MAKEPLOT.JOB") + "\n";
     EXPECT_EQ(r.out.rfind(named, 0), 0u) << r.out;
@@ -118,14 +115,14 @@ TEST_F(JobLoop, SettingsFileThatIsAFifoIsPassedOverAndNamed) {
   ASSERT_EQ(mkfifo(dir_.file("POS1.PPS").c_str(), 0600), 0);
   write_file(dram.file("PLOTPROP.PPS"), "#TITLE\n\xAE" "Firma\xAF\n");
   write_file(dir_.file("MAKEPLOT.JOB"), made_plot("a.plt"));
-  EnvChanges env = {{"TEMP", dir_.path()}, {"HOME", std::nullopt}, {"DRAM", dram.path()}};
-  RunResult r = run_program(PLOTGEN_EXE, {"POS1X"}, env, dir_.path(), "", 20);
+  const EnvChanges env = dir_.environment({{"DRAM", dram.path()}});
+  RunResult r = run_plotgen({"POS1X"}, env);
   EXPECT_EQ(r.out, "Keine gewöhnliche Datei, übergangen: POS1.PPS\n");
   EXPECT_NE(read_file(dir_.file("a.plt")).value_or("").find("Firma"), std::string::npos);
 
   std::remove(dram.file("PLOTPROP.PPS").c_str());
   ASSERT_EQ(mkfifo(dram.file("PLOTPROP.PPS").c_str(), 0600), 0);
-  r = run_program(PLOTGEN_EXE, {"POS1X"}, env, dir_.path(), "", 20);
+  r = run_plotgen({"POS1X"}, env);
   EXPECT_EQ(r.out, "Keine gewöhnliche Datei, übergangen: POS1.PPS\n"
                    "Keine gewöhnliche Datei, übergangen: " + dram.file("PLOTPROP.PPS") + "\n");
   EXPECT_EQ(read_file(dir_.file("a.plt")).value_or("").find("Firma"), std::string::npos);
@@ -211,15 +208,14 @@ TEST_F(JobLoop, SummaryLineOnATerminalOnly) {
   for (const Case& c : cases) {
     std::remove(dir_.file("MAKEPLOT.JOB").c_str());
     if (!c.job.empty()) write_file(dir_.file("MAKEPLOT.JOB"), c.job);
-    const EnvChanges env = {{"TEMP", dir_.path()},          {"HOME", std::nullopt},
-                            {"DRAM", std::nullopt},         {"DISPLAY", std::nullopt},
-                            {"VORKAGUI_SCRIPT", std::nullopt}, {"VORKAGUI_BACKEND", "terminal"}};
+    const EnvChanges env =
+        dir_.environment({{"DRAM", std::nullopt}, {"DISPLAY", std::nullopt}, {"VORKAGUI_BACKEND", "terminal"}});
     const TerminalRun on_terminal = run_with_terminal_stderr(env, dir_.path());
     EXPECT_EQ(on_terminal.exit_code, 0) << c.line;
     EXPECT_EQ(on_terminal.out, c.out) << c.line;
     EXPECT_NE(on_terminal.terminal.find(c.line), std::string::npos) << c.line << on_terminal.terminal;
 
-    const RunResult piped = run_program(PLOTGEN_EXE, {}, env, dir_.path());
+    const RunResult piped = run_plotgen({}, env);
     EXPECT_EQ(piped.exit_code, 0);
     EXPECT_EQ(piped.out, c.out);
     EXPECT_EQ(piped.err.find("erstellt"), std::string::npos) << piped.err;

@@ -73,12 +73,10 @@ TEST_F(JobLoop, FailedJobNeverDeletesAFolderOrDevice) {
 }
 
 TEST_F(JobLoop, MissingJobFileShowsThreeMessageLines) {
-  EnvChanges env;
-  env.emplace("TEMP", dir_.file("nowhere"));
-  env.emplace("HOME", dir_.file("nohome"));
-  env.emplace("DRAM", std::nullopt);
-  env.emplace("VORKAGUI_TRACE", trace_path());
-  RunResult r = run_plotgen({}, env);
+  RunResult r = run_plotgen({}, dir_.environment({{"TEMP", dir_.file("nowhere")},
+                                                   {"HOME", dir_.file("nohome")},
+                                                   {"DRAM", std::nullopt},
+                                                   {"VORKAGUI_TRACE", trace_path()}}));
   EXPECT_EQ(r.exit_code, 0);
   const std::string t = trace();
   EXPECT_NE(t.find("Init_Message_()\nFill_Message_(\"Sorry,\")\n"

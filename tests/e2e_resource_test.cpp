@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "run_folder.h"
 #include "test_support.h"
 
 namespace {
@@ -25,17 +26,6 @@ using namespace testing_support;
 
 constexpr std::streamoff kGigabyte = std::streamoff{1} << 30;
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool kAddressSanitizer = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool kAddressSanitizer = true;
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
-#else
-constexpr bool kAddressSanitizer = false;
-#endif
 // Far below the sizes read, far above what plotgen needs (also under the
 // sanitizers).
 constexpr long kMemoryBoundKb = 100 * 1024;
@@ -59,17 +49,15 @@ class ResourceRun : public ::testing::Test {
   }
 
   RunResult run() {
-    EnvChanges env = {{"TEMP", dir_.path()},           {"HOME", std::nullopt},
-                      {"DRAM", dir_.path()},           {"VORKAGUI_TRACE", std::nullopt},
-                      {"VORKAGUI_SCRIPT", std::nullopt}, {"VORKAGUI_BACKEND", std::nullopt}};
+    EnvChanges env = dir_.environment();
     // Under AddressSanitizer, freed memory is held back (256 MB by default)
     // to catch a use after free; the bound is about the program's own.
     const char* asan = std::getenv("ASAN_OPTIONS");
     env["ASAN_OPTIONS"] = std::string(asan != nullptr ? asan : "") + ":quarantine_size_mb=8";
-    return run_program(PLOTGEN_EXE, {}, env, dir_.path(), "", 600);
+    return dir_.run(PLOTGEN_EXE, {}, env, "", 600);
   }
 
-  TempDir dir_;
+  RunFolder dir_;
 };
 
 struct HugeCase {

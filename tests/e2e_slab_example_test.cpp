@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "run_folder.h"
 #include "test_support.h"
 
 namespace {
@@ -48,9 +49,9 @@ struct RunOutcome {
 class SlabExample : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    dir_ = std::make_unique<TempDir>();
+    dir_ = std::make_unique<RunFolder>();
     outcome_ = std::make_unique<RunOutcome>();
-    outcome_->generator = run_program(SLABGEN_EXE, {dir_->path(), kComponent}, {}, dir_->path());
+    outcome_->generator = dir_->run(SLABGEN_EXE, {dir_->path(), kComponent}, {});
     outcome_->first = run_plotgen(dir_->path());
     outcome_->borders = run_plotgen(dir_->file("borders"));
   }
@@ -61,32 +62,21 @@ class SlabExample : public ::testing::Test {
 
   static RunResult run_plotgen(const std::string& folder) { return run_plotgen(folder, dir_->path()); }
   static RunResult run_plotgen(const std::string& folder, const std::string& desktop) {
-    const EnvChanges env = {
-        {"TEMP", folder},
-        {"DRAM", desktop},
-        {"HOME", std::nullopt},
-        {"VORKAGUI_COMPONENT", std::string(kComponent)},
-        {"VORKAGUI_PROJECT", std::string("Buerohaus")},
-        {"VORKAGUI_SUFFIX", std::nullopt},
-        {"VORKAGUI_SCRIPT", std::nullopt},
-        {"VORKAGUI_TRACE", std::nullopt},
-        {"VORKAGUI_BACKEND", std::nullopt},
-    };
-    RunResult r = run_program(PLOTGEN_EXE, {kComponent}, env, folder);
-    r.out = console_as_utf8(r.out);
-    r.err = console_as_utf8(r.err);
-    return r;
+    const EnvChanges env = isolated_environment(folder, {{"DRAM", desktop},
+                                                         {"VORKAGUI_COMPONENT", std::string(kComponent)},
+                                                         {"VORKAGUI_PROJECT", std::string("Buerohaus")}});
+    return run_in(folder, PLOTGEN_EXE, {kComponent}, env);
   }
 
   static std::string plot_path(const PlotCase& p) {
     return *p.folder == '\0' ? dir_->file(p.file) : dir_->file(std::string(p.folder) + "/" + p.file);
   }
 
-  static std::unique_ptr<TempDir> dir_;
+  static std::unique_ptr<RunFolder> dir_;
   static std::unique_ptr<RunOutcome> outcome_;
 };
 
-std::unique_ptr<TempDir> SlabExample::dir_;
+std::unique_ptr<RunFolder> SlabExample::dir_;
 std::unique_ptr<RunOutcome> SlabExample::outcome_;
 
 bool contains(const std::string& text, const std::string& part) {
@@ -214,7 +204,7 @@ TEST_F(SlabExample, CrLfJobAndSettingsFilesGiveTheSamePlots) {
 TEST_F(SlabExample, EveryPlotConvertsToSvg) {
   for (const PlotCase& p : kPlots) {
     const std::string svg = dir_->file(std::string("svg_") + p.file + ".svg");
-    const RunResult r = run_program(PLOTSVG_EXE, {plot_path(p), svg}, {}, dir_->path());
+    const RunResult r = dir_->run(PLOTSVG_EXE, {plot_path(p), svg}, {});
     EXPECT_EQ(r.exit_code, 0) << p.file << ": " << r.err;
     EXPECT_TRUE(contains(read_file(svg).value_or(""), "<svg")) << p.file;
   }

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "run_folder.h"
 #include "test_support.h"
 #include "x_session.h"
 
@@ -38,7 +39,7 @@ class WindowRun : public ::testing::Test {
     env["VORKAGUI_SCRIPT"] = std::nullopt;
     env["VORKAGUI_BACKEND"] = std::nullopt;
     env["VORKAGUI_COMPONENT"] = std::nullopt;
-    return std::async(std::launch::async, [=] { return run_program(exe, args, env, dir_.path(), "", 180); });
+    return std::async(std::launch::async, [=] { return dir_.run(exe, args, env, "", 180); });
   }
 
   std::string trace_path() const { return dir_.file("trace.txt"); }
@@ -47,7 +48,7 @@ class WindowRun : public ::testing::Test {
   bool reached(const std::string& call, int count = 1) const { return wait_for_text(trace_path(), call, count, 90); }
 
   std::unique_ptr<XServer> x_;
-  TempDir dir_;
+  RunFolder dir_;
 };
 
 // A plot whose job takes plotgen seconds: quiet points of a reinforcement
@@ -209,14 +210,13 @@ TEST_F(WindowRun, PlotpropsWorkedWithMouseAndKeyboardSavesTheChange) {
   const std::optional<std::string> saved = read_file(dir_.file("POS1.PPS"));
   ASSERT_TRUE(saved.has_value()) << "nothing saved for POS1X";
 
-  TempDir scripted;
-  write_file(scripted.file("PLOTPROP.PPS"), settings);
-  write_file(scripted.file("script.txt"), "press 7\npress 1\npress 4\npress 3\npress 2\nfield 1 3\npress 4\n"
-                                          "press 3\npress 2\nanswer no\n");
-  RunResult s = run_program(PLOTPROPS_EXE, {"POS1X"},
-                            {{"DRAM", scripted.path()}, {"VORKAGUI_SCRIPT", scripted.file("script.txt")},
-                             {"VORKAGUI_TRACE", std::nullopt}, {"VORKAGUI_PROGRAM_DIR", ""}},
-                            scripted.path());
+  RunFolder scripted;
+  scripted.write("PLOTPROP.PPS", settings);
+  scripted.write("script.txt", "press 7\npress 1\npress 4\npress 3\npress 2\nfield 1 3\npress 4\n"
+                               "press 3\npress 2\nanswer no\n");
+  RunResult s = scripted.run(PLOTPROPS_EXE, {"POS1X"},
+                             {{"DRAM", scripted.path()}, {"VORKAGUI_SCRIPT", scripted.file("script.txt")},
+                              {"VORKAGUI_TRACE", std::nullopt}, {"VORKAGUI_PROGRAM_DIR", ""}});
   ASSERT_EQ(s.exit_code, 0) << s.err;
   EXPECT_EQ(saved, read_file(scripted.file("POS1.PPS")));
   EXPECT_NE(saved->find("#NUMPLO\n3 "), std::string::npos) << *saved;

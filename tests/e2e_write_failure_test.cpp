@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "run_folder.h"
 #include "test_support.h"
 
 namespace {
@@ -64,18 +65,15 @@ class PlotRunUnderLimit : public ::testing::Test {
  protected:
   // Runs plotgen on `job`; with `limit` >= 0 no file may grow past it.
   RunResult run(const std::string& job, long limit) {
-    write_file(dir_.file("MAKEPLOT.JOB"), job);
-    EnvChanges env = {{"TEMP", dir_.path()},        {"HOME", std::nullopt},
-                      {"DRAM", dir_.path()},        {"VORKAGUI_TRACE", std::nullopt},
-                      {"VORKAGUI_SCRIPT", std::nullopt}, {"VORKAGUI_BACKEND", std::nullopt}};
-    if (limit < 0) return run_program(PLOTGEN_EXE, {}, env, dir_.path());
-    return run_program(FILE_SIZE_LIMIT_EXE, {std::to_string(limit), PLOTGEN_EXE}, env, dir_.path());
+    dir_.write("MAKEPLOT.JOB", job);
+    if (limit < 0) return dir_.run(PLOTGEN_EXE, {}, dir_.environment());
+    return dir_.run(FILE_SIZE_LIMIT_EXE, {std::to_string(limit), PLOTGEN_EXE}, dir_.environment());
   }
   size_t files_in_dir() const {
     return static_cast<size_t>(std::distance(std::filesystem::directory_iterator(dir_.path()),
                                              std::filesystem::directory_iterator()));
   }
-  TempDir dir_;
+  RunFolder dir_;
 };
 
 class PlotWriteFailure : public PlotRunUnderLimit, public ::testing::WithParamInterface<KindCase> {};
@@ -137,11 +135,8 @@ TEST_F(PlotRunUnderLimit, KilledRunLeavesTheOlderPlot) {
   write_file(dir_.file("MAKEPLOT.JOB"), example_job(13, 13, "plot.plt"));
   const std::string older = "vorka-Linara (1.0)A\nolder\n";
   write_file(dir_.file("plot.plt"), older);
-  EnvChanges env = {{"TEMP", dir_.path()}, {"HOME", std::nullopt}, {"DRAM", dir_.path()},
-                    {"VORKAGUI_TRACE", std::nullopt}, {"VORKAGUI_SCRIPT", std::nullopt},
-                    {"VORKAGUI_BACKEND", std::nullopt}};
   // ulimit -f counts blocks of 512 bytes: the plot (over 1000 bytes) is cut.
-  const RunResult r = run_program("/bin/sh", {"-c", "ulimit -f 1 && exec \"$0\"", PLOTGEN_EXE}, env, dir_.path());
+  const RunResult r = dir_.run("/bin/sh", {"-c", "ulimit -f 1 && exec \"$0\"", PLOTGEN_EXE}, dir_.environment());
   EXPECT_EQ(r.exit_code, 128 + SIGXFSZ) << r.out << r.err;
   EXPECT_EQ(read_file(dir_.file("plot.plt")), older);
   for (const auto& entry : std::filesystem::directory_iterator(dir_.path())) {
@@ -166,12 +161,10 @@ class SettingsSaveFailure : public ::testing::Test {
 
   RunResult save(long limit) {
     write_file(dir_.file("script.txt"), "press 3\npress 2\nanswer no\n");
-    EnvChanges env = {{"VORKAGUI_SCRIPT", dir_.file("script.txt")},
-                      {"VORKAGUI_TRACE", std::nullopt},
-                      {"VORKAGUI_BACKEND", std::nullopt},
-                      {"DRAM", dir_.file("nowhere")}};
-    if (limit < 0) return run_program(PLOTPROPS_EXE, {"POS1X"}, env, work_);
-    return run_program(FILE_SIZE_LIMIT_EXE, {std::to_string(limit), PLOTPROPS_EXE, "POS1X"}, env, work_);
+    const EnvChanges env =
+        isolated_environment(work_, {{"VORKAGUI_SCRIPT", dir_.file("script.txt")}, {"DRAM", dir_.file("nowhere")}});
+    if (limit < 0) return run_in(work_, PLOTPROPS_EXE, {"POS1X"}, env);
+    return run_in(work_, FILE_SIZE_LIMIT_EXE, {std::to_string(limit), PLOTPROPS_EXE, "POS1X"}, env);
   }
 
   size_t files_in_work() const {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "run_folder.h"
 #include "test_sheet.h"
 #include "test_support.h"
 
@@ -57,11 +58,8 @@ void make_example_plots(const TempDir& dir, const std::string& erfas_flags) {
   ASSERT_NE(at, std::string::npos) << "the example's #ERFAS flags moved";
   settings.replace(at + 1, 4, erfas_flags);
   write_file(dir.file("PLOTPROP.PPS"), settings);
-  testing_support::EnvChanges env{{"TEMP", dir.path()}, {"HOME", std::nullopt}, {"DRAM", dir.path()},
-                                  {"VORKAGUI_COMPONENT", "Decke"}, {"VORKAGUI_PROJECT", "Haus"},
-                                  {"VORKAGUI_SUFFIX", std::nullopt}, {"VORKAGUI_TRACE", std::nullopt},
-                                  {"VORKAGUI_SCRIPT", std::nullopt}};
-  RunResult plotgen = run_program(kPlotgen, {"Decke"}, env, dir.path());
+  RunResult plotgen = testing_support::run_in(
+      dir.path(), kPlotgen, {"Decke"}, testing_support::isolated_environment(dir.path(), testing_support::kTitleBlockNames));
   ASSERT_EQ(plotgen.exit_code, 0) << plotgen.out << plotgen.err;
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "run_folder.h"
 #include "test_sheet.h"
 #include "test_support.h"
 
@@ -154,11 +155,8 @@ TEST(Plotsvg, EveryPlotThatPlotgenWritesForTheExampleConverts) {
   for (const char* name : {"MAKEPLOT.JOB", "PLOTPROP.PPS"}) {
     write_file(dir.file(name), read_file(kExample + "/" + name).value_or(""));
   }
-  testing_support::EnvChanges env{{"TEMP", dir.path()}, {"HOME", std::nullopt}, {"DRAM", dir.path()},
-                                  {"VORKAGUI_COMPONENT", "Decke"}, {"VORKAGUI_PROJECT", "Haus"},
-                                  {"VORKAGUI_SUFFIX", std::nullopt}, {"VORKAGUI_TRACE", std::nullopt},
-                                  {"VORKAGUI_SCRIPT", std::nullopt}};
-  RunResult plotgen = run_program(kPlotgen, {"Decke"}, env, dir.path());
+  RunResult plotgen = testing_support::run_in(
+      dir.path(), kPlotgen, {"Decke"}, testing_support::isolated_environment(dir.path(), testing_support::kTitleBlockNames));
   ASSERT_EQ(plotgen.exit_code, 0) << plotgen.out << plotgen.err;
   std::vector<std::string> plots;
   for (const std::string& name : files_in(dir.path())) {

@@ -110,10 +110,14 @@ int region_store_add(int level, int n, const float* x, const float* y, const int
   return g_serving->add(level, n, x, y, codes, values);
 }
 
+// Finished, the store is whole with either engine (the fast one's workers
+// are done): the boundary at which it is checked for both.
 int region_store_finish(int flags) {
   if (!g_region_store.initialised || g_serving == nullptr) return kStoreNotInitialised;
   forget_region_cache();
-  return g_serving->finish(flags);
+  const int rc = g_serving->finish(flags);
+  if (rc == 0) region_store_check_at(g_serving->name, "nach dem Abschluss");
+  return rc;
 }
 
 void region_store_release() {

@@ -9,9 +9,9 @@
 // lies closest to the line through its neighbours, as long as that is within
 // the tolerance; a vertex whose code differs from both neighbours' codes
 // marks where a border between levels starts or ends and always stays.
-#include <cassert>
 #include <cmath>
 
+#include "contour_engine.h"
 #include "region_store.h"
 #include "region_rules.h"
 #include "region_store_internal.h"
@@ -189,7 +189,7 @@ void simplify_region(Region* region, double tolerance) {
 int literal_store_finish(int flags) {
   RegionStore& store = g_region_store;
   if (!store.initialised) return kStoreNotInitialised;
-  assert(region_store_check().empty());
+  region_store_check_at(kLiteralEngine.name, "vor dem Abschluss");
   clear_selected_records(store);
 
   if (flags & kFinishSplit) {
@@ -210,6 +210,5 @@ int literal_store_finish(int flags) {
       }
     }
   }
-  assert(region_store_check().empty());
   return 0;
 }

@@ -11,6 +11,8 @@
 
 #include <atomic>
 #include <climits>
+#include <cstdio>
+#include <cstdlib>
 #include <unordered_set>
 
 #include "region_rules.h"
@@ -664,4 +666,12 @@ std::string region_store_check() {
   if (!ring_selected) return "selected ring not in the selected region";
   if (!cursor_found || !cache_found) return "read position not in the selected ring";
   return "";
+}
+
+void region_store_check_at(const char* engine, const char* boundary) {
+  if (!kStoreChecks) return;
+  const std::string fault = region_store_check();
+  if (fault.empty()) return;
+  std::fprintf(stderr, "Regionenspeicher fehlerhaft %s (%s): %s\n", boundary, engine, fault.c_str());
+  std::abort();
 }

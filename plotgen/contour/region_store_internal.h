@@ -45,6 +45,22 @@ RingVertex* remove_spikes(RingVertex* start);
 /// description of the first fault found.
 std::string region_store_check();
 
+/// Whether the store is checked at its phase boundaries: when it is finished
+/// and, with the literal engine, whose store is whole after every piece,
+/// before. On in the builds made with Q5_CHECKS (the sanitizer builds, in
+/// which CI runs the whole suite); a build for users does without, since the
+/// check walks every vertex.
+#ifdef Q5_CHECKS
+inline constexpr bool kStoreChecks = true;
+#else
+inline constexpr bool kStoreChecks = false;
+#endif
+
+/// With kStoreChecks: a fault region_store_check finds is named on standard
+/// error, with the engine and the boundary, and stops the program as a
+/// failed assertion does.
+void region_store_check_at(const char* engine, const char* boundary);
+
 /// For tests: after `count` more allocations every allocation of the store
 /// (either engine) fails, as if memory had run out; a negative count lifts
 /// the limit. Returns what the limit it replaces had left (negative: none),

@@ -132,4 +132,12 @@ std::vector<std::string> split_lines(const std::string& text) {
   return lines;
 }
 
+std::vector<std::string> file_lines(const std::string& path) {
+  std::vector<std::string> lines = split_lines(read_file(path).value_or(""));
+  for (std::string& line : lines) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+  }
+  return lines;
+}
+
 }  // namespace testing_support

@@ -16,6 +16,20 @@ inline constexpr char kNullDevice[] = "NUL";
 inline constexpr char kNullDevice[] = "/dev/null";
 #endif
 
+/// Whether this test is built with AddressSanitizer (GCC says so with a macro,
+/// clang with a feature).
+#if defined(__SANITIZE_ADDRESS__)
+inline constexpr bool kAddressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+inline constexpr bool kAddressSanitizer = true;
+#else
+inline constexpr bool kAddressSanitizer = false;
+#endif
+#else
+inline constexpr bool kAddressSanitizer = false;
+#endif
+
 /// A fresh folder under $TMPDIR (or /tmp), removed with its contents.
 class TempDir {
  public:
@@ -120,5 +134,9 @@ std::string started_as(const std::string& exe);
 
 /// The lines of a text, without their line ends.
 std::vector<std::string> split_lines(const std::string& text);
+
+/// The lines of a text file, without their line ends (LF or CR LF: a trace
+/// written on Windows has CR LF); none when the file cannot be read.
+std::vector<std::string> file_lines(const std::string& path);
 
 }  // namespace testing_support

@@ -1,6 +1,7 @@
 // test_support_test.cpp — run_program when tests start programs from several
 // threads at once (the window tests do: the program under test in the
-// background, the X tools in the foreground).
+// background, the X tools in the foreground); the end-to-end fixture's run,
+// which nothing of the test runner's environment may reach.
 #include "test_support.h"
 
 #include <fcntl.h>
@@ -10,8 +11,12 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <future>
+#include <map>
 #include <thread>
+
+#include "run_folder.h"
 
 namespace {
 
@@ -49,6 +54,41 @@ TEST(RunProgram, ProgramsStartedMeanwhileHoldNoneOfAnotherRunsPipes) {
   RunResult r = first.get();
   EXPECT_EQ(r.exit_code, 0) << r.err;
   EXPECT_EQ(r.out, "done\n");
+}
+
+// What steers the programs comes from the test, never from whoever runs the
+// suite: a HOME, desktop folder, trace or component name of the runner's own
+// does not reach the program, the folder is its job and desktop folder and
+// its current one, and the test's own values win.
+TEST(RunFolder, TheProgramSeesTheFolderAndNothingOfTheRunnersEnvironment) {
+  const char* const steering[] = {"TEMP", "DRAM", "HOME", "USERPROFILE", "VORKAGUI_TRACE", "VORKAGUI_SCRIPT",
+                                  "VORKAGUI_BACKEND", "VORKAGUI_SUFFIX", "VORKAGUI_COMPONENT", "VORKAGUI_PROJECT"};
+  std::map<std::string, std::optional<std::string>> before;
+  for (const char* name : steering) {
+    const char* value = std::getenv(name);
+    before[name] = value != nullptr ? std::optional<std::string>(value) : std::nullopt;
+    set_env(name, "from-the-runner");
+  }
+  RunFolder folder;
+  const RunResult r = folder.run("/bin/sh", {"-c", "pwd; env"}, folder.environment({{"VORKAGUI_PROJECT", "Haus"}}));
+  for (const auto& [name, value] : before) set_env(name, value ? value->c_str() : nullptr);
+
+  ASSERT_EQ(r.exit_code, 0) << r.err;
+  const std::vector<std::string> lines = split_lines(r.out);
+  ASSERT_FALSE(lines.empty());
+  EXPECT_EQ(lines[0], folder.path());
+  std::map<std::string, std::string> seen;
+  for (const std::string& line : lines) {
+    const size_t eq = line.find('=');
+    if (eq != std::string::npos) seen[line.substr(0, eq)] = line.substr(eq + 1);
+  }
+  for (const char* name : steering) {
+    const std::string expected =
+        name == std::string("TEMP") || name == std::string("DRAM") ? folder.path()
+        : name == std::string("VORKAGUI_PROJECT")                   ? "Haus"
+                                                                    : "(unset)";
+    EXPECT_EQ(seen.count(name) ? seen[name] : "(unset)", expected) << name;
+  }
 }
 
 }  // namespace
