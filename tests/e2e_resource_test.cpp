@@ -187,13 +187,9 @@ TEST_F(ResourceRun, AContourPlotWithoutMemoryFailsAndTheNextJobIsMade) {
   for (const std::optional<std::string>& threads : thread_counts) {
     SCOPED_TRACE("Q5_THREADS=" + threads.value_or("(unset)"));
     std::remove(dir_.file("after.plt").c_str());
-    EnvChanges env = {{"TEMP", dir_.path()},           {"HOME", std::nullopt},
-                      {"DRAM", dir_.path()},           {"VORKAGUI_TRACE", std::nullopt},
-                      {"VORKAGUI_SCRIPT", std::nullopt}, {"VORKAGUI_BACKEND", std::nullopt},
-                      {"Q5_CONTOUR_ENGINE", std::nullopt}, {"Q5_THREADS", threads}};
-    const RunResult r = run_program(ADDRESS_SPACE_LIMIT_EXE,
-                                    {std::to_string(kAddressSpaceBytes), PLOTGEN_EXE}, env,
-                                    dir_.path(), "", 120);
+    const EnvChanges env = dir_.environment({{"Q5_CONTOUR_ENGINE", std::nullopt}, {"Q5_THREADS", threads}});
+    const RunResult r =
+        dir_.run(ADDRESS_SPACE_LIMIT_EXE, {std::to_string(kAddressSpaceBytes), PLOTGEN_EXE}, env, "", 120);
     EXPECT_EQ(r.exit_code, 0) << r.err;
     EXPECT_NE(r.out.find("Speichermangel: Conturenplots -> "), std::string::npos) << r.out;
     EXPECT_FALSE(file_exists(dir_.file("big.plt")));
