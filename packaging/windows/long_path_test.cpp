@@ -74,12 +74,30 @@ std::vector<std::string> example_plots(const std::string& out, const std::string
   return plots;
 }
 
+// Removes a folder and everything in it through its "\\?\" name, which
+// std::filesystem's remove_all does not take.
+void remove_tree(const std::wstring& folder) {
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW((folder + L"\\*").c_str(), &found);
+  if (search != INVALID_HANDLE_VALUE) {
+    do {
+      const std::wstring name = found.cFileName;
+      if (name == L"." || name == L"..") continue;
+      const std::wstring entry = folder + L"\\" + name;
+      if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+        remove_tree(entry);
+      } else {
+        DeleteFileW(entry.c_str());
+      }
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+  }
+  RemoveDirectoryW(folder.c_str());
+}
+
 class LongPaths : public testing::Test {
  protected:
-  void TearDown() override {
-    std::error_code ignored;
-    fs::remove_all(extended(dir.path() + "/deep"), ignored);
-  }
+  void TearDown() override { remove_tree(extended(dir.path()).wstring()); }
   TempDir dir;
 };
 
