@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Cross-builds the programs and their tests for 64-bit Windows (MinGW-w64,
 # CMakePresets.json preset "windows", into build-windows/) and runs the test
-# suite under Wine.
+# suite under Wine, then the windows (scripts/test-windows-gui.sh) and the
+# installer (scripts/test-windows-installer.sh).
 #
 #   [JOBS=n] scripts/test-windows.sh [CTEST-ARGUMENT...]     e.g. -R cp850
 #
@@ -29,3 +30,6 @@ ctest --test-dir build-windows -j "$jobs" --output-on-failure --repeat until-pas
 # its own (skipped, saying why, where those are missing); not when only some
 # tests were asked for.
 [ $# -gt 0 ] || scripts/test-windows-gui.sh
+# The installer of scripts/build-windows.sh installed, used and removed
+# (skipped, saying why, where it was not built); likewise not for some tests.
+[ $# -gt 0 ] || scripts/test-windows-installer.sh
