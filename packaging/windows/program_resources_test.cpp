@@ -96,6 +96,59 @@ TEST_P(ProgramResources, ManifestAsksForLongPathsPerMonitorDpiCommonControlsAndN
   EXPECT_NE(manifest.find(std::string("Q5.Plotsystem.") + GetParam().name + "\""), std::string::npos);
 }
 
+// The program's manifest as the loader makes it an activation context: a
+// manifest it cannot take keeps the program from starting on Windows.
+struct ActivationContext {
+  explicit ActivationContext(const char* exe) : source(widen(exe)) {
+    ACTCTXW request = {};
+    request.cbSize = sizeof request;
+    request.dwFlags = ACTCTX_FLAG_RESOURCE_NAME_VALID;
+    request.lpSource = source.c_str();
+    request.lpResourceName = MAKEINTRESOURCEW(1);
+    handle = CreateActCtxW(&request);
+  }
+  ~ActivationContext() {
+    if (handle != INVALID_HANDLE_VALUE) ReleaseActCtx(handle);
+  }
+  ActivationContext(const ActivationContext&) = delete;
+  ActivationContext& operator=(const ActivationContext&) = delete;
+
+  // A setting of the manifest's windowsSettings in the namespace of its year.
+  std::string setting(const wchar_t* name, const wchar_t* space) const {
+    wchar_t value[256] = {};
+    SIZE_T length = 0;
+    if (!QueryActCtxSettingsW(0, handle, space, name, value, 256, &length)) return "<none>";
+    return narrow(value);
+  }
+
+  std::wstring source;
+  HANDLE handle;
+};
+
+const wchar_t kSettings2005[] = L"http://schemas.microsoft.com/SMI/2005/WindowsSettings";
+const wchar_t kSettings2016[] = L"http://schemas.microsoft.com/SMI/2016/WindowsSettings";
+
+TEST_P(ProgramResources, LoaderTakesTheManifestAndGivesCommonControls6) {
+  ActivationContext context(GetParam().exe);
+  ASSERT_NE(context.handle, INVALID_HANDLE_VALUE) << "error " << GetLastError();
+  EXPECT_EQ(context.setting(L"dpiAware", kSettings2005), "true/pm");
+  EXPECT_EQ(context.setting(L"dpiAwareness", kSettings2016), "PerMonitorV2, PerMonitor");
+  EXPECT_EQ(context.setting(L"longPathAware", kSettings2016), "true");
+
+  ULONG_PTR cookie = 0;
+  ASSERT_TRUE(ActivateActCtx(context.handle, &cookie));
+  HMODULE controls = LoadLibraryW(L"comctl32.dll");
+  wchar_t loaded[MAX_PATH] = {};
+  if (controls != nullptr) GetModuleFileNameW(controls, loaded, MAX_PATH);
+  DeactivateActCtx(0, cookie);
+  ASSERT_NE(controls, nullptr);
+  std::string from = narrow(loaded);
+  for (char& c : from) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+  // The version 6 assembly lies in a side-by-side folder of its own.
+  EXPECT_NE(from.find("microsoft.windows.common-controls_6595b64144ccf1df_6.0."), std::string::npos) << from;
+  FreeLibrary(controls);
+}
+
 // One string of the version information's German Unicode table.
 std::string version_string(const std::vector<char>& info, const char* key) {
   void* value = nullptr;
