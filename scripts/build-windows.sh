@@ -66,7 +66,8 @@ msi_file=dist/q5plot-windows-x64.msi
 rm -f "$msi_file"
 TZ=UTC faketime -f "@$(TZ=UTC date -d "@$epoch" '+%Y-%m-%d %H:%M:%S') x0.000001" \
   wixl -a x64 -D Version="$version" -D SourceDir="$stage" -D ProductCode="$product_code" \
-  -D PackageCode="$package_code" -o "$msi_file" packaging/windows/q5plot.wxs
+  -D PackageCode="$package_code" -D IconFile=build-windows/windows-resources/plotprops.ico \
+  -o "$msi_file" packaging/windows/q5plot.wxs
 # wixl makes up a package code of its own; the summary takes ours.
 msibuild "$msi_file" -s "Q5-Plotsystem $version" "Q5-Plotsystem" "x64;1031" "{$package_code}"
 echo "wrote $msi_file (product code {$product_code})"
