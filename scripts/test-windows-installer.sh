@@ -9,12 +9,17 @@
 #   scripts/test-windows-installer.sh
 #
 # Run by scripts/test-windows.sh. Needs the package (scripts/build-windows.sh)
-# and skips, saying so, without it. Uses the Wine prefix of the other Windows
+# and skips, saying so, without it (fails in CI, where CI is set). Uses the Wine prefix of the other Windows
 # scripts (scripts/wine-env.sh) and leaves it as it found it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 msi=dist/q5plot-windows-x64.msi
 if [ ! -f "$msi" ]; then
+  # CI builds the package first: there a missing one is a fault.
+  if [ -n "${CI:-}" ]; then
+    echo "test-windows-installer.sh: no $msi: scripts/build-windows.sh made none" >&2
+    exit 1
+  fi
   echo "test-windows-installer.sh: skipped: no $msi (scripts/build-windows.sh makes it)"
   exit 0
 fi
