@@ -28,7 +28,7 @@ programs=(plotgen plotprops plotconv plotsvg prefixcat spawnstub)
 cmake --build --preset windows -j "$jobs" --target "${programs[@]}"
 
 stage=build-windows/dist/q5plot
-# strip dates the programs' headers by it.
+# The date of everything packed; strip dates the programs' headers by it too.
 epoch=${SOURCE_DATE_EPOCH:-$(git log -1 --format=%ct 2>/dev/null || echo 1767225600)}
 export SOURCE_DATE_EPOCH=$epoch
 rm -rf "$stage"
@@ -64,6 +64,7 @@ product_code=$(code "product $version")
 package_code=$(code "package $files_hash")
 msi_file=dist/q5plot-windows-x64.msi
 rm -f "$msi_file"
+# The clock starts at the date and all but stands still while wixl runs.
 TZ=UTC faketime -f "@$(TZ=UTC date -d "@$epoch" '+%Y-%m-%d %H:%M:%S') x0.000001" \
   wixl -a x64 -D Version="$version" -D SourceDir="$stage" -D ProductCode="$product_code" \
   -D PackageCode="$package_code" -D IconFile=build-windows/windows-resources/plotprops.ico \
