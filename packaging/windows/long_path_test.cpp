@@ -1,12 +1,13 @@
 // long_path_test.cpp — the programs with paths of more than 260 characters
-// (MAX_PATH), which their manifests ask Windows to allow: a job file and
-// settings in folders that deep, plots written below a folder whose full
-// name takes most of that, plotconv reading and writing there.
+// (MAX_PATH), which their manifests ask Windows to allow: the job file in a
+// folder that deep, plots written below a folder whose full name takes most
+// of that, plotconv reading and writing there; the desktop settings there
+// too, once the settings library takes names that long.
 //
 // The test itself creates and reads those folders through "\\?\" names, which
-// need no manifest. Under Wine long names work with or without one, and a
-// program cannot be started in a current folder of more than 260
-// characters, on Windows nor under Wine: the plots' own folder stays below it
+// need no manifest. Under Wine long names work with or without one, and no
+// program starts in a current folder of more than 260 characters (nor on
+// Windows without long paths enabled): the plots' own folder stays below it
 // and the names in the job reach past it.
 #include <windows.h>
 

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstdio>
+#include <cstring>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -143,7 +146,7 @@ TEST_P(ProgramResources, LoaderTakesTheManifestAndGivesCommonControls6) {
   DeactivateActCtx(0, cookie);
   ASSERT_NE(controls, nullptr);
   std::string from = narrow(loaded);
-  for (char& c : from) c = static_cast<char>(tolower(static_cast<unsigned char>(c)));
+  for (char& c : from) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
   // The version 6 assembly lies in a side-by-side folder of its own.
   EXPECT_NE(from.find("microsoft.windows.common-controls_6595b64144ccf1df_6.0."), std::string::npos) << from;
   FreeLibrary(controls);
@@ -170,7 +173,7 @@ TEST_P(ProgramResources, VersionInformationCarriesTheProjectVersionAndNamesThePr
   UINT length = 0;
   ASSERT_TRUE(VerQueryValueW(info.data(), L"\\", reinterpret_cast<void**>(&fixed), &length));
   unsigned major = 0, minor = 0, patch = 0;
-  ASSERT_EQ(sscanf(Q5_VERSION, "%u.%u.%u", &major, &minor, &patch), 3);
+  ASSERT_EQ(std::sscanf(Q5_VERSION, "%u.%u.%u", &major, &minor, &patch), 3);
   EXPECT_EQ(fixed->dwFileVersionMS, MAKELONG(minor, major));
   EXPECT_EQ(fixed->dwFileVersionLS, MAKELONG(0, patch));
   EXPECT_EQ(fixed->dwProductVersionMS, fixed->dwFileVersionMS);
@@ -219,12 +222,12 @@ TEST_P(ProgramResources, IconGroupHoldsTheSizesWindowsAsksForAndEachImageLoads) 
   }
   ASSERT_GE(group.size(), 6u) << "no icon in " << GetParam().exe;
   WORD count = 0;
-  memcpy(&count, group.data() + 4, sizeof count);
+  std::memcpy(&count, group.data() + 4, sizeof count);
   ASSERT_EQ(group.size(), 6 + count * sizeof(IconEntry));
   std::vector<int> sizes;
   for (WORD i = 0; i < count; ++i) {
     IconEntry entry;
-    memcpy(&entry, group.data() + 6 + i * sizeof(IconEntry), sizeof entry);
+    std::memcpy(&entry, group.data() + 6 + i * sizeof(IconEntry), sizeof entry);
     const int size = entry.width == 0 ? 256 : entry.width;
     sizes.push_back(size);
     EXPECT_EQ(entry.bits, 32);
