@@ -10,8 +10,9 @@
 # GoogleTest, benchmark, FLTK, Xvfb or ImageMagick, and no recommended extras
 # (scripts/run-example.sh).
 # --windows: the cross build for 64-bit Windows: MinGW-w64, Wine to run the
-# programs and tests, zip (scripts/build-windows.sh; scripts/test-windows.sh
-# adds googletest, the source package it builds with the cross compiler).
+# programs and tests, zip, msitools and wixl for the installer, faketime to
+# date it, python3 to draw the icons (scripts/build-windows.sh; scripts/test-windows.sh adds googletest,
+# the source package it builds with the cross compiler).
 set -euo pipefail
 if [ "${1:-}" = --example ]; then
   shift
@@ -19,7 +20,7 @@ if [ "${1:-}" = --example ]; then
   apt_options=(--no-install-recommends)
 elif [ "${1:-}" = --windows ]; then
   shift
-  packages=(cmake make g++-mingw-w64-x86-64 wine wine64 zip "$@")
+  packages=(cmake make g++-mingw-w64-x86-64 wine wine64 zip msitools wixl faketime python3 "$@")
   apt_options=(--no-install-recommends)
 else
   packages=(cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev libpng-dev librsvg2-bin
