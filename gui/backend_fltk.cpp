@@ -28,9 +28,9 @@
 #include <string>
 #include <vector>
 
+#include "button_faces.h"
 #include "cp850.h"
 #include "gui_state.h"
-#include "help_texts.h"
 #include "label_fit.h"
 #include "picture_shapes.h"
 #include "typed_input.h"
@@ -55,24 +55,6 @@ constexpr int kFontSize = kLabelSize;  // labels and fields
 void label_font(int style, int size = 0) {
   const Fl_Font font = style == 1 || style == 2 ? FL_HELVETICA_BOLD : FL_HELVETICA;
   fl_font(font, size > 0 ? size : style == 1 ? kHeadingSize : kFontSize);
-}
-
-// Our own faces for the help and copy buttons, in the layout of VorkaRaster.
-const unsigned char kHelpBits[32] = {0, 0, 7, 192, 15, 224, 28, 112, 24, 48, 0, 48, 0, 112, 0, 224,
-                                     1, 192, 1, 128, 1, 128, 0, 0, 1, 128, 1, 128, 0, 0, 0, 0};
-const unsigned char kCopyBits[32] = {0, 0, 127, 128, 64, 128, 64, 128, 71, 248, 68, 8, 68, 8, 68, 8,
-                                     124, 8, 4, 8, 4, 8, 4, 8, 7, 248, 0, 0, 0, 0, 0, 0};
-// A switch that is on: the library's own "yes" face is a filled box, in
-// which no focus frame could be seen, so it is shown as a box with a tick.
-const unsigned char kTickBits[32] = {255, 255, 128, 1, 128, 1, 128, 1, 128, 9, 128, 25, 128, 49, 144, 97,
-                                     152, 193, 141, 129, 135, 1, 130, 1, 128, 1, 128, 1, 128, 1, 255, 255};
-const VorkaRaster kHelpRaster = {16, 16, 2, kHelpBits};
-const VorkaRaster kTickRaster = {16, 16, 2, kTickBits};
-const VorkaRaster kCopyRaster = {16, 16, 2, kCopyBits};
-
-bool drawable(const VorkaRaster* r) {
-  return r != nullptr && r->bits != nullptr && r->width > 0 && r->height > 0 && r->width <= 64 &&
-         r->height <= 64 && r->bytes_per_row * 8 >= r->width;
 }
 
 void draw_raster(const VorkaRaster* r, int x, int y, Fl_Color c) {
@@ -156,6 +138,7 @@ WindowState g_window;
 
 void sync();
 int run_box(const std::vector<std::string>& lines, bool question);
+extern const WindowToolkit kToolkit;
 
 void report_code(int serial, int code) { note_code(g_window.session, serial, code); }
 
@@ -336,22 +319,9 @@ class SheetView : public Fl_Group {
   void refresh();
 
   // The person used element `index`: a switch toggles, a choice button
-  // selects its value, a help button shows its key; a code is reported.
+  // selects its value, a help button shows its help; a code is reported.
   void use(size_t index) {
-    if (sheet_ == nullptr) return;
-    Element& e = element(index);
-    if (e.activity < 0) return;
-    if (e.kind == Kind::kSwitch && e.int_value != nullptr) *e.int_value = *e.int_value == 0 ? 1 : 0;
-    if (e.kind == Kind::kChoice && e.int_value != nullptr) *e.int_value = e.choice_value;
-    if (e.kind == Kind::kHelp) {
-      const char* help = help_text(e.text.c_str());
-      if (help != nullptr) {
-        run_box({help}, false);
-      } else {
-        run_box({"Hilfe zum Stichwort", "\"" + e.text + "\""}, false);
-      }
-    }
-    report_code(serial(), e.code);
+    if (sheet_ == nullptr || !use_element(g_window.session, kToolkit, serial(), element(index))) return;
     if (parent() != nullptr) parent()->redraw();
   }
 

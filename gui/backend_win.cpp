@@ -29,9 +29,9 @@
 #include <string>
 #include <vector>
 
+#include "button_faces.h"
 #include "cp850.h"
 #include "gui_state.h"
-#include "help_texts.h"
 #include "label_fit.h"
 #include "picture_shapes.h"
 #include "typed_input.h"
@@ -55,19 +55,6 @@ COLORREF colour(int entry) {
   const int* rgb = g_gui.palette[entry];
   auto channel = [](int v) { return static_cast<BYTE>(std::clamp(v, 0, 255)); };
   return RGB(channel(rgb[0]), channel(rgb[1]), channel(rgb[2]));
-}
-
-// Our own faces for the help and copy buttons, in the layout of VorkaRaster.
-const unsigned char kHelpBits[32] = {0, 0, 7, 192, 15, 224, 28, 112, 24, 48, 0, 48, 0, 112, 0, 224,
-                                     1, 192, 1, 128, 1, 128, 0, 0, 1, 128, 1, 128, 0, 0, 0, 0};
-const unsigned char kCopyBits[32] = {0, 0, 127, 128, 64, 128, 64, 128, 71, 248, 68, 8, 68, 8, 68, 8,
-                                     124, 8, 4, 8, 4, 8, 4, 8, 7, 248, 0, 0, 0, 0, 0, 0};
-const VorkaRaster kHelpRaster = {16, 16, 2, kHelpBits};
-const VorkaRaster kCopyRaster = {16, 16, 2, kCopyBits};
-
-bool drawable(const VorkaRaster* r) {
-  return r != nullptr && r->bits != nullptr && r->width > 0 && r->height > 0 && r->width <= 64 &&
-         r->height <= 64 && r->bytes_per_row * 8 >= r->width;
 }
 
 void fill(HDC dc, int x, int y, int w, int h, COLORREF c) {
@@ -262,6 +249,7 @@ WindowState g_window;
 
 void sync();
 int run_box(const std::vector<std::string>& lines, bool question);
+extern const WindowToolkit kToolkit;
 
 void report_code(int serial, int code) { note_code(g_window.session, serial, code); }
 
@@ -297,20 +285,7 @@ void make_fonts(SheetWindow& w) {
 // ---- what the person does ----
 
 void use_element(SheetWindow& w, size_t index) {
-  Element& e = w.sheet->elements[index];
-  if (e.activity < 0) return;
-  if (e.kind == Kind::kSwitch && e.int_value != nullptr) *e.int_value = *e.int_value == 0 ? 1 : 0;
-  if (e.kind == Kind::kChoice && e.int_value != nullptr) *e.int_value = e.choice_value;
-  if (e.kind == Kind::kHelp) {
-    const char* help = help_text(e.text.c_str());
-    if (help != nullptr) {
-      run_box({help}, false);
-    } else {
-      run_box({"Hilfe zum Stichwort", "\"" + e.text + "\""}, false);
-    }
-  }
-  report_code(w.serial, e.code);
-  sync();
+  if (vorkagui::use_element(g_window.session, kToolkit, w.serial, w.sheet->elements[index])) sync();
 }
 
 std::wstring text_of(HWND hwnd) {

@@ -38,6 +38,11 @@ void note_code(WindowSession& session, int serial, int code);
 void note_refusal(WindowSession& session, const std::vector<std::string>& why);
 /// A code pending for a sheet that is not among `sheets` is dropped.
 void forget_gone_sheets(WindowSession& session, const std::deque<Sheet>& sheets);
+/// The person used element `e` of sheet `serial`: a switch toggles, a
+/// choice button selects its value, a help button shows its help text (or,
+/// without one, its keyword) in a box, and the element's code is noted.
+/// False, and nothing done, for an element that is not shown.
+bool use_element(WindowSession& session, const WindowToolkit& toolkit, int serial, Element& e);
 
 // The backend's calls (see Backend in gui_state.h) on top of a toolkit.
 int edit_in_windows(WindowSession& session, const WindowToolkit& toolkit, Sheet& sheet);

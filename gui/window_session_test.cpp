@@ -146,5 +146,52 @@ TEST_F(WindowSessionTest, ProgressBringsTheWindowsInLineAndHandlesTheirEvents) {
   EXPECT_EQ(g_log, "sc");
 }
 
+// What using an element does, the same for every window toolkit: the value
+// it changes, the box it shows, the code it leaves pending.
+TEST_F(WindowSessionTest, UsingAnElementChangesItsValueShowsItsHelpAndNotesItsCode) {
+  struct Case {
+    const char* what;
+    Kind kind;
+    int activity, before, choice;
+    const char* key;
+    bool used;
+    int after;
+    const char* log;
+  };
+  const Case cases[] = {
+      {"a switch that is off", Kind::kSwitch, 1, 0, 0, "", true, 1, ""},
+      {"a switch that is on", Kind::kSwitch, 1, 1, 0, "", true, 0, ""},
+      {"a choice button", Kind::kChoice, 1, 2, 4, "", true, 4, ""},
+      {"a button", Kind::kButton, 1, 2, 4, "", true, 2, ""},
+      {"a help button with a text", Kind::kHelp, 1, 2, 0, "PPS:GLOBAL", true, 2,
+       "b[Planeigenschaften aller Plotarten.\n"},
+      {"a help button without one", Kind::kHelp, 1, 2, 0, "NO:SUCH", true, 2, "b[Hilfe zum Stichwort]"},
+      {"a switch not shown", Kind::kSwitch, -1, 0, 0, "", false, 0, ""},
+      {"a help button not shown", Kind::kHelp, -1, 2, 0, "PPS:GLOBAL", false, 2, ""},
+  };
+  for (const Case& c : cases) {
+    g_log.clear();
+    session_ = WindowSession{};
+    int value = c.before;
+    Element e;
+    e.kind = c.kind;
+    e.activity = c.activity;
+    e.int_value = c.kind == Kind::kHelp || c.kind == Kind::kButton ? nullptr : &value;
+    e.choice_value = c.choice;
+    e.text = c.key;
+    e.code = 6;
+    EXPECT_EQ(use_element(session_, kFake, sheet_.serial, e), c.used) << c.what;
+    EXPECT_EQ(value, c.after) << c.what;
+    const std::string box = c.log;  // the start of the one box shown; empty: none
+    if (box.empty()) {
+      EXPECT_EQ(g_log, "") << c.what;
+    } else {
+      EXPECT_EQ(g_log.substr(0, box.size()), box) << c.what;
+    }
+    EXPECT_EQ(session_.pending_code, c.used ? 6 : 0) << c.what;
+    EXPECT_EQ(session_.pending_serial, c.used ? sheet_.serial : 0) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace vorkagui
