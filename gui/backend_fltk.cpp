@@ -1229,17 +1229,13 @@ const WindowToolkit kToolkit = {
     run_box,
 };
 
-int edit(Sheet& sheet) { return edit_in_windows(g_window.session, kToolkit, sheet); }
-int quick_check(Sheet& sheet, int) { return quick_check_in_windows(g_window.session, kToolkit, sheet); }
-int answer_yes(const std::vector<std::string>& question) {
-  return answer_in_windows(g_window.session, kToolkit, question);
-}
-void show_message(const std::vector<std::string>& lines) { message_in_windows(g_window.session, kToolkit, lines); }
-void show_progress(const Sheet&, int) { progress_in_windows(kToolkit); }
-void end_progress() {}
+// The backend's one session and toolkit, for the calls of kWindowBackend.
+struct OurWindows {
+  static WindowSession& session() { return g_window.session; }
+  static const WindowToolkit& toolkit() { return kToolkit; }
+};
 
-const Backend kWindowBackend = {"window", start, stop, edit, quick_check, answer_yes, show_message, show_progress,
-                                end_progress};
+const Backend kWindowBackend = windows_backend<OurWindows>(start, stop);
 
 }  // namespace
 

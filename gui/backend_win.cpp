@@ -87,25 +87,28 @@ void draw_raster(HDC dc, const VorkaRaster* r, int x, int y, int dpi, COLORREF c
 // here they are only painted, in device pixels: lines and fills stay sharp
 // at 150 % and 200 %.
 
-struct Pen {
-  Pen(HDC dc, COLORREF c, int width) : dc_(dc), pen_(CreatePen(PS_SOLID, width, c)), brush_(CreateSolidBrush(c)) {
-    old_pen_ = SelectObject(dc, pen_);
-    old_brush_ = SelectObject(dc, brush_);
+// A GDI object selected into a device context for as long as it lives,
+// then put back out and deleted.
+class Selected {
+ public:
+  Selected(HDC dc, HGDIOBJ object) : dc_(dc), object_(object), old_(SelectObject(dc, object)) {}
+  ~Selected() {
+    SelectObject(dc_, old_);
+    DeleteObject(object_);
   }
-  ~Pen() {
-    SelectObject(dc_, old_pen_);
-    SelectObject(dc_, old_brush_);
-    DeleteObject(pen_);
-    DeleteObject(brush_);
-  }
-  Pen(const Pen&) = delete;
-  Pen& operator=(const Pen&) = delete;
+  Selected(const Selected&) = delete;
+  Selected& operator=(const Selected&) = delete;
 
  private:
   HDC dc_;
-  HPEN pen_;
-  HBRUSH brush_;
-  HGDIOBJ old_pen_, old_brush_;
+  HGDIOBJ object_, old_;
+};
+
+// Lines and fills of one colour: a solid pen `width` device pixels wide and
+// a brush.
+struct Pen {
+  Pen(HDC dc, COLORREF c, int width) : pen(dc, CreatePen(PS_SOLID, width, c)), brush(dc, CreateSolidBrush(c)) {}
+  Selected pen, brush;
 };
 
 void frame_rect(HDC dc, int x, int y, int w, int h, COLORREF c, int pen = 1) {
@@ -124,21 +127,15 @@ void paint_text(HDC dc, const Shape& s) {
   const std::wstring text(s.text, s.text + std::char_traits<char>::length(s.text));
   const int n = static_cast<int>(text.size());
   const int size = fitted_text_size(s, [&](int at) {
-    HFONT font = name_font(at);
-    HGDIOBJ old = SelectObject(dc, font);
+    const Selected font(dc, name_font(at));
     SIZE extent{};
     GetTextExtentPoint32W(dc, text.c_str(), n, &extent);
-    SelectObject(dc, old);
-    DeleteObject(font);
     return static_cast<int>(extent.cx);
   });
-  HFONT font = name_font(size);
-  HGDIOBJ old = SelectObject(dc, font);
+  const Selected font(dc, name_font(size));
   SetTextColor(dc, colour(s.colour));
   SetTextAlign(dc, TA_BASELINE | TA_LEFT);
   TextOutW(dc, s.box.x, s.box.y, text.c_str(), n);
-  SelectObject(dc, old);
-  DeleteObject(font);
 }
 
 // The point of the ellipse in `b` at `degrees` counter-clockwise from 3 o'clock.
@@ -584,34 +581,18 @@ RECT device_ink(HDC dc, const std::wstring& text) {
   return ink;
 }
 
-// A label font of the window, selected into `dc` for as long as it lives.
-struct LabelFont {
-  LabelFont(HDC dc, const SheetWindow& w, int style, int size)
-      : dc_(dc), font_(label_font(w, style, size)), old_(SelectObject(dc, font_)) {}
-  ~LabelFont() {
-    SelectObject(dc_, old_);
-    DeleteObject(font_);
-  }
-  LabelFont(const LabelFont&) = delete;
-  LabelFont& operator=(const LabelFont&) = delete;
-
- private:
-  HDC dc_;
-  HFONT font_;
-  HGDIOBJ old_;
-};
 
 void fit_labels(HDC dc, SheetWindow& w) {
   const int dpi = w.dpi;
   const LabelMeasure measure = {
       [&](const std::string& text, bool ellipsis, int style, int size, int x, int y) {
-        const LabelFont font(dc, w, style, size);
+        const Selected font(dc, label_font(w, style, size));
         const RECT ink = device_ink(dc, label_wide(text, ellipsis));
         const int left = to_window_floor(ink.left, dpi), top = to_window_floor(ink.top, dpi);
         return Box{x + left, y + top, to_window_ceil(ink.right, dpi) - left, to_window_ceil(ink.bottom, dpi) - top};
       },
       [&](const std::string& text, bool ellipsis, int style, int size) {
-        const LabelFont font(dc, w, style, size);
+        const Selected font(dc, label_font(w, style, size));
         const std::wstring shown = label_wide(text, ellipsis);
         SIZE extent{};
         GetTextExtentPoint32W(dc, shown.c_str(), static_cast<int>(shown.size()), &extent);
@@ -630,7 +611,7 @@ void draw_label(HDC dc, const SheetWindow& w, size_t index, const RECT* box) {
   const LabelFit& f = w.fits[index];
   const std::wstring text = label_wide(f.kept, f.ellipsis);
   const int x = w.px(e.x - w.base_x()), y = w.px(e.y - w.base_y());
-  const LabelFont font(dc, w, e.style, f.size);
+  const Selected font(dc, label_font(w, e.style, f.size));
   SetTextColor(dc, colour(text_colour_entry(e.colour)));
   SetBkMode(dc, TRANSPARENT);
   SetTextAlign(dc, TA_BASELINE | TA_LEFT);
@@ -1235,17 +1216,13 @@ const WindowToolkit kToolkit = {
     run_box,
 };
 
-int edit(Sheet& sheet) { return edit_in_windows(g_window.session, kToolkit, sheet); }
-int quick_check(Sheet& sheet, int) { return quick_check_in_windows(g_window.session, kToolkit, sheet); }
-int answer_yes(const std::vector<std::string>& question) {
-  return answer_in_windows(g_window.session, kToolkit, question);
-}
-void show_message(const std::vector<std::string>& lines) { message_in_windows(g_window.session, kToolkit, lines); }
-void show_progress(const Sheet&, int) { progress_in_windows(kToolkit); }
-void end_progress() {}
+// The backend's one session and toolkit, for the calls of kWindowBackend.
+struct OurWindows {
+  static WindowSession& session() { return g_window.session; }
+  static const WindowToolkit& toolkit() { return kToolkit; }
+};
 
-const Backend kWindowBackend = {"window", start, stop, edit, quick_check, answer_yes, show_message, show_progress,
-                                end_progress};
+const Backend kWindowBackend = windows_backend<OurWindows>(start, stop);
 
 }  // namespace
 

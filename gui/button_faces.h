@@ -3,8 +3,10 @@
 //
 // The help and copy buttons have no face from the programs, and the
 // library's own "yes" face of a switch is a filled box in which no focus
-// frame could be seen; these are drawn instead. A face is a VorkaRaster:
-// rows of bits, the highest bit leftmost, `bytes_per_row` bytes a row.
+// frame could be seen; these are drawn instead. The standard faces the
+// programs name (_SYMBOLIC_OK_RASTER ...) are declared in vorkagui.h and
+// defined beside these. A face is a VorkaRaster: rows of bits, the highest
+// bit leftmost, `bytes_per_row` bytes a row.
 #pragma once
 
 #include "vorkagui.h"

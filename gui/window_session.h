@@ -51,4 +51,25 @@ int answer_in_windows(WindowSession& session, const WindowToolkit& toolkit, cons
 void message_in_windows(WindowSession& session, const WindowToolkit& toolkit, const std::vector<std::string>& lines);
 void progress_in_windows(const WindowToolkit& toolkit);
 
+/// The Backend of a window toolkit: its own `start` and `stop`, every other
+/// call the one above on the backend's one session and toolkit, which
+/// `Windows` gives as `static WindowSession& session()` and
+/// `static const WindowToolkit& toolkit()`.
+template <typename Windows>
+constexpr Backend windows_backend(void (*start)(), void (*stop)()) {
+  return Backend{
+      "window",
+      start,
+      stop,
+      [](Sheet& sheet) { return edit_in_windows(Windows::session(), Windows::toolkit(), sheet); },
+      [](Sheet& sheet, int) { return quick_check_in_windows(Windows::session(), Windows::toolkit(), sheet); },
+      [](const std::vector<std::string>& question) {
+        return answer_in_windows(Windows::session(), Windows::toolkit(), question);
+      },
+      [](const std::vector<std::string>& lines) { message_in_windows(Windows::session(), Windows::toolkit(), lines); },
+      [](const Sheet&, int) { progress_in_windows(Windows::toolkit()); },
+      [] {},
+  };
+}
+
 }  // namespace vorkagui

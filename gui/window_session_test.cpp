@@ -193,5 +193,36 @@ TEST_F(WindowSessionTest, UsingAnElementChangesItsValueShowsItsHelpAndNotesItsCo
   }
 }
 
+// A backend's calls reach its one session and toolkit.
+struct FakeWindows {
+  static WindowSession& session() {
+    static WindowSession one;
+    return one;
+  }
+  static const WindowToolkit& toolkit() { return kFake; }
+};
+void fake_start() { g_log += "start"; }
+void fake_stop() { g_log += "stop"; }
+
+TEST_F(WindowSessionTest, TheBackendsCallsGoToItsSessionAndToolkit) {
+  constexpr Backend backend = windows_backend<FakeWindows>(fake_start, fake_stop);
+  EXPECT_STREQ(backend.name, "window");
+  backend.start();
+  backend.stop();
+  EXPECT_EQ(g_log, "startstop");
+  g_log.clear();
+  g_person = [&] {
+    note_code(FakeWindows::session(), sheet_.serial, 4);
+    g_person = nullptr;
+  };
+  EXPECT_EQ(backend.edit(sheet_), 4);
+  EXPECT_EQ(backend.quick_check(sheet_, 1), -1);
+  EXPECT_EQ(backend.answer_yes({"Frage"}), 1);
+  backend.show_message({"Meldung"});
+  backend.show_progress(sheet_, 1);
+  backend.end_progress();
+  EXPECT_EQ(g_log, "sowsc" "sb[Frage]" "sb[Meldung]" "sc");
+}
+
 }  // namespace
 }  // namespace vorkagui
