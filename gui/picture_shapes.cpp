@@ -1,7 +1,7 @@
 // picture_shapes.cpp — the product, the plotter and the plan as shapes.
 //
 // Every length written as s(n) is n pixels at 96 dpi; every other one is a
-// share of the box. Parts that meet the picture's right or bottom edge are
+// share of the box. Shapes that meet the picture's right or bottom edge are
 // measured from that edge (`w - w / 2`, not `w / 2`), so that at an odd
 // width they still close on the frame instead of a pixel short of it.
 #include "picture_shapes.h"
