@@ -28,10 +28,11 @@
 #include <string>
 #include <vector>
 
+#include "button_faces.h"
 #include "cp850.h"
 #include "gui_state.h"
-#include "help_texts.h"
 #include "label_fit.h"
+#include "picture_shapes.h"
 #include "typed_input.h"
 #include "window_layout.h"
 #include "window_session.h"
@@ -54,24 +55,6 @@ constexpr int kFontSize = kLabelSize;  // labels and fields
 void label_font(int style, int size = 0) {
   const Fl_Font font = style == 1 || style == 2 ? FL_HELVETICA_BOLD : FL_HELVETICA;
   fl_font(font, size > 0 ? size : style == 1 ? kHeadingSize : kFontSize);
-}
-
-// Our own faces for the help and copy buttons, in the layout of VorkaRaster.
-const unsigned char kHelpBits[32] = {0, 0, 7, 192, 15, 224, 28, 112, 24, 48, 0, 48, 0, 112, 0, 224,
-                                     1, 192, 1, 128, 1, 128, 0, 0, 1, 128, 1, 128, 0, 0, 0, 0};
-const unsigned char kCopyBits[32] = {0, 0, 127, 128, 64, 128, 64, 128, 71, 248, 68, 8, 68, 8, 68, 8,
-                                     124, 8, 4, 8, 4, 8, 4, 8, 7, 248, 0, 0, 0, 0, 0, 0};
-// A switch that is on: the library's own "yes" face is a filled box, in
-// which no focus frame could be seen, so it is shown as a box with a tick.
-const unsigned char kTickBits[32] = {255, 255, 128, 1, 128, 1, 128, 1, 128, 9, 128, 25, 128, 49, 144, 97,
-                                     152, 193, 141, 129, 135, 1, 130, 1, 128, 1, 128, 1, 128, 1, 255, 255};
-const VorkaRaster kHelpRaster = {16, 16, 2, kHelpBits};
-const VorkaRaster kTickRaster = {16, 16, 2, kTickBits};
-const VorkaRaster kCopyRaster = {16, 16, 2, kCopyBits};
-
-bool drawable(const VorkaRaster* r) {
-  return r != nullptr && r->bits != nullptr && r->width > 0 && r->height > 0 && r->width <= 64 &&
-         r->height <= 64 && r->bytes_per_row * 8 >= r->width;
 }
 
 void draw_raster(const VorkaRaster* r, int x, int y, Fl_Color c) {
@@ -155,6 +138,7 @@ WindowState g_window;
 
 void sync();
 int run_box(const std::vector<std::string>& lines, bool question);
+extern const WindowToolkit kToolkit;
 
 void report_code(int serial, int code) { note_code(g_window.session, serial, code); }
 
@@ -335,22 +319,9 @@ class SheetView : public Fl_Group {
   void refresh();
 
   // The person used element `index`: a switch toggles, a choice button
-  // selects its value, a help button shows its key; a code is reported.
+  // selects its value, a help button shows its help; a code is reported.
   void use(size_t index) {
-    if (sheet_ == nullptr) return;
-    Element& e = element(index);
-    if (e.activity < 0) return;
-    if (e.kind == Kind::kSwitch && e.int_value != nullptr) *e.int_value = *e.int_value == 0 ? 1 : 0;
-    if (e.kind == Kind::kChoice && e.int_value != nullptr) *e.int_value = e.choice_value;
-    if (e.kind == Kind::kHelp) {
-      const char* help = help_text(e.text.c_str());
-      if (help != nullptr) {
-        run_box({help}, false);
-      } else {
-        run_box({"Hilfe zum Stichwort", "\"" + e.text + "\""}, false);
-      }
-    }
-    report_code(serial(), e.code);
+    if (sheet_ == nullptr || !use_element(g_window.session, kToolkit, serial(), element(index))) return;
     if (parent() != nullptr) parent()->redraw();
   }
 
@@ -446,83 +417,59 @@ class SheetView : public Fl_Group {
 
 // ---- pictures ----
 //
-// Picture files are not read (their format is not this library's); the
-// pictures the programs draw are our own, drawn here at the size they are
-// given room for: the product's picture above the progress window's
-// heading, the plotter, and the plan beside it. A picture of any other
-// name is left out, unless it is the one that reports code 1.
+// The pictures are described in picture_shapes.cpp; here they are only
+// painted. A picture of a name we have no picture for is left out, unless
+// it is the one that reports code 1.
 
-void draw_plan(int x, int y, int w, int h) {
-  fl_color(colour(_WHITE_CI));
-  fl_rectf(x, y, w, h);
-  fl_color(colour(_BLUE_CI));
-  fl_polygon(x + 1, y + h / 2, x + w / 2, y + 1, x + w - 1, y + 1, x + 1, y + h - 16);
-  fl_color(colour(_RED_CI));
-  fl_pie(x + w / 2 - 2, y + h / 2 - 8, 14, 12, 0, 360);
-  fl_color(colour(_BLACK_CI));
-  fl_rect(x, y, w, h);
-  fl_rect(x + w / 2, y + h - 14, w / 2, 14);
-  fl_line(x + w / 2, y + h - 7, x + w - 1, y + h - 7);
-}
+constexpr int kWindowDpi = 96;  // the window's pixels are the pages' pixels
 
-// A pen plotter: its beam with the pen carriage across the top, a sheet
-// with contour lines below it.
-void draw_plotter(int x, int y, int w, int h) {
-  const int beam = std::max(6, h / 6);
-  fl_color(colour(_WHITE_CI));
-  fl_rectf(x + 4, y + beam, w - 8, h - beam - 2);
-  fl_color(colour(_BLUE_CI));
-  for (int i = 1; i <= 3; ++i) {
-    const int r = i * std::min(w, h) / 8;
-    fl_arc(x + w / 2 - r, y + h - r - 4, 2 * r, 2 * r, 0, 180);
+void paint(const std::vector<Shape>& shapes) {
+  for (const Shape& s : shapes) {
+    fl_color(colour(s.colour));
+    const Box& b = s.box;
+    switch (s.kind) {
+      case ShapeKind::kFill:
+        fl_rectf(b.x, b.y, b.w, b.h);
+        break;
+      case ShapeKind::kFrame:
+        for (int i = 0; i < s.pen; ++i) fl_rect(b.x + i, b.y + i, b.w - 2 * i, b.h - 2 * i);
+        break;
+      case ShapeKind::kPolygon:
+        if (s.points.size() == 4) {  // X's own fill of whole points: the edges as X draws them
+          const Point* p = s.points.data();
+          fl_polygon(p[0].x, p[0].y, p[1].x, p[1].y, p[2].x, p[2].y, p[3].x, p[3].y);
+        } else {
+          fl_begin_polygon();
+          for (const Point& p : s.points) fl_vertex(p.x, p.y);
+          fl_end_polygon();
+        }
+        break;
+      case ShapeKind::kOutline:
+        fl_line_style(FL_SOLID, s.pen > 1 ? s.pen : 0);
+        fl_begin_loop();
+        for (const Point& p : s.points) fl_vertex(p.x, p.y);
+        fl_end_loop();
+        fl_line_style(0);
+        break;
+      case ShapeKind::kEllipse:
+        fl_pie(b.x, b.y, b.w, b.h, 0, 360);
+        break;
+      case ShapeKind::kArc:
+        fl_line_style(FL_SOLID, s.pen > 1 ? s.pen : 0);
+        fl_arc(b.x, b.y, b.w, b.h, s.from, s.to);
+        fl_line_style(0);
+        break;
+      case ShapeKind::kText: {
+        const int size = fitted_text_size(s, [&](int at) {
+          fl_font(FL_HELVETICA_BOLD_ITALIC, at);
+          return fl_width(s.text);
+        });
+        fl_font(FL_HELVETICA_BOLD_ITALIC, size);
+        fl_draw(s.text, b.x, b.y);
+        break;
+      }
+    }
   }
-  fl_color(colour(_BLACK_CI));
-  fl_rect(x + 4, y + beam, w - 8, h - beam - 2);
-  fl_rectf(x, y, w, beam);
-  fl_color(colour(_RED_CI));
-  fl_rectf(x + w / 3, y + 1, 8, beam + 4);
-  fl_color(colour(_BLACK_CI));
-  fl_line(x + w / 3 + 4, y + beam + 5, x + w / 3 + 4, y + beam + 9);
-}
-
-// The product: a slab in perspective with bands of a contour plot, and the
-// product's name beside it.
-void draw_product(int x, int y, int w, int h) {
-  const int slab = std::min(w / 3, 2 * h);
-  const Fl_Color bands[] = {colour(_BLUE_CI), colour(_WHITE_CI), colour(_RED_CI)};
-  for (int i = 0; i < 3; ++i) {
-    const int x0 = x + i * slab / 3, x1 = x + (i + 1) * slab / 3;
-    fl_color(bands[i]);
-    fl_polygon(x0 + h / 2, y + 2, x1 + h / 2, y + 2, x1, y + h - 3, x0, y + h - 3);
-  }
-  fl_color(colour(_BLACK_CI));
-  fl_loop(x + h / 2, y + 2, x + slab + h / 2, y + 2, x + slab, y + h - 3, x, y + h - 3);
-  const int text_x = x + slab + h / 2 + 4;
-  int size = std::min(h - 8, 20);
-  for (fl_font(FL_HELVETICA_BOLD_ITALIC, size); size > kSmallestLabel && fl_width("Q5-ORVA") > x + w - text_x;) {
-    fl_font(FL_HELVETICA_BOLD_ITALIC, --size);
-  }
-  fl_color(colour(_MENUE_SHAD_CI));
-  fl_draw("Q5-ORVA", text_x, y + h - 8);
-}
-
-struct PictureLook {
-  const char* name;  // as the programs draw it
-  int w, h;          // pixels
-  void (*draw)(int x, int y, int w, int h);
-};
-
-const PictureLook kPictureLooks[] = {
-    {"ORVALOGO.RPC", 130, 36, draw_product},
-    {"#PLTCALL.RPC", 72, 58, draw_plotter},
-    {"PLANW1.RPC", 146, 122, draw_plan},
-};
-
-const PictureLook* picture_look(const std::string& name) {
-  for (const PictureLook& look : kPictureLooks) {
-    if (name == look.name) return &look;
-  }
-  return nullptr;
 }
 
 // A picture of a sheet. The one that reports code 1 is framed like a button
@@ -531,7 +478,7 @@ const PictureLook* picture_look(const std::string& name) {
 class PictureSpot : public FaceButton {
  public:
   PictureSpot(SheetView* view, const Picture& p, int dx, int dy)
-      : FaceButton(picture_box(p.x + dx, p.y + dy)), view_(view), look_(picture_look(p.name)) {
+      : FaceButton(picture_box(p.x + dx, p.y + dy)), view_(view), name_(p.name), look_(picture_look(p.name)) {
     if (!usable() && look_ != nullptr) size(look_->w, look_->h);
   }
 
@@ -544,7 +491,7 @@ class PictureSpot : public FaceButton {
 
   void draw() override {
     if (!usable()) {
-      if (look_ != nullptr) look_->draw(x(), y(), w(), h());
+      if (look_ != nullptr) paint(look_->shapes(Box{x(), y(), w(), h()}, kWindowDpi));
       return;
     }
     const bool sunken = pressed();
@@ -552,12 +499,10 @@ class PictureSpot : public FaceButton {
     fl_rectf(x(), y(), w(), h());
     draw_edges(x(), y(), w(), h(), sunken);
     const int shift = sunken ? 1 : 0;
-    const int px = x() + 8 + shift, py = y() + 10 + shift, pw = w() - 16, ph = h() - 20;
-    if (look_ != nullptr) {
-      look_->draw(px, py, pw, ph);
-    } else {
-      draw_plan(px, py, pw, ph);
-    }
+    Box face = button_face(Box{x(), y(), w(), h()}, kWindowDpi);
+    face.x += shift;
+    face.y += shift;
+    paint(button_look(name_).shapes(face, kWindowDpi));
     if (Fl::focus() == this && Fl::visible_focus()) {
       fl_color(colour(_BLACK_CI));
       fl_line_style(FL_DOT);
@@ -568,6 +513,7 @@ class PictureSpot : public FaceButton {
 
  private:
   SheetView* view_;
+  std::string name_;         // as drawn
   const PictureLook* look_;  // nullptr: a name we have no picture for
 };
 
@@ -1283,17 +1229,13 @@ const WindowToolkit kToolkit = {
     run_box,
 };
 
-int edit(Sheet& sheet) { return edit_in_windows(g_window.session, kToolkit, sheet); }
-int quick_check(Sheet& sheet, int) { return quick_check_in_windows(g_window.session, kToolkit, sheet); }
-int answer_yes(const std::vector<std::string>& question) {
-  return answer_in_windows(g_window.session, kToolkit, question);
-}
-void show_message(const std::vector<std::string>& lines) { message_in_windows(g_window.session, kToolkit, lines); }
-void show_progress(const Sheet&, int) { progress_in_windows(kToolkit); }
-void end_progress() {}
+// The backend's one session and toolkit, for the calls of kWindowBackend.
+struct OurWindows {
+  static WindowSession& session() { return g_window.session; }
+  static const WindowToolkit& toolkit() { return kToolkit; }
+};
 
-const Backend kWindowBackend = {"window", start, stop, edit, quick_check, answer_yes, show_message, show_progress,
-                                end_progress};
+const Backend kWindowBackend = windows_backend<OurWindows>(start, stop);
 
 }  // namespace
 

@@ -34,27 +34,7 @@ int _MENUE_SHAD_CI = 12;
 int _MENUE_SUN_CI = 13;
 int _MENUE_LIN_CI = 14;
 int _EDIT_BG_CI = 1;
-
-namespace {
-// Faces of the standard buttons: 16 × 16 outlines (a tick, a cross, an
-// arrow, a filled and an empty box). Only their addresses matter to callers.
-const unsigned char kOkBits[32] = {0, 0, 0, 2, 0, 6, 0, 12, 0, 24, 0, 48, 64, 96, 96, 192,
-                                   49, 128, 27, 0, 14, 0, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0};
-const unsigned char kBreakBits[32] = {0, 0, 96, 6, 48, 12, 24, 24, 12, 48, 6, 96, 3, 192, 1, 128,
-                                      3, 192, 6, 96, 12, 48, 24, 24, 48, 12, 96, 6, 0, 0, 0, 0};
-const unsigned char kMoreBits[32] = {0, 0, 1, 0, 1, 128, 1, 192, 1, 224, 255, 240, 255, 248, 255, 252,
-                                     255, 248, 255, 240, 1, 224, 1, 192, 1, 128, 1, 0, 0, 0, 0, 0};
-const unsigned char kYesBits[32] = {255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255,
-                                    255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255};
-const unsigned char kNoBits[32] = {255, 255, 128, 1, 128, 1, 128, 1, 128, 1, 128, 1, 128, 1, 128, 1,
-                                   128, 1, 128, 1, 128, 1, 128, 1, 128, 1, 128, 1, 128, 1, 255, 255};
-}  // namespace
-
-VorkaRaster _SYMBOLIC_OK_RASTER = {16, 16, 2, kOkBits};
-VorkaRaster _SYMBOLIC_BREAK_RASTER = {16, 16, 2, kBreakBits};
-VorkaRaster _SYMBOLIC_MORE_RASTER = {16, 16, 2, kMoreBits};
-VorkaRaster _SYMBOLIC_YES_RASTER = {16, 16, 2, kYesBits};
-VorkaRaster _SYMBOLIC_NO_RASTER = {16, 16, 2, kNoBits};
+// The faces of the standard buttons are in button_faces.cpp.
 
 }  // extern "C"
 

@@ -1,6 +1,8 @@
 // window_session.cpp — the pending code and refusal of a window backend.
 #include "window_session.h"
 
+#include "help_texts.h"
+
 namespace vorkagui {
 namespace {
 
@@ -35,6 +37,22 @@ void forget_gone_sheets(WindowSession& session, const std::deque<Sheet>& sheets)
     if (s.serial == session.pending_serial) return;
   }
   session.pending_code = 0;
+}
+
+bool use_element(WindowSession& session, const WindowToolkit& toolkit, int serial, Element& e) {
+  if (e.activity < 0) return false;
+  if (e.kind == Kind::kSwitch && e.int_value != nullptr) *e.int_value = *e.int_value == 0 ? 1 : 0;
+  if (e.kind == Kind::kChoice && e.int_value != nullptr) *e.int_value = e.choice_value;
+  if (e.kind == Kind::kHelp) {
+    const char* help = help_text(e.text.c_str());
+    if (help != nullptr) {
+      toolkit.run_box({help}, false);
+    } else {
+      toolkit.run_box({"Hilfe zum Stichwort", "\"" + e.text + "\""}, false);
+    }
+  }
+  note_code(session, serial, e.code);
+  return true;
 }
 
 int edit_in_windows(WindowSession& session, const WindowToolkit& toolkit, Sheet& sheet) {

@@ -38,6 +38,11 @@ void note_code(WindowSession& session, int serial, int code);
 void note_refusal(WindowSession& session, const std::vector<std::string>& why);
 /// A code pending for a sheet that is not among `sheets` is dropped.
 void forget_gone_sheets(WindowSession& session, const std::deque<Sheet>& sheets);
+/// The person used element `e` of sheet `serial`: a switch toggles, a
+/// choice button selects its value, a help button shows its help text (or,
+/// without one, its keyword) in a box, and the element's code is noted.
+/// False, and nothing done, for an element that is not shown.
+bool use_element(WindowSession& session, const WindowToolkit& toolkit, int serial, Element& e);
 
 // The backend's calls (see Backend in gui_state.h) on top of a toolkit.
 int edit_in_windows(WindowSession& session, const WindowToolkit& toolkit, Sheet& sheet);
@@ -45,5 +50,26 @@ int quick_check_in_windows(WindowSession& session, const WindowToolkit& toolkit,
 int answer_in_windows(WindowSession& session, const WindowToolkit& toolkit, const std::vector<std::string>& question);
 void message_in_windows(WindowSession& session, const WindowToolkit& toolkit, const std::vector<std::string>& lines);
 void progress_in_windows(const WindowToolkit& toolkit);
+
+/// The Backend of a window toolkit: its own `start` and `stop`, every other
+/// call the one above on the backend's one session and toolkit, which
+/// `Windows` gives as `static WindowSession& session()` and
+/// `static const WindowToolkit& toolkit()`.
+template <typename Windows>
+constexpr Backend windows_backend(void (*start)(), void (*stop)()) {
+  return Backend{
+      "window",
+      start,
+      stop,
+      [](Sheet& sheet) { return edit_in_windows(Windows::session(), Windows::toolkit(), sheet); },
+      [](Sheet& sheet, int) { return quick_check_in_windows(Windows::session(), Windows::toolkit(), sheet); },
+      [](const std::vector<std::string>& question) {
+        return answer_in_windows(Windows::session(), Windows::toolkit(), question);
+      },
+      [](const std::vector<std::string>& lines) { message_in_windows(Windows::session(), Windows::toolkit(), lines); },
+      [](const Sheet&, int) { progress_in_windows(Windows::toolkit()); },
+      [] {},
+  };
+}
 
 }  // namespace vorkagui

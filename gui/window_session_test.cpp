@@ -146,5 +146,83 @@ TEST_F(WindowSessionTest, ProgressBringsTheWindowsInLineAndHandlesTheirEvents) {
   EXPECT_EQ(g_log, "sc");
 }
 
+// What using an element does, the same for every window toolkit: the value
+// it changes, the box it shows, the code it leaves pending.
+TEST_F(WindowSessionTest, UsingAnElementChangesItsValueShowsItsHelpAndNotesItsCode) {
+  struct Case {
+    const char* what;
+    Kind kind;
+    int activity, before, choice;
+    const char* key;
+    bool used;
+    int after;
+    const char* log;
+  };
+  const Case cases[] = {
+      {"a switch that is off", Kind::kSwitch, 1, 0, 0, "", true, 1, ""},
+      {"a switch that is on", Kind::kSwitch, 1, 1, 0, "", true, 0, ""},
+      {"a choice button", Kind::kChoice, 1, 2, 4, "", true, 4, ""},
+      {"a button", Kind::kButton, 1, 2, 4, "", true, 2, ""},
+      {"a help button with a text", Kind::kHelp, 1, 2, 0, "PPS:GLOBAL", true, 2,
+       "b[Planeigenschaften aller Plotarten.\n"},
+      {"a help button without one", Kind::kHelp, 1, 2, 0, "NO:SUCH", true, 2, "b[Hilfe zum Stichwort]"},
+      {"a switch not shown", Kind::kSwitch, -1, 0, 0, "", false, 0, ""},
+      {"a help button not shown", Kind::kHelp, -1, 2, 0, "PPS:GLOBAL", false, 2, ""},
+  };
+  for (const Case& c : cases) {
+    g_log.clear();
+    session_ = WindowSession{};
+    int value = c.before;
+    Element e;
+    e.kind = c.kind;
+    e.activity = c.activity;
+    e.int_value = c.kind == Kind::kHelp || c.kind == Kind::kButton ? nullptr : &value;
+    e.choice_value = c.choice;
+    e.text = c.key;
+    e.code = 6;
+    EXPECT_EQ(use_element(session_, kFake, sheet_.serial, e), c.used) << c.what;
+    EXPECT_EQ(value, c.after) << c.what;
+    const std::string box = c.log;  // the start of the one box shown; empty: none
+    if (box.empty()) {
+      EXPECT_EQ(g_log, "") << c.what;
+    } else {
+      EXPECT_EQ(g_log.substr(0, box.size()), box) << c.what;
+    }
+    EXPECT_EQ(session_.pending_code, c.used ? 6 : 0) << c.what;
+    EXPECT_EQ(session_.pending_serial, c.used ? sheet_.serial : 0) << c.what;
+  }
+}
+
+// A backend's calls reach its one session and toolkit.
+struct FakeWindows {
+  static WindowSession& session() {
+    static WindowSession one;
+    return one;
+  }
+  static const WindowToolkit& toolkit() { return kFake; }
+};
+void fake_start() { g_log += "start"; }
+void fake_stop() { g_log += "stop"; }
+
+TEST_F(WindowSessionTest, TheBackendsCallsGoToItsSessionAndToolkit) {
+  constexpr Backend backend = windows_backend<FakeWindows>(fake_start, fake_stop);
+  EXPECT_STREQ(backend.name, "window");
+  backend.start();
+  backend.stop();
+  EXPECT_EQ(g_log, "startstop");
+  g_log.clear();
+  g_person = [&] {
+    note_code(FakeWindows::session(), sheet_.serial, 4);
+    g_person = nullptr;
+  };
+  EXPECT_EQ(backend.edit(sheet_), 4);
+  EXPECT_EQ(backend.quick_check(sheet_, 1), -1);
+  EXPECT_EQ(backend.answer_yes({"Frage"}), 1);
+  backend.show_message({"Meldung"});
+  backend.show_progress(sheet_, 1);
+  backend.end_progress();
+  EXPECT_EQ(g_log, "sowsc" "sb[Frage]" "sb[Meldung]" "sc");
+}
+
 }  // namespace
 }  // namespace vorkagui

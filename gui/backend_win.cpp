@@ -1,4 +1,4 @@
-// backend_win32.cpp — the window backend on Windows: every sheet a dialog.
+// backend_win.cpp — the window backend on Windows: every sheet a dialog.
 //
 // Each sheet of the model is a top-level window of its own, owned by the
 // sheet below it, which is disabled while it is open (modal, nested). The
@@ -29,10 +29,11 @@
 #include <string>
 #include <vector>
 
+#include "button_faces.h"
 #include "cp850.h"
 #include "gui_state.h"
-#include "help_texts.h"
 #include "label_fit.h"
+#include "picture_shapes.h"
 #include "typed_input.h"
 #include "wide_text_win.h"
 #include "window_layout.h"
@@ -54,19 +55,6 @@ COLORREF colour(int entry) {
   const int* rgb = g_gui.palette[entry];
   auto channel = [](int v) { return static_cast<BYTE>(std::clamp(v, 0, 255)); };
   return RGB(channel(rgb[0]), channel(rgb[1]), channel(rgb[2]));
-}
-
-// Our own faces for the help and copy buttons, in the layout of VorkaRaster.
-const unsigned char kHelpBits[32] = {0, 0, 7, 192, 15, 224, 28, 112, 24, 48, 0, 48, 0, 112, 0, 224,
-                                     1, 192, 1, 128, 1, 128, 0, 0, 1, 128, 1, 128, 0, 0, 0, 0};
-const unsigned char kCopyBits[32] = {0, 0, 127, 128, 64, 128, 64, 128, 71, 248, 68, 8, 68, 8, 68, 8,
-                                     124, 8, 4, 8, 4, 8, 4, 8, 7, 248, 0, 0, 0, 0, 0, 0};
-const VorkaRaster kHelpRaster = {16, 16, 2, kHelpBits};
-const VorkaRaster kCopyRaster = {16, 16, 2, kCopyBits};
-
-bool drawable(const VorkaRaster* r) {
-  return r != nullptr && r->bits != nullptr && r->width > 0 && r->height > 0 && r->width <= 64 &&
-         r->height <= 64 && r->bytes_per_row * 8 >= r->width;
 }
 
 void fill(HDC dc, int x, int y, int w, int h, COLORREF c) {
@@ -93,135 +81,110 @@ void draw_raster(HDC dc, const VorkaRaster* r, int x, int y, int dpi, COLORREF c
   DeleteObject(brush);
 }
 
-// ---- the pictures the programs draw, our own, in 96-dpi units ----
+// ---- pictures ----
 //
-// Drawn with GDI shapes in device pixels, scaled through a transform of
-// whole coordinates: lines and fills stay sharp at 150 % and 200 %.
+// The pictures are described in picture_shapes.cpp, at the window's dpi;
+// here they are only painted, in device pixels: lines and fills stay sharp
+// at 150 % and 200 %.
 
-struct Pen {
-  Pen(HDC dc, COLORREF c, int width) : dc_(dc), pen_(CreatePen(PS_SOLID, width, c)), brush_(CreateSolidBrush(c)) {
-    old_pen_ = SelectObject(dc, pen_);
-    old_brush_ = SelectObject(dc, brush_);
+// A GDI object selected into a device context for as long as it lives,
+// then put back out and deleted.
+class Selected {
+ public:
+  Selected(HDC dc, HGDIOBJ object) : dc_(dc), object_(object), old_(SelectObject(dc, object)) {}
+  ~Selected() {
+    SelectObject(dc_, old_);
+    DeleteObject(object_);
   }
-  ~Pen() {
-    SelectObject(dc_, old_pen_);
-    SelectObject(dc_, old_brush_);
-    DeleteObject(pen_);
-    DeleteObject(brush_);
-  }
-  Pen(const Pen&) = delete;
-  Pen& operator=(const Pen&) = delete;
+  Selected(const Selected&) = delete;
+  Selected& operator=(const Selected&) = delete;
 
  private:
   HDC dc_;
-  HPEN pen_;
-  HBRUSH brush_;
-  HGDIOBJ old_pen_, old_brush_;
+  HGDIOBJ object_, old_;
 };
 
-struct Scaler {
-  int dpi;
-  int operator()(int v) const { return MulDiv(v, dpi, 96); }
+// Lines and fills of one colour: a solid pen `width` device pixels wide and
+// a brush.
+struct Pen {
+  Pen(HDC dc, COLORREF c, int width) : pen(dc, CreatePen(PS_SOLID, width, c)), brush(dc, CreateSolidBrush(c)) {}
+  Selected pen, brush;
 };
 
-void frame_rect(HDC dc, int x, int y, int w, int h, COLORREF c) {
-  fill(dc, x, y, w, 1, c);
-  fill(dc, x, y + h - 1, w, 1, c);
-  fill(dc, x, y, 1, h, c);
-  fill(dc, x + w - 1, y, 1, h, c);
+void frame_rect(HDC dc, int x, int y, int w, int h, COLORREF c, int pen = 1) {
+  fill(dc, x, y, w, pen, c);
+  fill(dc, x, y + h - pen, w, pen, c);
+  fill(dc, x, y, pen, h, c);
+  fill(dc, x + w - pen, y, pen, h, c);
 }
 
-void draw_plan(HDC dc, int x, int y, int w, int h, Scaler s) {
-  fill(dc, x, y, w, h, colour(_WHITE_CI));
-  {
-    Pen pen(dc, colour(_BLUE_CI), 1);
-    const POINT area[] = {{x + 1, y + h / 2}, {x + w / 2, y + 1}, {x + w - 1, y + 1}, {x + 1, y + h - s(16)}};
-    Polygon(dc, area, 4);
-  }
-  {
-    Pen pen(dc, colour(_RED_CI), 1);
-    Ellipse(dc, x + w / 2 - s(2), y + h / 2 - s(8), x + w / 2 + s(12), y + h / 2 + s(4));
-  }
-  const COLORREF black = colour(_BLACK_CI);
-  frame_rect(dc, x, y, w, h, black);
-  frame_rect(dc, x + w / 2, y + h - s(14), w - w / 2, s(14), black);
-  fill(dc, x + w / 2, y + h - s(7), w - w / 2, std::max(1, s(1)), black);
+HFONT name_font(int size) {
+  return CreateFontW(-size, 0, 0, 0, FW_BOLD, TRUE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                     CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH | FF_SWISS, L"Arial");
 }
 
-void draw_plotter(HDC dc, int x, int y, int w, int h, Scaler s) {
-  const int beam = std::max(s(6), h / 6);
-  fill(dc, x + s(4), y + beam, w - s(8), h - beam - s(2), colour(_WHITE_CI));
-  {
-    Pen pen(dc, colour(_BLUE_CI), std::max(1, s(1)));
-    HGDIOBJ old = SelectObject(dc, GetStockObject(NULL_BRUSH));
-    for (int i = 1; i <= 3; ++i) {
-      const int r = i * std::min(w, h) / 8;
-      const int cx = x + w / 2, cy = y + h - s(4);
-      Arc(dc, cx - r, cy - r, cx + r, cy + r, cx + r, cy, cx - r, cy);
-    }
-    SelectObject(dc, old);
-  }
-  const COLORREF black = colour(_BLACK_CI);
-  frame_rect(dc, x + s(4), y + beam, w - s(8), h - beam - s(2), black);
-  fill(dc, x, y, w, beam, black);
-  fill(dc, x + w / 3, y + s(1), s(8), beam + s(4), colour(_RED_CI));
-  fill(dc, x + w / 3 + s(4), y + beam + s(5), std::max(1, s(1)), s(4), black);
-}
-
-void draw_product(HDC dc, int x, int y, int w, int h, Scaler s) {
-  const int slab = std::min(w / 3, 2 * h);
-  const COLORREF bands[] = {colour(_BLUE_CI), colour(_WHITE_CI), colour(_RED_CI)};
-  for (int i = 0; i < 3; ++i) {
-    const int x0 = x + i * slab / 3, x1 = x + (i + 1) * slab / 3;
-    Pen pen(dc, bands[i], 1);
-    const POINT band[] = {{x0 + h / 2, y + s(2)}, {x1 + h / 2, y + s(2)}, {x1, y + h - s(3)}, {x0, y + h - s(3)}};
-    Polygon(dc, band, 4);
-  }
-  {
-    Pen pen(dc, colour(_BLACK_CI), std::max(1, s(1)));
-    const POINT edge[] = {{x + h / 2, y + s(2)}, {x + slab + h / 2, y + s(2)}, {x + slab, y + h - s(3)},
-                          {x, y + h - s(3)}, {x + h / 2, y + s(2)}};
-    Polyline(dc, edge, 5);
-  }
-  const int text_x = x + slab + h / 2 + s(4);
-  int size = std::min(h - s(8), s(20));
-  HFONT font = nullptr;
-  SIZE extent{};
-  for (;;) {
-    if (font != nullptr) DeleteObject(font);
-    font = CreateFontW(-size, 0, 0, 0, FW_BOLD, TRUE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                       CLIP_DEFAULT_PRECIS, CLEARTYPE_QUALITY, DEFAULT_PITCH | FF_SWISS, L"Arial");
-    HGDIOBJ old = SelectObject(dc, font);
-    GetTextExtentPoint32W(dc, L"Q5-ORVA", 7, &extent);
-    SelectObject(dc, old);
-    if (size <= s(kSmallestLabel) || extent.cx <= x + w - text_x) break;
-    --size;
-  }
-  HGDIOBJ old = SelectObject(dc, font);
-  SetTextColor(dc, colour(_MENUE_SHAD_CI));
+void paint_text(HDC dc, const Shape& s) {
+  const std::wstring text(s.text, s.text + std::char_traits<char>::length(s.text));
+  const int n = static_cast<int>(text.size());
+  const int size = fitted_text_size(s, [&](int at) {
+    const Selected font(dc, name_font(at));
+    SIZE extent{};
+    GetTextExtentPoint32W(dc, text.c_str(), n, &extent);
+    return static_cast<int>(extent.cx);
+  });
+  const Selected font(dc, name_font(size));
+  SetTextColor(dc, colour(s.colour));
   SetTextAlign(dc, TA_BASELINE | TA_LEFT);
-  TextOutW(dc, text_x, y + h - s(8), L"Q5-ORVA", 7);
-  SelectObject(dc, old);
-  DeleteObject(font);
+  TextOutW(dc, s.box.x, s.box.y, text.c_str(), n);
 }
 
-struct PictureLook {
-  const char* name;
-  int w, h;  // 96-dpi pixels
-  void (*draw)(HDC dc, int x, int y, int w, int h, Scaler s);
-};
+// The point of the ellipse in `b` at `degrees` counter-clockwise from 3 o'clock.
+POINT on_ellipse(const Box& b, int degrees) {
+  const double a = degrees * 3.14159265358979323846 / 180.0;
+  return POINT{static_cast<LONG>(std::lround(b.x + b.w / 2.0 + b.w / 2.0 * std::cos(a))),
+               static_cast<LONG>(std::lround(b.y + b.h / 2.0 - b.h / 2.0 * std::sin(a)))};
+}
 
-const PictureLook kPictureLooks[] = {
-    {"ORVALOGO.RPC", 130, 36, draw_product},
-    {"#PLTCALL.RPC", 72, 58, draw_plotter},
-    {"PLANW1.RPC", 146, 122, draw_plan},
-};
-
-const PictureLook* picture_look(const std::string& name) {
-  for (const PictureLook& look : kPictureLooks) {
-    if (name == look.name) return &look;
+void paint(HDC dc, const std::vector<Shape>& shapes) {
+  for (const Shape& s : shapes) {
+    const COLORREF c = colour(s.colour);
+    const Box& b = s.box;
+    std::vector<POINT> points;
+    for (const Point& p : s.points) points.push_back(POINT{p.x, p.y});
+    switch (s.kind) {
+      case ShapeKind::kFill:
+        fill(dc, b.x, b.y, b.w, b.h, c);
+        break;
+      case ShapeKind::kFrame:
+        frame_rect(dc, b.x, b.y, b.w, b.h, c, s.pen);
+        break;
+      case ShapeKind::kPolygon: {
+        Pen pen(dc, c, 1);  // covers the right and lower edges that GDI's fill leaves out
+        Polygon(dc, points.data(), static_cast<int>(points.size()));
+        break;
+      }
+      case ShapeKind::kOutline: {
+        Pen pen(dc, c, s.pen);
+        if (!points.empty()) points.push_back(points.front());
+        Polyline(dc, points.data(), static_cast<int>(points.size()));
+        break;
+      }
+      case ShapeKind::kEllipse: {
+        Pen pen(dc, c, 1);
+        Ellipse(dc, b.x, b.y, b.x + b.w, b.y + b.h);
+        break;
+      }
+      case ShapeKind::kArc: {
+        Pen pen(dc, c, s.pen);
+        const POINT from = on_ellipse(b, s.from), to = on_ellipse(b, s.to);
+        Arc(dc, b.x, b.y, b.x + b.w, b.y + b.h, from.x, from.y, to.x, to.y);
+        break;
+      }
+      case ShapeKind::kText:
+        paint_text(dc, s);
+        break;
+    }
   }
-  return nullptr;
 }
 
 // ---- windows of sheets ----
@@ -283,6 +246,7 @@ WindowState g_window;
 
 void sync();
 int run_box(const std::vector<std::string>& lines, bool question);
+extern const WindowToolkit kToolkit;
 
 void report_code(int serial, int code) { note_code(g_window.session, serial, code); }
 
@@ -318,20 +282,7 @@ void make_fonts(SheetWindow& w) {
 // ---- what the person does ----
 
 void use_element(SheetWindow& w, size_t index) {
-  Element& e = w.sheet->elements[index];
-  if (e.activity < 0) return;
-  if (e.kind == Kind::kSwitch && e.int_value != nullptr) *e.int_value = *e.int_value == 0 ? 1 : 0;
-  if (e.kind == Kind::kChoice && e.int_value != nullptr) *e.int_value = e.choice_value;
-  if (e.kind == Kind::kHelp) {
-    const char* help = help_text(e.text.c_str());
-    if (help != nullptr) {
-      run_box({help}, false);
-    } else {
-      run_box({"Hilfe zum Stichwort", "\"" + e.text + "\""}, false);
-    }
-  }
-  report_code(w.serial, e.code);
-  sync();
+  if (vorkagui::use_element(g_window.session, kToolkit, w.serial, w.sheet->elements[index])) sync();
 }
 
 std::wstring text_of(HWND hwnd) {
@@ -630,34 +581,18 @@ RECT device_ink(HDC dc, const std::wstring& text) {
   return ink;
 }
 
-// A label font of the window, selected into `dc` for as long as it lives.
-struct LabelFont {
-  LabelFont(HDC dc, const SheetWindow& w, int style, int size)
-      : dc_(dc), font_(label_font(w, style, size)), old_(SelectObject(dc, font_)) {}
-  ~LabelFont() {
-    SelectObject(dc_, old_);
-    DeleteObject(font_);
-  }
-  LabelFont(const LabelFont&) = delete;
-  LabelFont& operator=(const LabelFont&) = delete;
-
- private:
-  HDC dc_;
-  HFONT font_;
-  HGDIOBJ old_;
-};
 
 void fit_labels(HDC dc, SheetWindow& w) {
   const int dpi = w.dpi;
   const LabelMeasure measure = {
       [&](const std::string& text, bool ellipsis, int style, int size, int x, int y) {
-        const LabelFont font(dc, w, style, size);
+        const Selected font(dc, label_font(w, style, size));
         const RECT ink = device_ink(dc, label_wide(text, ellipsis));
         const int left = to_window_floor(ink.left, dpi), top = to_window_floor(ink.top, dpi);
         return Box{x + left, y + top, to_window_ceil(ink.right, dpi) - left, to_window_ceil(ink.bottom, dpi) - top};
       },
       [&](const std::string& text, bool ellipsis, int style, int size) {
-        const LabelFont font(dc, w, style, size);
+        const Selected font(dc, label_font(w, style, size));
         const std::wstring shown = label_wide(text, ellipsis);
         SIZE extent{};
         GetTextExtentPoint32W(dc, shown.c_str(), static_cast<int>(shown.size()), &extent);
@@ -676,7 +611,7 @@ void draw_label(HDC dc, const SheetWindow& w, size_t index, const RECT* box) {
   const LabelFit& f = w.fits[index];
   const std::wstring text = label_wide(f.kept, f.ellipsis);
   const int x = w.px(e.x - w.base_x()), y = w.px(e.y - w.base_y());
-  const LabelFont font(dc, w, e.style, f.size);
+  const Selected font(dc, label_font(w, e.style, f.size));
   SetTextColor(dc, colour(text_colour_entry(e.colour)));
   SetBkMode(dc, TRANSPARENT);
   SetTextAlign(dc, TA_BASELINE | TA_LEFT);
@@ -753,7 +688,7 @@ void paint_sheet(HDC dc, SheetWindow& w, int width, int height) {
     const PictureLook* look = picture_look(p.name);
     if (look == nullptr || picture_reports_code(s)) continue;  // the usable one is a button
     const RECT r = w.client(Box{p.x, p.y, look->w, look->h});
-    look->draw(dc, r.left, r.top, r.right - r.left, r.bottom - r.top, Scaler{w.dpi});
+    paint(dc, look->shapes(Box{r.left, r.top, r.right - r.left, r.bottom - r.top}, w.dpi));
   }
   if (s.has_busy) draw_busy(dc, w);
 }
@@ -768,12 +703,11 @@ void draw_button(const SheetWindow& w, const Control& c, const DRAWITEMSTRUCT& d
   if (c.role == Role::kPicture) {
     const Picture& p = w.sheet->pictures[c.index];
     DrawFrameControl(dc, &r, DFC_BUTTON, DFCS_BUTTONPUSH | (pushed ? DFCS_PUSHED : 0));
-    const PictureLook* look = picture_look(p.name);
     const int shift = pushed ? 1 : 0;
-    RECT in{r.left + w.px(8) + shift, r.top + w.px(10) + shift, r.right - w.px(8) + shift,
-            r.bottom - w.px(10) + shift};
-    (look != nullptr ? look->draw : draw_plan)(dc, in.left, in.top, in.right - in.left, in.bottom - in.top,
-                                               Scaler{w.dpi});
+    Box face = button_face(Box{r.left, r.top, r.right - r.left, r.bottom - r.top}, w.dpi);
+    face.x += shift;
+    face.y += shift;
+    paint(dc, button_look(p.name).shapes(face, w.dpi));
     if (focused) {
       RECT f{r.left + w.px(3), r.top + w.px(3), r.right - w.px(3), r.bottom - w.px(3)};
       DrawFocusRect(dc, &f);
@@ -1282,17 +1216,13 @@ const WindowToolkit kToolkit = {
     run_box,
 };
 
-int edit(Sheet& sheet) { return edit_in_windows(g_window.session, kToolkit, sheet); }
-int quick_check(Sheet& sheet, int) { return quick_check_in_windows(g_window.session, kToolkit, sheet); }
-int answer_yes(const std::vector<std::string>& question) {
-  return answer_in_windows(g_window.session, kToolkit, question);
-}
-void show_message(const std::vector<std::string>& lines) { message_in_windows(g_window.session, kToolkit, lines); }
-void show_progress(const Sheet&, int) { progress_in_windows(kToolkit); }
-void end_progress() {}
+// The backend's one session and toolkit, for the calls of kWindowBackend.
+struct OurWindows {
+  static WindowSession& session() { return g_window.session; }
+  static const WindowToolkit& toolkit() { return kToolkit; }
+};
 
-const Backend kWindowBackend = {"window", start, stop, edit, quick_check, answer_yes, show_message, show_progress,
-                                end_progress};
+const Backend kWindowBackend = windows_backend<OurWindows>(start, stop);
 
 }  // namespace
 
