@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "dxf_canvas.h"
+#include "pdf_canvas.h"
 #include "plot_output.h"
 #include "program_args.h"
 #include "program_options.h"
@@ -24,16 +25,31 @@
 
 namespace {
 
+// PNG pictures are drawn with cairo, which only the Linux build has; the
+// help offers what the build can write.
+#ifdef PLOTCONV_CAIRO
+#define PLOTCONV_FORMATS "svg|pdf|png|dxf"
+#define PLOTCONV_DPI " [--dpi N]"
+#define PLOTCONV_EXTENSIONS "(.svg, .pdf, .png, .dxf)"
+#define PLOTCONV_PNG_HELP                                                        \
+  "  png  the same drawing as a picture of --dpi N dots per inch (default 150,\n" \
+  "       from 10 to 2400)\n"
+#else
+#define PLOTCONV_FORMATS "svg|pdf|dxf"
+#define PLOTCONV_DPI ""
+#define PLOTCONV_EXTENSIONS "(.svg, .pdf, .dxf)"
+#define PLOTCONV_PNG_HELP ""
+#endif
+
 const char kUsage[] =
-    "usage: plotconv [--format svg|pdf|png|dxf] [--dpi N] INPUT OUTPUT\n"
+    "usage: plotconv [--format " PLOTCONV_FORMATS "]" PLOTCONV_DPI " INPUT OUTPUT\n"
     "       plotconv -h | --help | -V | --version\n"
     "Draws the plot file INPUT (as plotgen writes it) as OUTPUT, in the format of\n"
-    "OUTPUT's extension (.svg, .pdf, .png, .dxf) or the one --format names.\n"
+    "OUTPUT's extension " PLOTCONV_EXTENSIONS " or the one --format names.\n"
     "  svg  a picture at the true size of the sheet; the plot's layers become\n"
     "       layers of the picture\n"
     "  pdf  one page of the sheet's size, all vector: prints 1:1 at 100 %\n"
-    "  png  the same drawing as a picture of --dpi N dots per inch (default 150,\n"
-    "       from 10 to 2400)\n"
+    PLOTCONV_PNG_HELP
     "  dxf  for inserting the plot into a drawing\n"
     "INPUT - reads standard input, OUTPUT - writes standard output (with --format).\n"
     "Exit status: 0 written, 1 the plot file is faulty or a file failed, 2 usage\n"
@@ -48,8 +64,8 @@ using CanvasFactory = std::unique_ptr<PlotCanvas> (*)(int dpi);
 
 std::unique_ptr<PlotCanvas> make_svg(int) { return std::make_unique<SvgCanvas>(); }
 std::unique_ptr<PlotCanvas> make_dxf(int) { return std::make_unique<DxfCanvas>(); }
+std::unique_ptr<PlotCanvas> make_pdf(int) { return std::make_unique<PdfCanvas>(); }
 #ifdef PLOTCONV_CAIRO
-std::unique_ptr<PlotCanvas> make_pdf(int) { return std::make_unique<CairoCanvas>(CairoOutput::kPdf); }
 std::unique_ptr<PlotCanvas> make_png(int dpi) { return std::make_unique<CairoCanvas>(CairoOutput::kPng, dpi); }
 #endif
 
@@ -62,11 +78,10 @@ struct OutputFormat {
 
 const OutputFormat kFormats[] = {
     {"svg", false, make_svg, nullptr},
-#ifdef PLOTCONV_CAIRO
     {"pdf", false, make_pdf, nullptr},
+#ifdef PLOTCONV_CAIRO
     {"png", true, make_png, nullptr},
 #else
-    {"pdf", false, nullptr, "this build has no PDF output (it is made with cairo, which the Windows build lacks)"},
     {"png", true, nullptr, "this build has no PNG output (it is made with cairo, which the Windows build lacks)"},
 #endif
     {"dxf", false, make_dxf, nullptr},
