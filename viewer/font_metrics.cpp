@@ -60,6 +60,21 @@ bool read_format4(const FontFile& f, size_t at, size_t end, std::vector<uint16_t
   return true;
 }
 
+// The top of a glyph's outline (its yMax), from the glyph table; false
+// when the file has none for it.
+bool glyph_top(const FontFile& f, unsigned glyph, size_t head, int* top) {
+  size_t loca = 0, loca_length = 0, glyf = 0, glyf_length = 0;
+  if (!f.table("loca", &loca, &loca_length) || !f.table("glyf", &glyf, &glyf_length)) return false;
+  bool long_offsets = f.s16(head + 50) != 0;
+  size_t entry = loca + (long_offsets ? 4 : 2) * static_cast<size_t>(glyph);
+  if (entry + (long_offsets ? 8 : 4) > loca + loca_length) return false;
+  size_t from = long_offsets ? f.u32(entry) : 2 * static_cast<size_t>(f.u16(entry));
+  size_t to = long_offsets ? f.u32(entry + 4) : 2 * static_cast<size_t>(f.u16(entry + 2));
+  if (to < from + 10 || to > glyf_length) return false;
+  *top = f.s16(glyf + from + 8);
+  return true;
+}
+
 }  // namespace
 
 int FontMetrics::advance(unsigned code) const {
@@ -87,8 +102,9 @@ bool read_font_metrics(const unsigned char* data, size_t size, FontMetrics* m) {
   m->ascent = f.s16(hhea + 4);
   m->descent = f.s16(hhea + 6);
   m->weight = static_cast<int>(f.u16(os2 + 4));
-  // Version 2 of the OS/2 table onwards states the capital height; before,
-  // that of a typical face stands in.
+  // The capital height as drawn: the top of the H. Without glyph outlines,
+  // the OS/2 table's value stands in (version 2 onwards), else a typical
+  // face's.
   m->cap_height = f.u16(os2) >= 2 && os2_length >= 90 ? f.s16(os2 + 88) : m->units_per_em * 7 / 10;
   m->italic_angle = static_cast<int32_t>(f.u32(post + 4)) / 65536.0;
   m->fixed_pitch = f.u32(post + 12) != 0;
@@ -108,7 +124,10 @@ bool read_font_metrics(const unsigned char* data, size_t size, FontMetrics* m) {
     if (f.u16(record) != 3 || f.u16(record + 2) != 1) continue;
     size_t sub = cmap + f.u32(record + 4);
     if (sub >= cmap + cmap_length) return false;
-    return read_format4(f, sub, cmap + cmap_length, &m->glyph_of_code);
+    if (!read_format4(f, sub, cmap + cmap_length, &m->glyph_of_code)) return false;
+    int top = 0;
+    if (glyph_top(f, m->glyph_of_code['H'], head, &top) && top > 0) m->cap_height = top;
+    return true;
   }
   return false;
 }

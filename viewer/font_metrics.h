@@ -14,7 +14,7 @@
 struct FontMetrics {
   int units_per_em = 0;
   int ascent = 0, descent = 0;  // font units; descent below the baseline is negative
-  int cap_height = 0;           // font units
+  int cap_height = 0;           // font units, the top of the capital H
   int x_min = 0, y_min = 0, x_max = 0, y_max = 0;  // bounding box of all glyphs, font units
   double italic_angle = 0;      // degrees, counter-clockwise from upright
   bool fixed_pitch = false;

@@ -455,7 +455,7 @@ void PdfCanvas::text_line(const std::string& utf8) {
   double block = t.height + static_cast<double>(text_line_count_ - 1) * t.line_pitch;
   double top = row == 0 ? 0 : row == 1 ? block / 2 : block;
   double baseline = top - t.height - static_cast<double>(index) * t.line_pitch;
-  double size = f.height * metrics->units_per_em / metrics->cap_height;  // mm per em
+  double size = f.height * metrics->units_per_em / metrics->cap_height;  // mm per em, as SVG's
 
   std::string bytes;
   double advance = 0;  // mm
