@@ -15,6 +15,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++")
+# zlib (libz-mingw-w64-dev) from its static archive, not its DLL's import library.
+set(ZLIB_USE_STATIC_LIBS ON)
 
 # Tests run under Wine.
 find_program(Q5_WINE NAMES wine wine64)

@@ -108,11 +108,14 @@ TEST_F(CommandLine, HelpVersionAndUnknownOptions) {
       {plotconv, {"--help"}, 0, "usage: plotconv", ""},
       {plotconv, {"-V"}, 0, "plotconv " + kVersion + "\n", ""},
       {plotconv, {"a.plt", "b.dxf"}, 1, "", "plotconv: cannot open a.plt"},
-#ifdef _WIN32
-      // No cairo in the Windows build: asked for PDF, it says so before anything is read.
-      {plotconv, {"a.plt", "b.pdf"}, 2, "", "pdf: this build has no PDF output"},
-#else
       {plotconv, {"a.plt", "b.pdf"}, 1, "", "plotconv: cannot open a.plt"},
+#ifdef _WIN32
+      // No cairo in the Windows build: asked for PNG, it says so before anything is read.
+      {plotconv, {"a.plt", "b.png"}, 2, "", "png: this build has no PNG output"},
+      {plotconv, {"--help"}, 0, "--format svg|pdf|dxf]", ""},
+#else
+      {plotconv, {"a.plt", "b.png"}, 1, "", "plotconv: cannot open a.plt"},
+      {plotconv, {"--help"}, 0, "--format svg|pdf|png|dxf]", ""},
 #endif
       // prefixcat and spawnstub take no options: every argument is plain, and
       // the usage line is prefixcat's whole help.
