@@ -111,19 +111,14 @@ unsigned char winansi_of(unsigned code) {
   return '?';
 }
 
-// A literal string of page text: its bytes as they are, the delimiters
-// escaped.
+// A literal string: its bytes as they are, the delimiters escaped. The
+// callers' bytes hold no control characters (winansi_of, info_string), so
+// no line end can be read into the string.
 void put_literal(std::string* out, const std::string& bytes) {
   *out += '(';
   for (char c : bytes) {
     if (c == '(' || c == ')' || c == '\\') *out += '\\';
-    if (c == '\r') {
-      *out += "\\r";
-    } else if (c == '\n') {
-      *out += "\\n";
-    } else {
-      *out += c;
-    }
+    *out += c;
   }
   *out += ')';
 }
