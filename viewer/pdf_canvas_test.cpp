@@ -231,6 +231,41 @@ TEST(PdfCanvas, HatchLinesAreBoundedByTheSheet) {
   }
 }
 
+// Coordinates no sheet holds, arcs of every shape and texts turned any
+// amount give a file of plain numbers a reader can take: no "nan", no
+// exponent, nothing beyond what any reader's numbers hold.
+TEST(PdfCanvas, ExtremeGeometryGivesPlainNumbers) {
+  PdfCanvas canvas;
+  sheet(&canvas);
+  canvas.define_filling(3, {HatchSet{0, 0.05, Rgb{}}});
+  canvas.draw_area({rectangle(-1e20, -1e20, 1e20, 1e20)}, 3);
+  canvas.draw_area({{SheetSegment{{1, 1}, {5, 1}, 1e-12, 1}, SheetSegment{{5, 1}, {1, 1}, 1e12, 1}}}, 3);
+  canvas.draw_line(SheetSegment{{1, 1}, {1, 1}, 3, 1});       // an arc without a chord
+  canvas.draw_line(SheetSegment{{1, 1}, {1.000001, 1}, -2, 1});  // nearly a whole circle
+  TextPlacement t;
+  t.rotation = 1e30;
+  canvas.begin_text(t, 2);
+  canvas.text_line("A");
+  canvas.text_line("B");
+  canvas.end_text();
+  const std::string content = page_content(rendered(canvas));
+  ASSERT_FALSE(content.empty());
+  std::istringstream in(content);
+  std::string word;
+  size_t numbers = 0;
+  while (in >> word) {
+    if (word.find_first_not_of("-.0123456789") != std::string::npos) continue;
+    ++numbers;
+    EXPECT_LE(std::fabs(std::atof(word.c_str())), 1e12) << word;
+  }
+  EXPECT_GT(numbers, 20u);
+  for (const char* bad : {"nan", "inf", "e+", "e-"}) EXPECT_EQ(content.find(bad), std::string::npos) << bad;
+  // The hatch of the area round the sheet stays within the sheet.
+  for (const HatchFamilyRead& f : hatch_families(content)) {
+    for (const HatchStroke& l : f.lines) EXPECT_LE(std::max(std::fabs(l.x1), std::fabs(l.x2)), 201);
+  }
+}
+
 TEST(PdfCanvas, AFillingWithoutHatchDrawsOnlyTheBorder) {
   PdfCanvas canvas;
   sheet(&canvas);
