@@ -321,13 +321,29 @@ void PdfCanvas::append_stroke(std::string* out, int pen) const {
 }
 
 // The lines of the families that cross `box` (mm, y upward), cut at its
-// edges; the caller clips them to the area.
-void PdfCanvas::append_hatch(std::string* out, const std::vector<HatchFamily>& families, const Box& box) const {
+// edges; the caller clips them to the area. With `outline` (the area's
+// subpaths as the clip closes them, mm y upward) a line is drawn only over
+// the stretches where it runs inside the area (even-odd, as the clip), a
+// line width longer at each end so the clip, not the line's end, makes the
+// edge: a band winding across the sheet then costs what its ink costs, not
+// what its box does.
+void PdfCanvas::append_hatch(std::string* out, const std::vector<HatchFamily>& families, const Box& box,
+                             const std::vector<std::vector<SheetPoint>>* outline) const {
   const double top = 10 * height_;
+  struct Crossing {
+    double k, v;  // the line u = offset + k·step crosses the outline at v
+    bool operator<(const Crossing& o) const { return k != o.k ? k < o.k : v < o.v; }
+  };
+  std::vector<Crossing> crossings;
   for (const HatchFamily& f : families) {
-    // In the tile's frame: y downward from the sheet's top edge.
+    // In the tile's frame: y downward from the sheet's top edge. A line of
+    // the family is u = const; v runs along it (y for vertical lines, else x).
     double x1 = box.x1 - f.width, x2 = box.x2 + f.width;
     double y1 = top - box.y2 - f.width, y2 = top - box.y1 + f.width;
+    auto u_of = [&f](double x, double y) {
+      return f.direction == 0 ? y : f.direction == 1 ? x + y : f.direction == 2 ? x : x - y;
+    };
+    auto v_of = [&f](double x, double y) { return f.direction == 2 ? y : x; };
     double low = 0, high = 0;
     switch (f.direction) {
       case 0: low = y1, high = y2; break;
@@ -337,29 +353,76 @@ void PdfCanvas::append_hatch(std::string* out, const std::vector<HatchFamily>& f
     }
     double first = std::ceil((low - f.offset) / f.step), last = std::floor((high - f.offset) / f.step);
     if (first > last) continue;
-    for (double k = first; k <= last; ++k) {
-      double u = f.offset + k * f.step;
+    // The stretch [from, to] of line u within the box, in v.
+    auto box_stretch = [&](double u, double* from, double* to) {
+      switch (f.direction) {
+        case 0: *from = x1, *to = x2; break;
+        case 2: *from = y1, *to = y2; break;
+        case 1: *from = std::max(x1, u - y2), *to = std::min(x2, u - y1); break;
+        default: *from = std::max(x1, u + y1), *to = std::min(x2, u + y2); break;
+      }
+    };
+    size_t lines = 0;
+    auto line = [&](double u, double from, double to) {
+      ++lines;
       double ax = 0, ay = 0, bx = 0, by = 0;
       switch (f.direction) {
-        case 0: ax = x1, bx = x2, ay = by = u; break;
-        case 2: ay = y1, by = y2, ax = bx = u; break;
-        case 1:
-          ax = std::max(x1, u - y2), bx = std::min(x2, u - y1);
-          ay = u - ax, by = u - bx;
-          break;
-        default:
-          ax = std::max(x1, u + y1), bx = std::min(x2, u + y2);
-          ay = ax - u, by = bx - u;
-          break;
+        case 0: ax = from, bx = to, ay = by = u; break;
+        case 2: ay = from, by = to, ax = bx = u; break;
+        case 1: ax = from, bx = to, ay = u - ax, by = u - bx; break;
+        default: ax = from, bx = to, ay = ax - u, by = bx - u; break;
       }
-      if (ax > bx) continue;
       put(out, ax);
       put(out, top - ay);
       *out += "m ";
       put(out, bx);
       put(out, top - by);
       *out += "l\n";
+    };
+    if (outline == nullptr) {
+      for (double k = first; k <= last; ++k) {
+        double u = f.offset + k * f.step, from = 0, to = 0;
+        box_stretch(u, &from, &to);
+        if (from <= to) line(u, from, to);
+      }
+    } else {
+      // Where each line crosses the outline's edges: an edge holds the lines
+      // of u from its lower end's up to, not including, its upper end's, so
+      // a line through a corner crosses one of its two edges and every line
+      // crosses a closed subpath an even number of times.
+      crossings.clear();
+      for (const std::vector<SheetPoint>& path : *outline) {
+        for (size_t i = 0; i < path.size(); ++i) {
+          const SheetPoint& p = path[i];
+          const SheetPoint& q = path[i + 1 < path.size() ? i + 1 : 0];
+          double pu = u_of(p.x, top - p.y), qu = u_of(q.x, top - q.y);
+          if (pu == qu) continue;
+          double pv = v_of(p.x, top - p.y), qv = v_of(q.x, top - q.y);
+          double k_low = std::max(first, std::ceil((std::min(pu, qu) - f.offset) / f.step));
+          double k_high = std::min(last, std::ceil((std::max(pu, qu) - f.offset) / f.step) - 1);
+          for (double k = k_low; k <= k_high; ++k) {
+            double t = (f.offset + k * f.step - pu) / (qu - pu);
+            crossings.push_back(Crossing{k, pv + t * (qv - pv)});
+          }
+        }
+      }
+      std::sort(crossings.begin(), crossings.end());
+      for (size_t i = 0; i < crossings.size();) {
+        size_t end = i;
+        while (end < crossings.size() && crossings[end].k == crossings[i].k) ++end;
+        // Inside between the first and second crossing, the third and
+        // fourth...; were rounding to leave one unpaired, it is let go.
+        double u = f.offset + crossings[i].k * f.step, from = 0, to = 0;
+        box_stretch(u, &from, &to);
+        for (size_t a = i; a + 1 < end; a += 2) {
+          double stretch_from = std::max(from, crossings[a].v - f.width);
+          double stretch_to = std::min(to, crossings[a + 1].v + f.width);
+          if (stretch_from <= stretch_to) line(u, stretch_from, stretch_to);
+        }
+        i = end;
+      }
     }
+    if (lines == 0) continue;  // a stroke without a path would be an error to a reader
     put_colour(out, f.colour, "RG");
     put(out, f.width);
     *out += "w S\n";
@@ -406,8 +469,24 @@ void PdfCanvas::draw_area(const std::vector<std::vector<SheetSegment>>& rings, i
     box.x1 = std::max(box.x1, 0.0), box.y1 = std::max(box.y1, 0.0);
     box.x2 = std::min(box.x2, 10 * width_), box.y2 = std::min(box.y2, 10 * height_);
     if (box.x1 < box.x2 && box.y1 < box.y2) {
+      // The outline as the clip has it: a segment that does not start where
+      // the last one ended starts a subpath, and so does every ring. Arcs
+      // leave it to the clip alone.
+      std::vector<std::vector<SheetPoint>> outline;
+      bool arcs = false;
+      const SheetSegment* next = segments.data();
+      SheetPoint at;
+      for (size_t ring_size : ring_sizes) {
+        for (size_t i = 0; i < ring_size; ++i, ++next) {
+          SheetPoint a = mm_of(next->from), b = mm_of(next->to);
+          arcs = arcs || (next->bulge != 0 && (a.x != b.x || a.y != b.y));
+          if (i == 0 || at.x != a.x || at.y != a.y) outline.push_back({a});
+          outline.back().push_back(b);
+          at = b;
+        }
+      }
       out += "q\n" + path + "W* n 0 J\n";
-      append_hatch(&out, filled->second, box);
+      append_hatch(&out, filled->second, box, arcs ? nullptr : &outline);
       out += "Q\n";
     }
   }

@@ -85,7 +85,8 @@ class PdfCanvas : public PlotCanvas {
   void append_path(std::string* out, const SheetSegment* segments, size_t count, bool close_rings,
                    const std::vector<size_t>& ring_sizes) const;
   void append_stroke(std::string* out, int pen) const;
-  void append_hatch(std::string* out, const std::vector<HatchFamily>& families, const Box& box) const;
+  void append_hatch(std::string* out, const std::vector<HatchFamily>& families, const Box& box,
+                    const std::vector<std::vector<SheetPoint>>* outline) const;
   bool make_page(std::string* content) const;
 
   double width_ = 0, height_ = 0;  // cm
