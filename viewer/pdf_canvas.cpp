@@ -30,6 +30,15 @@ constexpr double kHairline = 0.1;  // mm, stands in for a pen of width 0
 constexpr double kPi = 3.14159265358979323846;
 constexpr int kFirstChar = 32, kLastChar = 255;  // the font's codes that carry glyphs
 constexpr char kProducer[] = "plotconv";
+// mm a hatch line runs on past where its stroke leaves its area: the clip
+// makes the edge, and a renderer smooths the clip's edge pixels as if the
+// line went on, so it must go on for a pixel or more at any resolution a
+// sheet is looked at (a pixel is 1 mm at 25 dpi).
+constexpr double kHatchOverrun = 1.0;
+// mm; stretches of one line closer than this are drawn as one line, the
+// clip cutting the gap: a renderer pays more for a line it starts than for
+// a few millimetres of it.
+constexpr double kHatchGapBridged = 10.0;
 
 // Appends `value` with up to `decimals` decimals, trailing zeros dropped,
 // then a space. Values beyond what PDF readers take (and beyond any sheet)
@@ -323,10 +332,10 @@ void PdfCanvas::append_stroke(std::string* out, int pen) const {
 // The lines of the families that cross `box` (mm, y upward), cut at its
 // edges; the caller clips them to the area. With `outline` (the area's
 // subpaths as the clip closes them, mm y upward) a line is drawn only over
-// the stretches where it runs inside the area (even-odd, as the clip), a
-// line width longer at each end so the clip, not the line's end, makes the
-// edge: a band winding across the sheet then costs what its ink costs, not
-// what its box does.
+// the stretches where its stroke touches the area (even-odd, as the clip),
+// kHatchOverrun longer at each end so that the clip, not the line's end,
+// makes the edge: a band winding across the sheet then costs what its ink
+// costs, not what its box does.
 void PdfCanvas::append_hatch(std::string* out, const std::vector<HatchFamily>& families, const Box& box,
                              const std::vector<std::vector<SheetPoint>>* outline) const {
   const double top = 10 * height_;
@@ -334,7 +343,12 @@ void PdfCanvas::append_hatch(std::string* out, const std::vector<HatchFamily>& f
     double k, v;  // the line u = offset + k·step crosses the outline at v
     bool operator<(const Crossing& o) const { return k != o.k ? k < o.k : v < o.v; }
   };
+  struct Stretch {
+    double k, from, to;  // line u = offset + k·step is drawn over [from, to] of v
+    bool operator<(const Stretch& o) const { return k != o.k ? k < o.k : from < o.from; }
+  };
   std::vector<Crossing> crossings;
+  std::vector<Stretch> stretches;
   for (const HatchFamily& f : families) {
     // In the tile's frame: y downward from the sheet's top edge. A line of
     // the family is u = const; v runs along it (y for vertical lines, else x).
@@ -389,17 +403,38 @@ void PdfCanvas::append_hatch(std::string* out, const std::vector<HatchFamily>& f
       // Where each line crosses the outline's edges: an edge holds the lines
       // of u from its lower end's up to, not including, its upper end's, so
       // a line through a corner crosses one of its two edges and every line
-      // crosses a closed subpath an even number of times.
+      // crosses a closed subpath an even number of times. The stretches
+      // between crossings are inside; a line's stroke, half its width to
+      // either side, also reaches the parts of edges that pass within that
+      // half width (where a line meets an edge at a shallow angle, or a
+      // corner pokes into the stroke without crossing the line), and those
+      // are added to its stretches.
+      const double half = f.width / 2;
       crossings.clear();
+      stretches.clear();
       for (const std::vector<SheetPoint>& path : *outline) {
         for (size_t i = 0; i < path.size(); ++i) {
           const SheetPoint& p = path[i];
           const SheetPoint& q = path[i + 1 < path.size() ? i + 1 : 0];
           double pu = u_of(p.x, top - p.y), qu = u_of(q.x, top - q.y);
-          if (pu == qu) continue;
           double pv = v_of(p.x, top - p.y), qv = v_of(q.x, top - q.y);
-          double k_low = std::max(first, std::ceil((std::min(pu, qu) - f.offset) / f.step));
-          double k_high = std::min(last, std::ceil((std::max(pu, qu) - f.offset) / f.step) - 1);
+          double u_low = std::min(pu, qu), u_high = std::max(pu, qu);
+          double near_low = std::max(first, std::ceil((u_low - half - f.offset) / f.step));
+          double near_high = std::min(last, std::floor((u_high + half - f.offset) / f.step));
+          for (double k = near_low; k <= near_high; ++k) {
+            double u = f.offset + k * f.step;
+            double from = std::min(pv, qv), to = std::max(pv, qv);
+            if (pu != qu) {
+              double t1 = std::clamp((u - half - pu) / (qu - pu), 0.0, 1.0);
+              double t2 = std::clamp((u + half - pu) / (qu - pu), 0.0, 1.0);
+              from = std::min(pv + t1 * (qv - pv), pv + t2 * (qv - pv));
+              to = std::max(pv + t1 * (qv - pv), pv + t2 * (qv - pv));
+            }
+            stretches.push_back(Stretch{k, from, to});
+          }
+          if (pu == qu) continue;
+          double k_low = std::max(first, std::ceil((u_low - f.offset) / f.step));
+          double k_high = std::min(last, std::ceil((u_high - f.offset) / f.step) - 1);
           for (double k = k_low; k <= k_high; ++k) {
             double t = (f.offset + k * f.step - pu) / (qu - pu);
             crossings.push_back(Crossing{k, pv + t * (qv - pv)});
@@ -412,14 +447,27 @@ void PdfCanvas::append_hatch(std::string* out, const std::vector<HatchFamily>& f
         while (end < crossings.size() && crossings[end].k == crossings[i].k) ++end;
         // Inside between the first and second crossing, the third and
         // fourth...; were rounding to leave one unpaired, it is let go.
-        double u = f.offset + crossings[i].k * f.step, from = 0, to = 0;
-        box_stretch(u, &from, &to);
         for (size_t a = i; a + 1 < end; a += 2) {
-          double stretch_from = std::max(from, crossings[a].v - f.width);
-          double stretch_to = std::min(to, crossings[a + 1].v + f.width);
-          if (stretch_from <= stretch_to) line(u, stretch_from, stretch_to);
+          stretches.push_back(Stretch{crossings[i].k, crossings[a].v, crossings[a + 1].v});
         }
         i = end;
+      }
+      // Each line drawn once over the union of its stretches, small gaps
+      // bridged.
+      std::sort(stretches.begin(), stretches.end());
+      for (size_t i = 0; i < stretches.size();) {
+        const double k = stretches[i].k;
+        double u = f.offset + k * f.step, box_from = 0, box_to = 0;
+        box_stretch(u, &box_from, &box_to);
+        while (i < stretches.size() && stretches[i].k == k) {
+          double from = stretches[i].from, to = stretches[i].to;
+          for (++i; i < stretches.size() && stretches[i].k == k && stretches[i].from <= to + kHatchGapBridged; ++i) {
+            to = std::max(to, stretches[i].to);
+          }
+          from = std::max(box_from, from - kHatchOverrun);
+          to = std::min(box_to, to + kHatchOverrun);
+          if (from <= to) line(u, from, to);
+        }
       }
     }
     if (lines == 0) continue;  // a stroke without a path would be an error to a reader

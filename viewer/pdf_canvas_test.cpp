@@ -211,6 +211,86 @@ TEST(PdfCanvas, HatchLinesOfNeighbouringAreasAreOneFamily) {
   }
 }
 
+// Every point of an area that a hatch line's stroke (half its width to
+// either side of the line) passes over is drawn by the stretch of that line
+// the page writes: checked against a fine grid of points for areas that cut
+// lines into pieces (a ring, a star) and that meet them at shallow angles
+// (slivers). And a line runs through a wide hole in two pieces, not across it.
+TEST(PdfCanvas, HatchStretchesCoverEveryPointTheirStrokeTouches) {
+  using Ring = std::vector<SheetPoint>;
+  struct Case {
+    const char* what;
+    std::vector<Ring> rings;  // cm
+  };
+  const Case cases[] = {
+      {"ring", {{{1, 1}, {9, 1}, {9, 9}, {1, 9}}, {{2.5, 2.5}, {7.5, 2.5}, {7.5, 7.5}, {2.5, 7.5}}}},
+      {"star", {{{5, 1}, {6, 4}, {9, 5}, {6, 6}, {5, 9}, {4, 6}, {1, 5}, {4, 4}}}},
+      {"sliver along the diagonals", {{{1, 1}, {6, 6.02}, {6, 6.1}}}},
+      {"sliver along the horizontals", {{{1, 5}, {8, 5.03}, {8, 5.01}}}},
+  };
+  const double top = 100;  // mm, the sheet's height
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PdfCanvas canvas;
+    sheet(&canvas);
+    canvas.define_filling(3, {HatchSet{0, 0.5, Rgb{}}, HatchSet{3, 0.7, Rgb{}}});
+    std::vector<std::vector<SheetSegment>> rings;
+    for (const Ring& r : c.rings) {
+      rings.emplace_back();
+      for (size_t i = 0; i < r.size(); ++i) rings.back().push_back(SheetSegment{r[i], r[(i + 1) % r.size()], 0, 1});
+    }
+    canvas.draw_area(rings, 3);
+    const std::vector<HatchFamilyRead> families = hatch_families(page_content(rendered(canvas)));
+    ASSERT_EQ(families.size(), 2u);
+    for (int f = 0; f < 2; ++f) {
+      // In the frame of the hatch: y downward from the top; rising lines are
+      // x + y = u, horizontal ones y = u; v is x along both.
+      auto u_of = [f, top](double x, double y) { return f == 0 ? x + (top - y) : top - y; };
+      struct Piece {
+        double u, from, to;
+      };
+      std::vector<Piece> pieces;
+      for (const HatchStroke& l : families[f].lines) {
+        pieces.push_back(Piece{u_of(l.x1, l.y1), std::min(l.x1, l.x2), std::max(l.x1, l.x2)});
+      }
+      const double half = families[f].width / 2;
+      size_t checked = 0;
+      for (double x = 5; x <= 95; x += 0.05) {
+        for (double y = 5; y <= 95; y += 0.05) {
+          bool inside = false;
+          for (const Ring& r : c.rings) {
+            for (size_t i = 0, j = r.size() - 1; i < r.size(); j = i++) {
+              double xi = 10 * r[i].x, yi = 10 * r[i].y, xj = 10 * r[j].x, yj = 10 * r[j].y;
+              if ((yi > y) != (yj > y) && x < (xj - xi) * (y - yi) / (yj - yi) + xi) inside = !inside;
+            }
+          }
+          if (!inside) continue;
+          const double u = u_of(x, y);
+          for (const Piece& p : pieces) {
+            if (std::fabs(p.u - u) > half) continue;
+            ++checked;
+            bool drawn = false;
+            for (const Piece& q : pieces) drawn = drawn || (std::fabs(q.u - p.u) < 1e-3 && x >= q.from && x <= q.to);
+            ASSERT_TRUE(drawn) << "family " << f << ": (" << x << ", " << y << ") under line u = " << p.u;
+          }
+        }
+      }
+      EXPECT_GT(checked, 0u) << "family " << f;
+    }
+    if (std::string(c.what) == "ring") {
+      // A horizontal line through the hole's middle: two pieces, neither
+      // reaching more than a millimetre into the 50 mm hole.
+      size_t through_hole = 0;
+      for (const HatchStroke& l : families[1].lines) {
+        if (std::fabs(l.y1 - 50) > 0.35) continue;
+        ++through_hole;
+        EXPECT_TRUE(std::max(l.x1, l.x2) <= 26 || std::min(l.x1, l.x2) >= 74) << l.x1 << " " << l.x2;
+      }
+      EXPECT_EQ(through_hole, 2u);
+    }
+  }
+}
+
 TEST(PdfCanvas, HatchLinesAreBoundedByTheSheet) {
   PdfCanvas canvas;
   sheet(&canvas);
