@@ -17,6 +17,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # No link time in the programs' headers: the same sources give the same
 # programs, and so the same zip and installer.
 set(CMAKE_EXE_LINKER_FLAGS_INIT "-static -static-libgcc -static-libstdc++ -Wl,--no-insert-timestamp")
+# zlib (libz-mingw-w64-dev) from its static archive, not its DLL's import library.
+set(ZLIB_USE_STATIC_LIBS ON)
 
 # Tests run under Wine.
 find_program(Q5_WINE NAMES wine wine64)

@@ -3,7 +3,8 @@
 # (scripts/random_jobs.py) with the Linux build and with the Windows build
 # under Wine and compares them: apart from the line ends (CR LF on Windows)
 # every plot and every message must be the same; the example's plots drawn as
-# DXF and SVG by both builds' plotconv must be the same bytes.
+# DXF, SVG and PDF by both builds' plotconv must be the same bytes (a PDF
+# that is not must at least have the same page size, and pass qpdf --check).
 #
 #   scripts/compare-windows.sh
 #
@@ -58,17 +59,31 @@ for sub in example example/borders; do
   compare_run "$sub" example VORKAGUI_COMPONENT=DECKE1 VORKAGUI_PROJECT=Buerohaus
 done
 
-# The example's plots as DXF drawings and SVG pictures, made by both builds'
-# plotconv from the same plot files: the same bytes (both write LF, as the
-# formats allow).
+# PDF pages alike where their bytes are not: the same page size, both
+# accepted by qpdf.
+pdf_pages_alike() {
+  local a b
+  a=$(pdfinfo "$1" 2>/dev/null | grep '^Page size:') && b=$(pdfinfo "$2" 2>/dev/null | grep '^Page size:') &&
+    [ "$a" = "$b" ] && qpdf --check "$1" >/dev/null 2>&1 && qpdf --check "$2" >/dev/null 2>&1
+}
+
+# The example's plots as DXF drawings, SVG pictures and PDF pages, made by
+# both builds' plotconv from the same plot files: the same bytes (all write
+# LF, as the formats allow).
 converted=0
 for plot in "$work/linux/example"/*.PLT "$work/linux/example/borders"/*.PLT; do
-  for format in dxf svg; do
+  for format in dxf svg pdf; do
     out=${plot%.PLT}.$format
     "$root/build/viewer/plotconv" "$plot" "$out"
     wine "$root/build-windows/viewer/plotconv.exe" --format "$format" "$(winepath -w "$plot")" "$(winepath -w "$out.win")" \
       </dev/null >/dev/null 2>"$out.err" || { echo "plotconv.exe failed on $plot: $(cat "$out.err")"; status=1; }
-    if cmp -s "$out" "$out.win"; then converted=$((converted + 1)); else echo "differs: $out"; status=1; fi
+    if cmp -s "$out" "$out.win"; then
+      converted=$((converted + 1))
+    elif [ "$format" = pdf ] && pdf_pages_alike "$out" "$out.win"; then
+      echo "not the same bytes, but the same page, both clean for qpdf: $out"
+    else
+      echo "differs: $out"; status=1
+    fi
   done
 done
 echo "plotconv: $converted drawings the same"

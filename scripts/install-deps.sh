@@ -5,26 +5,28 @@
 #   scripts/install-deps.sh [--example | --windows] [PACKAGE...]
 #
 # --example: only what plotgen, plotconv and slabgen need to build (configured
-# with -DQ5_TESTS=OFF -DQ5_BENCH=OFF): a compiler, make, CMake, cairo (PDF and
-# PNG) and the narrow typeface of the texts (fonts-liberation). No
+# with -DQ5_TESTS=OFF -DQ5_BENCH=OFF): a compiler, make, CMake, zlib (PDF),
+# cairo (PNG) and the narrow typeface of the texts (fonts-liberation, built
+# into the programs). No
 # GoogleTest, benchmark, FLTK, Xvfb or ImageMagick, and no recommended extras
 # (scripts/run-example.sh).
-# --windows: the cross build for 64-bit Windows: MinGW-w64, Wine to run the
-# programs and tests, zip, msitools and wixl for the installer, faketime to
-# date it, python3 to draw the icons (scripts/build-windows.sh; scripts/test-windows.sh adds googletest,
-# the source package it builds with the cross compiler).
+# --windows: the cross build for 64-bit Windows: MinGW-w64 with its zlib
+# (PDF), the typeface built into plotconv.exe, Wine to run the programs and
+# tests, zip, msitools and wixl for the installer, faketime to date it,
+# python3 to draw the icons (scripts/build-windows.sh; scripts/test-windows.sh
+# adds googletest, the source package it builds with the cross compiler).
 set -euo pipefail
 if [ "${1:-}" = --example ]; then
   shift
-  packages=(cmake g++ make pkg-config libcairo2-dev fonts-liberation "$@")
+  packages=(cmake g++ make pkg-config zlib1g-dev libcairo2-dev fonts-liberation "$@")
   apt_options=(--no-install-recommends)
 elif [ "${1:-}" = --windows ]; then
   shift
-  packages=(cmake make g++-mingw-w64-x86-64 wine wine64 zip msitools wixl faketime python3 "$@")
+  packages=(cmake make g++-mingw-w64-x86-64 libz-mingw-w64-dev fonts-liberation wine wine64 zip msitools wixl faketime python3 "$@")
   apt_options=(--no-install-recommends)
 else
   packages=(cmake g++ make libgtest-dev libgmock-dev libbenchmark-dev libpng-dev librsvg2-bin
-            libfltk1.3-dev xvfb xdotool imagemagick pkg-config libcairo2-dev fonts-liberation
+            libfltk1.3-dev xvfb xdotool imagemagick pkg-config zlib1g-dev libcairo2-dev fonts-liberation
             qpdf poppler-utils python3-ezdxf librecad "$@")
   apt_options=()
 fi

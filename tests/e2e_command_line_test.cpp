@@ -103,14 +103,16 @@ TEST_F(CommandLine, HelpVersionAndUnknownOptions) {
       {plotsvg, {"--version"}, 0, "plotsvg " + kVersion + "\n", ""},
       {plotsvg, {"-V", "a.plt"}, 0, "plotsvg " + kVersion + "\n", ""},
       {plotsvg, {"-o", "a.plt", "b.svg"}, 2, "", "plotsvg: unbekannte Option \"-o\""},
-      {plotconv, {"--help"}, 0, "Aufruf: plotconv [--format svg|pdf|png|dxf]", ""},
       {plotconv, {"-V"}, 0, "plotconv " + kVersion + "\n", ""},
       {plotconv, {"a.plt", "b.dxf"}, 1, "", "plotconv: a.plt: Datei nicht gefunden\n"},
-#ifdef _WIN32
-      // No cairo in the Windows build: asked for PDF, it says so before anything is read.
-      {plotconv, {"a.plt", "b.pdf"}, 2, "", "plotconv: pdf: diese Fassung schreibt kein PDF"},
-#else
       {plotconv, {"a.plt", "b.pdf"}, 1, "", "plotconv: a.plt: Datei nicht gefunden\n"},
+#ifdef _WIN32
+      // No cairo in the Windows build: asked for PNG, it says so before anything is read.
+      {plotconv, {"a.plt", "b.png"}, 2, "", "plotconv: png: diese Fassung schreibt kein PNG"},
+      {plotconv, {"--help"}, 0, "Aufruf: plotconv [--format svg|pdf|dxf] EINGABE AUSGABE", ""},
+#else
+      {plotconv, {"a.plt", "b.png"}, 1, "", "plotconv: a.plt: Datei nicht gefunden\n"},
+      {plotconv, {"--help"}, 0, "Aufruf: plotconv [--format svg|pdf|png|dxf] [--dpi N] EINGABE AUSGABE", ""},
 #endif
       // prefixcat and spawnstub take no options: every argument is plain, and
       // the usage line is prefixcat's whole help.

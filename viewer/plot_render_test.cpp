@@ -11,6 +11,7 @@
 #include <string>
 
 #include "cairo_canvas.h"
+#include "pdf_canvas.h"
 #include "plot_reader.h"
 #include "test_sheet.h"
 #include "test_support.h"
@@ -37,7 +38,7 @@ class RenderTest : public ::testing::TestWithParam<Output> {
 
   // Converts and renders; false (with a failure recorded) when either fails.
   bool draw(const std::string& plot, Picture* picture, int dpi = 254) {
-    if (GetParam() != Output::kSvg) return draw_with_cairo(plot, picture, dpi);
+    if (GetParam() != Output::kSvg) return draw_with_canvas(plot, picture, dpi);
     std::string svg;
     PlotError error;
     if (convert_plot_text(plot, &svg, &error) != 0) {
@@ -54,11 +55,13 @@ class RenderTest : public ::testing::TestWithParam<Output> {
     return true;
   }
 
-  bool draw_with_cairo(const std::string& plot, Picture* picture, int dpi) {
+  bool draw_with_canvas(const std::string& plot, Picture* picture, int dpi) {
     std::string base = dir_.file("plot" + std::to_string(++count_));
     testing_support::write_file(base + ".plt", plot);
     bool pdf = GetParam() == Output::kPdf;
-    CairoCanvas canvas(pdf ? CairoOutput::kPdf : CairoOutput::kPng, dpi);
+    PdfCanvas pdf_canvas;
+    CairoCanvas png_canvas(CairoOutput::kPng, dpi);
+    PlotCanvas& canvas = pdf ? static_cast<PlotCanvas&>(pdf_canvas) : png_canvas;
     PlotError error;
     FILE* in = fopen((base + ".plt").c_str(), "rb");
     if (in == nullptr || convert_plot(in, &canvas, &error) != 0) {
@@ -68,8 +71,8 @@ class RenderTest : public ::testing::TestWithParam<Output> {
     }
     fclose(in);
     std::string bytes;
-    if (!canvas.render(&bytes)) {
-      ADD_FAILURE() << "cairo failed: " << canvas.cannot_write();
+    if (!(pdf ? pdf_canvas.render(&bytes) : png_canvas.render(&bytes))) {
+      ADD_FAILURE() << "the canvas failed: " << canvas.cannot_write();
       return false;
     }
     std::string path = base + (pdf ? ".pdf" : ".png");

@@ -16,6 +16,7 @@
 
 #include "console.h"
 #include "dxf_canvas.h"
+#include "pdf_canvas.h"
 #include "plot_output.h"
 #include "program_args.h"
 #include "program_options.h"
@@ -26,27 +27,46 @@
 
 namespace {
 
+// PNG pictures are drawn with cairo, which only the Linux build has; the
+// help offers what the build can write.
+#ifdef PLOTCONV_CAIRO
+#define PLOTCONV_FORMATS "svg|pdf|png|dxf"
+#define PLOTCONV_FORMAT_NAMES "svg, pdf, png oder dxf"
+#define PLOTCONV_DPI " [--dpi N]"
+#define PLOTCONV_EXTENSIONS "(.svg, .pdf, .png, .dxf)"
+#define PLOTCONV_PNG_HELP                                                           \
+  "  png  dieselbe Zeichnung als Bild mit N Punkten je Zoll (--dpi, 10 bis 2400,\n" \
+  "       sonst 150)\n"
+#define PLOTCONV_DPI_HELP "  --dpi N        die Aufl\x94sung eines PNG-Bilds in Punkten je Zoll\n"
+#else
+#define PLOTCONV_FORMATS "svg|pdf|dxf"
+#define PLOTCONV_FORMAT_NAMES "svg, pdf oder dxf"
+#define PLOTCONV_DPI ""
+#define PLOTCONV_EXTENSIONS "(.svg, .pdf, .dxf)"
+#define PLOTCONV_PNG_HELP ""
+#define PLOTCONV_DPI_HELP ""
+#endif
+
 const char kUsage[] =
-    "Aufruf: plotconv [--format svg|pdf|png|dxf] [--dpi N] EINGABE AUSGABE\n"
+    "Aufruf: plotconv [--format " PLOTCONV_FORMATS "]" PLOTCONV_DPI " EINGABE AUSGABE\n"
     "        plotconv -h | --help | -V | --version\n"
     "\n"
     "Zeichnet die Plotdatei EINGABE (wie plotgen sie schreibt) als AUSGABE, im\n"
-    "Format der Endung von AUSGABE (.svg, .pdf, .png, .dxf) oder in dem, das\n"
+    "Format der Endung von AUSGABE " PLOTCONV_EXTENSIONS " oder in dem, das\n"
     "--format nennt:\n"
     "  svg  ein Bild in der wahren Gr\x94\xE1" "e des Blatts; die Ebenen des Plans werden\n"
     "       Ebenen des Bilds\n"
     "  pdf  eine Seite in der Gr\x94\xE1" "e des Blatts, ganz aus Vektoren: gedruckt bei\n"
     "       100 % im Ma\xE1stab des Plans\n"
-    "  png  dieselbe Zeichnung als Bild mit N Punkten je Zoll (--dpi, 10 bis 2400,\n"
-    "       sonst 150)\n"
+    PLOTCONV_PNG_HELP
     "  dxf  zum Einf\x81gen des Plans in eine Zeichnung\n"
     "EINGABE - liest die Standardeingabe, AUSGABE - schreibt auf die\n"
     "Standardausgabe (dann mit --format). Eine Datei AUSGABE wird erst ersetzt,\n"
     "wenn die ganze Zeichnung geschrieben ist; ein Ordner, ein Ger\x84t, eine FIFO\n"
     "oder die Eingabe selbst als AUSGABE wird abgelehnt und bleibt unber\x81hrt.\n"
     "\n"
-    "  --format F     das Format der Ausgabe: svg, pdf, png oder dxf\n"
-    "  --dpi N        die Aufl\x94sung eines PNG-Bilds in Punkten je Zoll\n"
+    "  --format F     das Format der Ausgabe: " PLOTCONV_FORMAT_NAMES "\n"
+    PLOTCONV_DPI_HELP
     "  -h, --help     diese Hilfe\n"
     "  -V, --version  die Programmversion\n"
     "\n"
@@ -63,8 +83,8 @@ using CanvasFactory = std::unique_ptr<PlotCanvas> (*)(int dpi);
 
 std::unique_ptr<PlotCanvas> make_svg(int) { return std::make_unique<SvgCanvas>(); }
 std::unique_ptr<PlotCanvas> make_dxf(int) { return std::make_unique<DxfCanvas>(); }
+std::unique_ptr<PlotCanvas> make_pdf(int) { return std::make_unique<PdfCanvas>(); }
 #ifdef PLOTCONV_CAIRO
-std::unique_ptr<PlotCanvas> make_pdf(int) { return std::make_unique<CairoCanvas>(CairoOutput::kPdf); }
 std::unique_ptr<PlotCanvas> make_png(int dpi) { return std::make_unique<CairoCanvas>(CairoOutput::kPng, dpi); }
 #endif
 
@@ -77,11 +97,10 @@ struct OutputFormat {
 
 const OutputFormat kFormats[] = {
     {"svg", false, make_svg, nullptr},
-#ifdef PLOTCONV_CAIRO
     {"pdf", false, make_pdf, nullptr},
+#ifdef PLOTCONV_CAIRO
     {"png", true, make_png, nullptr},
 #else
-    {"pdf", false, nullptr, "diese Fassung schreibt kein PDF (es entsteht mit cairo, das der Windows-Fassung fehlt)"},
     {"png", true, nullptr, "diese Fassung schreibt kein PNG (es entsteht mit cairo, das der Windows-Fassung fehlt)"},
 #endif
     {"dxf", false, make_dxf, nullptr},

@@ -230,8 +230,8 @@ TEST(Plotconv, APngAndAPdfLookLikeTheSvg) {
       continue;
     }
     // The PNG pixel by pixel. The PDF by its tints, in squares of 4 x 4
-    // pixels: its hatch tile repeats at a step that the PDF writes with fewer
-    // digits, so its lines drift by fractions of a pixel across the sheet.
+    // pixels: pdftoppm lays hatch lines finer than a pixel on other pixels
+    // than rsvg-convert does, though both draw the same lines.
     const test_sheet::Picture svg_tints = test_sheet::averaged(svg, 4), pdf_tints = test_sheet::averaged(pdf, 4);
     struct Pair {
       const test_sheet::Picture* mine;
