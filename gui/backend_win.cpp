@@ -1323,10 +1323,13 @@ void window_pause(double seconds) {
 // The program puts the pointer where the person is expected to act next (the
 // OK button of the save dialog): the keyboard focus goes there too, so that
 // Enter does what a click would.
+// The windows are brought in line first: the page that calls this has
+// usually just been activated, and has no window before.
 void window_place_pointer(int x, int y) {
+  if (!g_window.started) return;
+  sync();
   SheetWindow* w = top_window();
   if (w == nullptr || w->hwnd == nullptr) return;
-  sync();
   const Sheet& s = *w->sheet;
   POINT at{w->px(x - s.left), w->px(y - s.top - w->inset)};
   ClientToScreen(w->hwnd, &at);
