@@ -613,18 +613,20 @@ class NumberField : public Fl_Input, public Refreshable {
 
   // The person is done with the text: keep what the field accepts, else the
   // value from before the typing, and say why (shown after this event).
-  void commit() {
+  // False when the text was refused.
+  bool commit() {
     Element& e = view_->element(index_);
-    if (!edited_ || e.double_value == nullptr) return;
+    if (!edited_ || e.double_value == nullptr) return true;
     edited_ = false;
     double number = 0;
     std::vector<std::string> refusal;
     if (accept_number(e, value(), &number, &refusal)) {
       *e.double_value = number;
-    } else {
-      *e.double_value = before_;
-      note_refusal(g_window.session, refusal);
+      return true;
     }
+    *e.double_value = before_;
+    note_refusal(g_window.session, refusal);
+    return false;
   }
 
   int handle(int event) override {
@@ -632,6 +634,12 @@ class NumberField : public Fl_Input, public Refreshable {
       const int key = Fl::event_key();
       if (key == FL_Enter || key == FL_KP_Enter) {
         commit();
+        show_variable();
+        position(0, size());
+        return 1;
+      }
+      // Tab away from a refused text keeps the focus here, to correct it.
+      if (key == FL_Tab && !commit()) {
         show_variable();
         position(0, size());
         return 1;
