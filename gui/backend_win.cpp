@@ -640,7 +640,7 @@ void draw_label(HDC dc, const SheetWindow& w, size_t index, const RECT* box) {
   const Element& e = w.sheet->elements[index];
   const LabelFit& f = w.fits[index];
   const std::wstring text = label_wide(f.kept, f.ellipsis);
-  const int x = w.px(e.x - w.base_x()), y = w.px(e.y - w.base_y());
+  const int x = w.px(e.x - w.base_x()), y = w.px(e.y + caption_shift(w.captions, index) - w.base_y());
   const Selected font(dc, label_font(w, e.style, f.size));
   SetTextColor(dc, colour(text_colour_entry(e.colour)));
   SetBkMode(dc, TRANSPARENT);
