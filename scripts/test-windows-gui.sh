@@ -329,9 +329,9 @@ for _ in 1 2 3; do key Tab; sleep 0.3; done
 key space
 reached "Activate_Prop_Sheet_" 13
 expect_sheet "SPEICHERN"
-screenshot windows-plotprops-save.png over-main
 reached "msStCu_"
 sleep 0.5
+screenshot windows-plotprops-save.png over-main
 key space
 reached "Fill_Message_(\"aktualisiert werden ?\")"
 # Wine gives the question no keyboard focus when no page is left under it:
