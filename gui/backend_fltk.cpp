@@ -33,6 +33,7 @@
 #include "gui_state.h"
 #include "label_fit.h"
 #include "picture_shapes.h"
+#include "switch_captions.h"
 #include "typed_input.h"
 #include "window_layout.h"
 #include "window_session.h"
@@ -320,8 +321,12 @@ class SheetView : public Fl_Group {
 
   // The person used element `index`: a switch toggles, a choice button
   // selects its value, a help button shows its help; a code is reported.
-  void use(size_t index) {
-    if (sheet_ == nullptr || !use_element(g_window.session, kToolkit, serial(), element(index))) return;
+  // `by` is the widget used: when a sheet it opens closes, the focus comes
+  // back to it.
+  void use(size_t index, Fl_Widget* by) {
+    if (sheet_ == nullptr) return;
+    note_used(g_window.session, serial(), find(by));
+    if (!use_element(g_window.session, kToolkit, serial(), element(index))) return;
     if (parent() != nullptr) parent()->redraw();
   }
 
@@ -329,8 +334,9 @@ class SheetView : public Fl_Group {
 
   // A picture of this sheet reports code 1 only where no element carries it.
   bool picture_usable() const { return sheet_ != nullptr && picture_reports_code(*sheet_); }
-  void use_picture() {
+  void use_picture(Fl_Widget* by) {
     if (!picture_usable()) return;
+    note_used(g_window.session, serial(), find(by));
     report_code(serial(), 1);
     if (parent() != nullptr) parent()->redraw();
   }
@@ -341,6 +347,7 @@ class SheetView : public Fl_Group {
       case FL_PUSH:
         if (!takes_input()) return 0;
         if (Fl_Group::handle(event)) return 1;
+        if (click_caption(Fl::event_x() - sheet_->moved_x, Fl::event_y() - sheet_->moved_y)) return 1;
         if (sheet_->movable == 0 || !inside_body(Fl::event_x(), Fl::event_y())) return 0;
         dragging_ = true;
         drag_x_ = Fl::event_x();
@@ -400,6 +407,18 @@ class SheetView : public Fl_Group {
     parent()->redraw();
   }
 
+  // A click on the words of a switch works the switch, as on a check box.
+  bool click_caption(int x, int y) {
+    const int owner = caption_owner_at(captions_, fits_, x, y);
+    for (const auto& [index, button] : buttons_) {
+      if (static_cast<int>(index) != owner || !button->active() || element(index).activity < 0) continue;
+      button->take_focus();
+      use(index, button);
+      return true;
+    }
+    return false;
+  }
+
   void build(size_t index);
   void fit_labels();
   void draw_drawing(size_t index) const;
@@ -410,6 +429,8 @@ class SheetView : public Fl_Group {
   size_t pictures_built_ = 0;             // pictures that have their stand-ins
   std::vector<Refreshable*> controls_;    // children that show the model
   std::vector<LabelFit> fits_;            // per element; labels only
+  std::vector<Caption> captions_;         // labels that name a switch, levelled with it
+  std::vector<std::pair<size_t, Fl_Widget*>> buttons_;  // element number, its button
   size_t fitted_ = 0;                     // elements when the labels were last fitted
   bool dragging_ = false;
   int drag_x_ = 0, drag_y_ = 0;           // pointer at the last drag step
@@ -487,7 +508,7 @@ class PictureSpot : public FaceButton {
  protected:
   bool usable() const override { return view_->picture_usable(); }
   const VorkaRaster* face() const override { return nullptr; }
-  void use() override { view_->use_picture(); }
+  void use() override { view_->use_picture(this); }
 
   void draw() override {
     if (!usable()) {
@@ -540,7 +561,7 @@ class ElementButton : public FaceButton, public Refreshable {
       default: return e().picture;
     }
   }
-  void use() override { view_->use(index_); }
+  void use() override { view_->use(index_, this); }
 
  private:
   SheetView* view_;
@@ -592,18 +613,20 @@ class NumberField : public Fl_Input, public Refreshable {
 
   // The person is done with the text: keep what the field accepts, else the
   // value from before the typing, and say why (shown after this event).
-  void commit() {
+  // False when the text was refused.
+  bool commit() {
     Element& e = view_->element(index_);
-    if (!edited_ || e.double_value == nullptr) return;
+    if (!edited_ || e.double_value == nullptr) return true;
     edited_ = false;
     double number = 0;
     std::vector<std::string> refusal;
     if (accept_number(e, value(), &number, &refusal)) {
       *e.double_value = number;
-    } else {
-      *e.double_value = before_;
-      note_refusal(g_window.session, refusal);
+      return true;
     }
+    *e.double_value = before_;
+    note_refusal(g_window.session, refusal);
+    return false;
   }
 
   int handle(int event) override {
@@ -611,6 +634,12 @@ class NumberField : public Fl_Input, public Refreshable {
       const int key = Fl::event_key();
       if (key == FL_Enter || key == FL_KP_Enter) {
         commit();
+        show_variable();
+        position(0, size());
+        return 1;
+      }
+      // Tab away from a refused text keeps the focus here, to correct it.
+      if (key == FL_Tab && !commit()) {
         show_variable();
         position(0, size());
         return 1;
@@ -813,6 +842,7 @@ void SheetView::build(size_t index) {
     case Kind::kHelp:
     case Kind::kCopy:
       controls_.push_back(new ElementButton(this, index, b));
+      buttons_.emplace_back(index, child(children() - 1));
       break;
     case Kind::kFloat: {
       auto* field = new NumberField(this, index, b);
@@ -861,8 +891,16 @@ void SheetView::refresh() {
 
 void SheetView::fit_labels() {
   fits_ = vorkagui::fit_labels(*sheet_, kLabelMeasure);
+  captions_ = level_captions(*sheet_, fits_, g_window.char_width);
   fitted_ = sheet_->elements.size();
   report_layout(*sheet_, fits_);
+  std::vector<ReportedControl> reported;
+  for (const auto& [index, button] : buttons_) {
+    const Box b{button->x() - sheet_->moved_x, button->y() - sheet_->moved_y, button->w(), button->h()};
+    reported.push_back(ReportedControl{control_kind(sheet_->elements[index]), b,
+                                       cp850_to_utf8(accessible_name(*sheet_, index, captions_))});
+  }
+  report_controls(reported);
 }
 
 void SheetView::draw_drawing(size_t index) const {
@@ -874,7 +912,7 @@ void SheetView::draw_drawing(size_t index) const {
       const std::string shown = shown_utf8(f);
       label_font(e.style, f.size);
       fl_color(colour(text_colour_entry(e.colour)));
-      fl_draw(shown.c_str(), static_cast<int>(shown.size()), e.x + dx, e.y + dy);
+      fl_draw(shown.c_str(), static_cast<int>(shown.size()), e.x + dx, e.y + dy + caption_shift(captions_, index));
       break;
     }
     case Kind::kLine: {
@@ -1087,12 +1125,21 @@ bool SheetView::takes_input() const { return input_owner() == this; }
 
 // Gives the focus to the first element (in Tab order) of the input owner that takes it,
 // when the owner has changed since the last time.
+// A sheet that is the input owner again, after the one above it closed,
+// gives the focus back to the widget that opened that one.
 void settle_focus() {
   Fl_Group* owner = input_owner();
   if (owner == g_window.focus_owner) return;
   g_window.focus_owner = owner;
   Fl::focus(nullptr);
-  if (owner != nullptr) move_focus(owner, 1);
+  if (owner == nullptr) return;
+  const auto* view = owner == g_window.box ? nullptr : static_cast<const SheetView*>(owner);
+  const int used = view != nullptr ? used_control(g_window.session, view->serial()) : -1;
+  if (used >= 0 && used < owner->children()) {
+    Fl_Widget* back = owner->child(used);
+    if (back->visible() && back->active() && back->take_focus()) return;
+  }
+  move_focus(owner, 1);
 }
 
 int run_box(const std::vector<std::string>& lines, bool question) {

@@ -34,6 +34,7 @@
 #include "gui_state.h"
 #include "label_fit.h"
 #include "picture_shapes.h"
+#include "switch_captions.h"
 #include "typed_input.h"
 #include "wide_text_win.h"
 #include "window_layout.h"
@@ -215,6 +216,7 @@ struct SheetWindow {
   HFONT label_font = nullptr, field_font = nullptr;
   HWND focus = nullptr;           // the control that had the focus when the window was left
   std::vector<LabelFit> fits;     // per element; labels only
+  std::vector<Caption> captions;  // labels that name a switch, levelled with it
   size_t fitted = 0;              // elements when the labels were last fitted
   int fitted_dpi = 0;             // and the dpi they were measured at
 
@@ -410,7 +412,11 @@ std::vector<HWND> focus_order(const SheetWindow& w) {
   return order;
 }
 
-void focus_control(HWND hwnd) {
+// The focus given to a control is also what the window gives back when it
+// is activated again: Windows (and Wine, on a late focus event from X)
+// would otherwise give it to the window itself, where space does nothing.
+void focus_control(SheetWindow& w, HWND hwnd) {
+  w.focus = hwnd;
   SetFocus(hwnd);
   wchar_t name[16] = {};
   GetClassNameW(hwnd, name, 16);
@@ -427,7 +433,7 @@ void move_focus(SheetWindow& w, int direction) {
     if (order[static_cast<size_t>(i)] == focus || IsChild(order[static_cast<size_t>(i)], focus)) at = i;
   }
   const int next = at < 0 ? (direction > 0 ? 0 : n - 1) : ((at + direction) % n + n) % n;
-  focus_control(order[static_cast<size_t>(next)]);
+  focus_control(w, order[static_cast<size_t>(next)]);
 }
 
 // Keys of the top sheet, before the control they were sent to sees them.
@@ -444,6 +450,8 @@ bool take_key(const MSG& msg) {
   switch (msg.wParam) {
     case VK_TAB:
       if ((GetKeyState(VK_CONTROL) & 0x8000) != 0) return false;
+      // A refused number keeps the focus, so the person corrects it where it is.
+      if (c != nullptr && c->role == Role::kField && !commit_number(*w, *c)) return true;
       move_focus(*w, (GetKeyState(VK_SHIFT) & 0x8000) != 0 ? -1 : 1);
       return true;
     case VK_ESCAPE:
@@ -582,6 +590,18 @@ RECT device_ink(HDC dc, const std::wstring& text) {
 }
 
 
+// Every button carries its meaning as its window text, which a screen reader
+// reads; the buttons are drawn by us, so the text is never painted.
+void name_controls(SheetWindow& w) {
+  for (Control& c : w.controls) {
+    if (c.role == Role::kPicture) {
+      set_text(c.hwnd, wide_from_cp850(picture_accessible_name(*w.sheet)));
+    } else if (c.role == Role::kButton) {
+      set_text(c.hwnd, wide_from_cp850(accessible_name(*w.sheet, c.index, w.captions)));
+    }
+  }
+}
+
 void fit_labels(HDC dc, SheetWindow& w) {
   const int dpi = w.dpi;
   const LabelMeasure measure = {
@@ -600,9 +620,19 @@ void fit_labels(HDC dc, SheetWindow& w) {
       },
   };
   w.fits = vorkagui::fit_labels(*w.sheet, measure);
+  w.captions = level_captions(*w.sheet, w.fits, kCharWidth);
   w.fitted = w.sheet->elements.size();
   w.fitted_dpi = w.dpi;
+  name_controls(w);
   report_layout(*w.sheet, w.fits);
+  std::vector<ReportedControl> reported;
+  for (const Control& c : w.controls) {
+    const char* kind = c.role == Role::kPicture ? "picture"
+                       : c.role == Role::kButton ? control_kind(w.sheet->elements[c.index])
+                                                 : "";
+    if (*kind != '\0') reported.push_back(ReportedControl{kind, c.box, utf8_from_wide(text_of(c.hwnd))});
+  }
+  report_controls(reported);
 }
 
 // A label in a label box is clipped to it, as its cut leaves it.
@@ -610,7 +640,7 @@ void draw_label(HDC dc, const SheetWindow& w, size_t index, const RECT* box) {
   const Element& e = w.sheet->elements[index];
   const LabelFit& f = w.fits[index];
   const std::wstring text = label_wide(f.kept, f.ellipsis);
-  const int x = w.px(e.x - w.base_x()), y = w.px(e.y - w.base_y());
+  const int x = w.px(e.x - w.base_x()), y = w.px(e.y + caption_shift(w.captions, index) - w.base_y());
   const Selected font(dc, label_font(w, e.style, f.size));
   SetTextColor(dc, colour(text_colour_entry(e.colour)));
   SetBkMode(dc, TRANSPARENT);
@@ -876,6 +906,7 @@ void refresh(SheetWindow& w) {
                 WS_TABSTOP | BS_OWNERDRAW, 0);
   }
   for (Control& c : w.controls) refresh_control(w, c);
+  name_controls(w);
   InvalidateRect(w.hwnd, nullptr, FALSE);
 }
 
@@ -914,6 +945,19 @@ void moved(SheetWindow& w, int x, int y) {
   s.moved_y += dy;
   if (s.displacement_x != nullptr) *s.displacement_x = s.moved_x;
   if (s.displacement_y != nullptr) *s.displacement_y = s.moved_y;
+}
+
+// A click on the words of a switch works the switch, as on a check box.
+void click_caption(SheetWindow& w, int x, int y) {
+  const int owner = caption_owner_at(w.captions, w.fits, MulDiv(x, 96, w.dpi) + w.base_x(),
+                                     MulDiv(y, 96, w.dpi) + w.base_y());
+  if (owner < 0) return;
+  for (Control& c : w.controls) {
+    if (c.role != Role::kButton || c.index != static_cast<size_t>(owner) || !IsWindowEnabled(c.hwnd)) continue;
+    focus_control(w, c.hwnd);
+    use_element(w, c.index);
+    return;
+  }
 }
 
 LRESULT CALLBACK sheet_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
@@ -963,9 +1007,12 @@ LRESULT CALLBACK sheet_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
       Control* c = control_of(*w, reinterpret_cast<HWND>(lparam));
       if (c == nullptr) return 0;
       const int note = HIWORD(wparam);
+      const int number = static_cast<int>(c - w->controls.data());
       if (c->role == Role::kButton && (note == BN_CLICKED || note == BN_DOUBLECLICKED)) {
+        note_used(g_window.session, w->serial, number);
         use_element(*w, c->index);
       } else if (c->role == Role::kPicture && note == BN_CLICKED) {
+        note_used(g_window.session, w->serial, number);
         if (picture_reports_code(*w->sheet)) report_code(w->serial, 1);
       } else if (c->role == Role::kField && note == EN_CHANGE && !g_window.setting_text) {
         number_typed(*w, *c);
@@ -1027,6 +1074,9 @@ LRESULT CALLBACK sheet_proc(HWND hwnd, UINT msg, WPARAM wparam, LPARAM lparam) {
         return 0;
       }
       break;
+    case WM_LBUTTONDOWN:
+      click_caption(*w, static_cast<short>(LOWORD(lparam)), static_cast<short>(HIWORD(lparam)));
+      return 0;
     case WM_CLOSE:
       press_cancel(*w);
       return 0;
@@ -1107,7 +1157,9 @@ void open_window(SheetWindow& w, HWND owner) {
 }
 
 // The top window takes the input; the ones below wait, disabled.
-void settle(bool top_changed) {
+// `returned`: the top sheet was there before, under a sheet that has closed;
+// the focus goes back to the control that opened that one.
+void settle(bool top_changed, bool returned) {
   for (size_t i = 0; i < g_window.windows.size(); ++i) {
     SheetWindow& w = *g_window.windows[i];
     const bool top = i + 1 == g_window.windows.size();
@@ -1118,8 +1170,13 @@ void settle(bool top_changed) {
   ShowWindow(top->hwnd, SW_SHOW);
   SetForegroundWindow(top->hwnd);
   const std::vector<HWND> order = focus_order(*top);
-  if (!order.empty()) {
-    focus_control(order.front());
+  const int used = returned ? used_control(g_window.session, top->serial) : -1;
+  HWND back = used >= 0 && used < static_cast<int>(top->controls.size()) ? top->controls[static_cast<size_t>(used)].hwnd
+                                                                          : nullptr;
+  if (back != nullptr && std::find(order.begin(), order.end(), back) != order.end()) {
+    focus_control(*top, back);
+  } else if (!order.empty()) {
+    focus_control(*top, order.front());
   } else {
     SetFocus(top->hwnd);
   }
@@ -1132,6 +1189,7 @@ void sync() {
   size_t keep = 0;
   while (keep < windows.size() && keep < sheets.size() && windows[keep]->serial == sheets[keep].serial) ++keep;
   const bool top_changed = keep != windows.size() || keep != sheets.size();
+  const bool returned = keep < windows.size() && keep == sheets.size();
   // The windows of sheets that are gone: the top first, each after the one
   // above it, so that the owner below gets the activation back in order.
   while (windows.size() > keep) {
@@ -1154,7 +1212,7 @@ void sync() {
     if (w->hwnd != nullptr) refresh(*w);
   }
   forget_gone_sheets(g_window.session, sheets);
-  settle(top_changed);
+  settle(top_changed, returned);
 }
 
 // ---- the backend ----
@@ -1265,10 +1323,13 @@ void window_pause(double seconds) {
 // The program puts the pointer where the person is expected to act next (the
 // OK button of the save dialog): the keyboard focus goes there too, so that
 // Enter does what a click would.
+// The windows are brought in line first: the page that calls this has
+// usually just been activated, and has no window before.
 void window_place_pointer(int x, int y) {
+  if (!g_window.started) return;
+  sync();
   SheetWindow* w = top_window();
   if (w == nullptr || w->hwnd == nullptr) return;
-  sync();
   const Sheet& s = *w->sheet;
   POINT at{w->px(x - s.left), w->px(y - s.top - w->inset)};
   ClientToScreen(w->hwnd, &at);
@@ -1277,7 +1338,7 @@ void window_place_pointer(int x, int y) {
   for (const Control& c : w->controls) {
     const bool under = ux >= c.box.x && ux < c.box.x + c.box.w && uy >= c.box.y && uy < c.box.y + c.box.h;
     if (under && c.role != Role::kSteps && IsWindowEnabled(c.hwnd)) {
-      focus_control(c.hwnd);
+      focus_control(*w, c.hwnd);
       return;
     }
   }

@@ -133,6 +133,23 @@ TEST_F(WindowTest, RefusedNumbersKeepTheFormerValue) {
   }
 }
 
+// Tab away from a refused text gives the message and keeps the focus in the
+// field: what is typed next, without a click, goes there.
+TEST_F(WindowTest, TabFromARefusedNumberKeepsTheFocusInTheField) {
+  double value = 7;
+  Define_Prop_Sheet_(20, 20, 320, 220, 1, 1, "ZAHL", 3, 1);
+  Add_Float_to_PS_(40, 100, 6, "%6.2f", 1, 0, &value);
+  Add_Single_Button_to_PS_(250, 180, 1, 2, 0, &_SYMBOLIC_OK_RASTER, 0);
+  Activate_Prop_Sheet_();
+  auto person = act({click(60, 110), {"key", "ctrl+a", "type", "4x44"}, {"key", "Tab", "sleep", "0.3"},
+                     {"key", "Return", "sleep", "0.3"},  // closes the message box
+                     {"key", "ctrl+a", "type", "12"}, {"key", "Return", "sleep", "0.1"}, click(260, 190)});
+  EXPECT_EQ(Edit_Prop_Sheet_(), 2);
+  EXPECT_TRUE(person.get());
+  EXPECT_DOUBLE_EQ(value, 12) << "the 12 typed after the refusal went elsewhere";
+  Undefine_Prop_Sheet_();
+}
+
 TEST_F(WindowTest, InactiveElementsIgnoreThePersonUntilActivated) {
   Define_Prop_Sheet_(20, 20, 320, 220, 1, 1, "AKTIVITAET", 4, 1);
   const int later = Add_Single_Button_to_PS_(40, 60, -1, 3, 0, &_SYMBOLIC_MORE_RASTER, 0);

@@ -32,11 +32,36 @@ void note_code(WindowSession& session, int serial, int code) {
 
 void note_refusal(WindowSession& session, const std::vector<std::string>& why) { session.refusal = why; }
 
-void forget_gone_sheets(WindowSession& session, const std::deque<Sheet>& sheets) {
-  for (const Sheet& s : sheets) {
-    if (s.serial == session.pending_serial) return;
+void note_used(WindowSession& session, int serial, int control) {
+  for (WindowSession::Used& u : session.used) {
+    if (u.serial == serial) {
+      u.control = control;
+      return;
+    }
   }
-  session.pending_code = 0;
+  session.used.push_back(WindowSession::Used{serial, control});
+}
+
+int used_control(const WindowSession& session, int serial) {
+  for (const WindowSession::Used& u : session.used) {
+    if (u.serial == serial) return u.control;
+  }
+  return -1;
+}
+
+void forget_gone_sheets(WindowSession& session, const std::deque<Sheet>& sheets) {
+  auto there = [&](int serial) {
+    for (const Sheet& s : sheets) {
+      if (s.serial == serial) return true;
+    }
+    return false;
+  };
+  if (!there(session.pending_serial)) session.pending_code = 0;
+  std::vector<WindowSession::Used> kept;
+  for (const WindowSession::Used& u : session.used) {
+    if (there(u.serial)) kept.push_back(u);
+  }
+  session.used.swap(kept);
 }
 
 bool use_element(WindowSession& session, const WindowToolkit& toolkit, int serial, Element& e) {

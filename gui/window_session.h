@@ -21,6 +21,11 @@ struct WindowSession {
   int pending_serial = 0;            // sheet whose element reported a code
   int pending_code = 0;              // 0: nothing pending
   std::vector<std::string> refusal;  // why a typed value was refused; empty: none
+  struct Used {
+    int serial;   // sheet
+    int control;  // the backend's number of the control used last on it
+  };
+  std::vector<Used> used;            // per sheet still there, at most one each
 };
 
 /// What a window backend does with its toolkit.
@@ -36,7 +41,14 @@ struct WindowToolkit {
 void note_code(WindowSession& session, int serial, int code);
 /// A typed value was refused, for these reasons.
 void note_refusal(WindowSession& session, const std::vector<std::string>& why);
-/// A code pending for a sheet that is not among `sheets` is dropped.
+/// The person used control `control` (the backend's own number for it) of
+/// sheet `serial`. When a sheet that this use opened closes again, the focus
+/// goes back there, so a keyboard user goes on where they left.
+void note_used(WindowSession& session, int serial, int control);
+/// The control of sheet `serial` used last, or -1 when none was.
+int used_control(const WindowSession& session, int serial);
+/// A code pending for a sheet that is not among `sheets` is dropped, as is
+/// what was used on a sheet that is gone.
 void forget_gone_sheets(WindowSession& session, const std::deque<Sheet>& sheets);
 /// The person used element `e` of sheet `serial`: a switch toggles, a
 /// choice button selects its value, a help button shows its help text (or,

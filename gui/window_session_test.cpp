@@ -86,6 +86,22 @@ TEST_F(WindowSessionTest, ACodeOfASheetThatIsGoneIsForgotten) {
   EXPECT_EQ(quick_check_in_windows(session_, kFake, sheet_), 6);
 }
 
+// Main page -> sub-page -> its sub-page: each page closing hands the focus
+// back to the control that opened it; a page gone forgets its control.
+TEST_F(WindowSessionTest, TheControlUsedLastIsKeptPerSheetUntilTheSheetIsGone) {
+  EXPECT_EQ(used_control(session_, sheet_.serial), -1) << "nothing used yet";
+  note_used(session_, other_.serial, 4);
+  note_used(session_, sheet_.serial, 2);
+  note_used(session_, sheet_.serial, 7);  // the later use is where the person is
+  EXPECT_EQ(used_control(session_, other_.serial), 4);
+  EXPECT_EQ(used_control(session_, sheet_.serial), 7);
+  std::deque<Sheet> sheets(1);
+  sheets[0].serial = other_.serial;
+  forget_gone_sheets(session_, sheets);
+  EXPECT_EQ(used_control(session_, other_.serial), 4);
+  EXPECT_EQ(used_control(session_, sheet_.serial), -1) << "a new sheet of that serial starts afresh";
+}
+
 TEST_F(WindowSessionTest, ARefusalIsShownOnceBeforeTheNextAnswer) {
   struct Case {
     const char* call;

@@ -184,6 +184,35 @@ check_layout() {
   [ -z "$faults" ] || fail "$2 laid out its labels badly: $(head -n 3 <<<"$faults")"
 }
 
+# Every button of the layout (its "control" lines, which give the window
+# text a screen reader reads) has a name, and every switch named by a label
+# on its row lies level with it: the middles of the label's ink and of the
+# switch's box are the same, to the half pixel.
+check_controls() {
+  local faults
+  faults=$(tr -d '\r' <"$1" | awk '
+    function abs(v) { return v < 0 ? -v : v }
+    function text_of(line, skip,   k) { for (k = 1; k <= skip; ++k) sub(/^[^ ]+ /, "", line); return line }
+    /^sheet / { split("", N); split("", LT); split("", LB) }
+    /^label / { N[$0] = text_of($0, 12); LT[$0] = $3; LB[$0] = $5 }
+    /^control / {
+      ++controls
+      name = text_of($0, 6)
+      if (name == "\"\"") print $2 " at " $3 "," $4 " has no name"
+      if ($2 != "switch") next
+      for (l in N) {
+        if (N[l] != name || LT[l] > $6 || LB[l] < $4) continue
+        ++level
+        if (abs(LT[l] + LB[l] - ($4 + $6)) > 1) print name " is not level with its switch"
+      }
+    }
+    END {
+      if (controls == 0) print "no buttons reported"
+      if (level < 3) print "only " level + 0 " switches found with their words"
+    }')
+  [ -z "$faults" ] || fail "$2: $(head -n 3 <<<"$faults")"
+}
+
 started=$(date +%s)
 
 # ---- plotprops ----
@@ -212,18 +241,48 @@ expect_sheet "SYSTEM-PLOTS"
 key Escape
 reached "Undefine_Prop_Sheet_" 2
 
-click 424 215
+# The erf.As plots page left with Escape gives the focus back to its
+# button: space opens it again. From there Shift+Tab goes back by the places
+# on the page: the number plots and contour plots buttons, then the picture.
+click 424 267
 reached "Activate_Prop_Sheet_" 4
+expect_sheet "ERF.AS-PLOTS"
+key Escape
+reached "Undefine_Prop_Sheet_" 3
+sleep 0.5
+key space
+reached "Activate_Prop_Sheet_" 5
+expect_sheet "ERF.AS-PLOTS"
+screenshot windows-plotprops-erfas.png
+key Escape
+reached "Undefine_Prop_Sheet_" 4
+sleep 0.5
+for _ in 1 2 3; do key shift+Tab; sleep 0.3; done
+key space
+reached "Activate_Prop_Sheet_" 6
+expect_sheet "SYSTEM-PLOTS"
+key Escape
+reached "Undefine_Prop_Sheet_" 5
+
+click 424 215
+reached "Activate_Prop_Sheet_" 7
 expect_sheet "KONTURENPLOTS"
 screenshot windows-plotprops-contour.png
+# A click on the words "nur Konturgrenzen zeichnen" works their switch (code
+# 6, on which the page changes the list's activity); a second puts it back.
+xdotool mousemove $((ox + 185 + 43 + 30)) $((oy + 146 + 113)) click 1 || fail "xdotool cannot click"
+reached "Change_Activity_PS_" 1
+xdotool mousemove $((ox + 185 + 43 + 30)) $((oy + 146 + 113)) click 1 || fail "xdotool cannot click"
+reached "Change_Activity_PS_" 2
 
 click 409 190  # plan properties
-reached "Activate_Prop_Sheet_" 5
+reached "Activate_Prop_Sheet_" 8
 expect_sheet "PLANEIGENSCHAFTEN"
 screenshot windows-plotprops-plan.png
 
-# The scale: "4x44" refused with a message (its OK taken with Enter), then
-# 250 taken; Enter presses OK on the page.
+# The scale: "4x44" refused with a message (its OK taken with Enter) when
+# Tab leaves the field, which keeps the focus: 250 is typed into it without
+# a click, and taken; Enter presses OK on the page.
 click 357 260
 key End shift+Home
 xdotool type 4x44
@@ -235,16 +294,15 @@ done
 grep -q "keine Zahl" "$work/wine.log" || fail "\"4x44\" was not refused with a message"
 key Return
 sleep 0.5
-click 357 260
 key End shift+Home
 xdotool type 250
 key Tab
 sleep 0.5
 key Return
-reached "Undefine_Prop_Sheet_" 3
+reached "Undefine_Prop_Sheet_" 6
 [ "$(count "Edit_Prop_Sheet_() -> 2")" -ge 1 ] || fail "Enter did not press OK on the plan properties page"
 click 405 305  # OK on the contour plots page (Enter would press its focused button)
-reached "Undefine_Prop_Sheet_" 4
+reached "Undefine_Prop_Sheet_" 7
 
 # Number plots and required reinforcement plots, each with the page it
 # opens; all left with Escape.
@@ -252,26 +310,29 @@ pages=0
 for page in "424 241 ZAHLENPLOTS 390 213" "424 267 ERF.AS-PLOTS 404 154"; do
   read -r x y title more_x more_y <<<"$page"
   click "$x" "$y"
-  reached "Activate_Prop_Sheet_" $((6 + pages))
+  reached "Activate_Prop_Sheet_" $((9 + pages))
   expect_sheet "$title"
   click "$more_x" "$more_y"
-  reached "Activate_Prop_Sheet_" $((7 + pages))
+  reached "Activate_Prop_Sheet_" $((10 + pages))
   key Escape
-  reached "Undefine_Prop_Sheet_" $((5 + pages))
+  reached "Undefine_Prop_Sheet_" $((8 + pages))
   key Escape
-  reached "Undefine_Prop_Sheet_" $((6 + pages))
+  reached "Undefine_Prop_Sheet_" $((9 + pages))
   pages=$((pages + 2))
 done
 
-# Shift+Tab from the first button wraps to the last, OK, which space
-# presses: the save page, over which Enter saves for the component.
-key shift+Tab
-sleep 0.3
+# The erf.As plots button, which opened the page left last, has the focus:
+# Tab from it goes on to the last row, the cancel, help and OK buttons;
+# Shift+Tab from OK there would wrap back. Space presses OK: the save page,
+# which gives the focus to OK, so space saves for the component.
+for _ in 1 2 3; do key Tab; sleep 0.3; done
 key space
-reached "Activate_Prop_Sheet_" 10
+reached "Activate_Prop_Sheet_" 13
 expect_sheet "SPEICHERN"
+reached "msStCu_"
+sleep 0.5
 screenshot windows-plotprops-save.png over-main
-key Return
+key space
 reached "Fill_Message_(\"aktualisiert werden ?\")"
 # Wine gives the question no keyboard focus when no page is left under it:
 # a click into the box (centred on the desktop) first.
@@ -281,6 +342,7 @@ key Escape
 reached "Answer_is_Yes_(1) -> 0"
 finished plotprops
 check_layout "$work/layout.txt" plotprops
+check_controls "$work/layout.txt" plotprops
 
 saved=$work/POS1.PPS
 [ -f "$saved" ] || fail "plotprops saved no POS1.PPS"
@@ -289,7 +351,7 @@ if tr -d '\r' <"$saved" | cmp -s - "$saved" || [ "$(grep -c $'[^\r]$' "$saved")"
 fi
 conplo_scale=$(tr -d '\r' <"$saved" | awk '/^#CONPLO/ { getline; getline; print $1 }')
 [ "$conplo_scale" = "250.000000" ] || fail "POS1.PPS keeps the contour plots' scale $conplo_scale, not the 250 typed"
-echo "$me: plotprops: every page opened and laid out, 4x44 refused, 250 saved with CR LF ($(( $(date +%s) - started )) s)"
+echo "$me: plotprops: every page opened and laid out, the focus back on each page's opener, captions level and clickable, 4x44 refused, 250 saved with CR LF ($(( $(date +%s) - started )) s)"
 
 # ---- plotgen ----
 # Quiet points of a reinforcement plot: a job that takes plotgen seconds,

@@ -311,4 +311,71 @@ TEST_F(WindowRun, PlotpropsSaveDialogTakesEnterAndEveryLabelFits) {
   expect_labels_fit(layout);
 }
 
+// The words of a switch are its caption: level with it (the middle of their
+// ink is the middle of its box) and working it when clicked. A page that
+// closes gives the focus back to the button that opened it, so space opens
+// it again. Every button of every page laid out has a name.
+TEST_F(WindowRun, PlotpropsCaptionsAreLevelClickableAndTheFocusComesBack) {
+  write_file(dir_.file("PLOTPROP.PPS"), read_file(EXAMPLES_DIR "/PLOTPROP.PPS").value());
+  auto run = start(PLOTPROPS_EXE, {"POS1X"}, {{"DRAM", dir_.path()}, {"VORKAGUI_PROGRAM_DIR", ""}});
+  const std::string window = x_->wait_for_window("Ploteinstellungen");
+  ASSERT_FALSE(window.empty()) << "no window \"Q5-ORVA - Ploteinstellungen\"";
+  auto click = [&](int left, int top, int x, int y) { ASSERT_TRUE(x_->click(window, left + x + 10, top + y + 10)); };
+  auto key = [&](const char* name) {
+    ASSERT_EQ(x_->run("xdotool", {"windowfocus", "--sync", window, "key", name}).exit_code, 0);
+  };
+  const int main_left = 178, main_top = 145;
+  ASSERT_TRUE(reached("Activate_Prop_Sheet_", 1)) << trace();
+  click(main_left, main_top, 246, 122);  // erf.As-Plots
+  ASSERT_TRUE(reached("Activate_Prop_Sheet_", 2)) << trace();
+  key("Escape");
+  ASSERT_TRUE(reached("Undefine_Prop_Sheet_", 1)) << trace();
+  key("space");                          // the erf.As plots button has the focus again
+  ASSERT_TRUE(reached("Activate_Prop_Sheet_", 3)) << trace();
+  {
+    const std::string t = trace();
+    const size_t last = t.rfind("Define_Prop_Sheet_");
+    ASSERT_NE(last, std::string::npos);
+    EXPECT_NE(t.find("ERF.AS-PLOTS", last), std::string::npos) << "space opened another page: " << t.substr(last, 120);
+  }
+  key("Escape");
+  ASSERT_TRUE(reached("Undefine_Prop_Sheet_", 2)) << trace();
+
+  click(main_left, main_top, 246, 70);   // Konturenplots
+  ASSERT_TRUE(reached("Activate_Prop_Sheet_", 4)) << trace();
+  // "nur Konturgrenzen zeichnen", right of its switch at (15, 104): the
+  // switch reports code 6, on which the page changes the list's activity.
+  ASSERT_TRUE(x_->click(window, 185 + 43 + 30, 146 + 113));
+  ASSERT_TRUE(reached("Change_Activity_PS_", 1)) << "a click on the caption did not work its switch\n" << trace();
+  key("Escape");
+  ASSERT_TRUE(reached("Undefine_Prop_Sheet_", 3)) << trace();
+  key("Escape");
+  RunResult r = run.get();
+  EXPECT_EQ(r.exit_code, 0) << r.err;
+
+  // Each switch's name is its caption's text; the two lie level.
+  const std::string layout = read_file(layout_path()).value_or("");
+  const std::vector<LaidLabel> labels = laid_labels(layout);
+  std::istringstream in(layout);
+  std::string line;
+  int levelled = 0, nameless = 0;
+  while (std::getline(in, line)) {
+    char kind[16] = {};
+    int left = 0, top = 0, right = 0, bottom = 0, used = 0;
+    if (std::sscanf(line.c_str(), "control %15s %d %d %d %d %n", kind, &left, &top, &right, &bottom, &used) < 5) continue;
+    const std::string name = line.substr(static_cast<size_t>(used));
+    if (name == "\"\"") ++nameless;
+    if (std::string(kind) != "switch") continue;
+    for (const LaidLabel& l : labels) {
+      if (l.text != name || l.top > bottom || l.bottom < top) continue;  // its words, on its row
+      EXPECT_LE(std::abs((l.top + l.bottom) - (top + bottom)), 1) << name << ": ink " << l.top << ".." << l.bottom
+                                                                 << ", switch " << top << ".." << bottom;
+      ++levelled;
+    }
+  }
+  EXPECT_EQ(nameless, 0) << layout;
+  EXPECT_GE(levelled, 3) << "the contour plots' two switches and the difference reinforcement's\n" << layout;
+  expect_labels_fit(layout);
+}
+
 }  // namespace
