@@ -57,5 +57,12 @@ SaveResult write_settings_file(const char* path) {
     aside_discard(&file);
     return SaveResult::kFailed;
   }
-  return aside_put_in_place(&file) == 0 ? SaveResult::kWritten : SaveResult::kFailed;
+  switch (aside_put_in_place(&file)) {
+    case kAsideInPlace:
+      return SaveResult::kWritten;
+    case kAsideInUse:
+      return SaveResult::kInUse;
+    default:
+      return SaveResult::kFailed;
+  }
 }

@@ -72,6 +72,14 @@ RunResult run_program(const std::string& exe, const std::vector<std::string>& ar
                       const EnvChanges& env, const std::string& cwd,
                       const std::string& input = "", int timeout_seconds = 60);
 
+#ifdef _WIN32
+/// run_program with every text in UTF-8 (program, arguments, environment
+/// values, folder), for names with characters that CP850 lacks.
+RunResult run_program_utf8(const std::string& exe, const std::vector<std::string>& args,
+                           const EnvChanges& env, const std::string& cwd,
+                           const std::string& input = "", int timeout_seconds = 60);
+#endif
+
 /// Sets an environment variable of this process; nullptr removes it. The
 /// value is given as run_program takes it: CP850 bytes, which a Windows
 /// program sees as the characters they stand for. An empty value removes the
