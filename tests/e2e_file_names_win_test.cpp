@@ -111,23 +111,29 @@ class FileNames : public testing::Test {
   int references = 0;
 };
 
-TEST_F(FileNames, JobFileIsFoundInATempFolderThatCp850Lacks) {
-  const std::string temp = folder("Temp");
-  put(temp + "\\MAKEPLOT.JOB", one_plot_job());
-  const std::string out = ascii_folder("out");
-  const RunResult run = plotgen(out, {{"TEMP", temp}});
-  ASSERT_EQ(run.exit_code, 0) << run.err;
-  EXPECT_EQ(contents(out + "\\" + kPlotName), reference_plot(std::nullopt)) << run.out;
-}
+// Each place the job file is looked for, in a folder CP850 lacks.
+struct JobPlace {
+  const char* variable;  // holds the folder
+  const char* tail;      // where the job file lies below it
+};
+const JobPlace kJobPlaces[] = {
+    {"TEMP", "\\MAKEPLOT.JOB"},
+    {"HOME", "\\KOVE\\MAKEPLOT.JOB"},
+    {"USERPROFILE", "\\KOVE\\MAKEPLOT.JOB"},  // when HOME is not set
+};
 
-TEST_F(FileNames, JobFileIsFoundUnderAUserProfileThatCp850Lacks) {
-  const std::string profile = folder("Users");
-  fs::create_directories(u8(profile + "\\KOVE"));
-  put(profile + "\\KOVE\\MAKEPLOT.JOB", one_plot_job());
-  const std::string out = ascii_folder("out");
-  const RunResult run = plotgen(out, {{"USERPROFILE", profile}});
-  ASSERT_EQ(run.exit_code, 0) << run.err;
-  EXPECT_EQ(contents(out + "\\" + kPlotName), reference_plot(std::nullopt)) << run.out;
+TEST_F(FileNames, JobFileIsFoundInEachPlaceThatCp850Lacks) {
+  const std::string reference = reference_plot(std::nullopt);
+  for (const JobPlace& place : kJobPlaces) {
+    SCOPED_TRACE(place.variable);
+    const std::string home = folder(place.variable);
+    fs::create_directories(u8(home + "\\KOVE"));
+    put(home + place.tail, one_plot_job());
+    const std::string out = ascii_folder(std::string("out_") + place.variable);
+    const RunResult run = plotgen(out, {{place.variable, home}});
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(contents(out + "\\" + kPlotName), reference) << run.out;
+  }
 }
 
 TEST_F(FileNames, DesktopSettingsAreReadFromADramFolderThatCp850Lacks) {
@@ -170,6 +176,19 @@ TEST_F(FileNames, PlotsAreWrittenIntoACurrentFolderThatCp850Lacks) {
   const RunResult run = plotgen(out, {{"TEMP", temp}});
   ASSERT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(contents(out + "\\" + kPlotName), reference_plot(std::nullopt)) << run.out;
+}
+
+TEST_F(FileNames, AProjectFolderNameIsWrittenIntoTheTitleBlockWithQuestionMarksForWhatCp850Lacks) {
+  // The project is the current folder's name when no other is given; the
+  // plot is CP850, so Ł, ź, € and 図面 become '?' and ó stays (0xA2).
+  const std::string temp = ascii_folder("temp");
+  put(temp + "\\MAKEPLOT.JOB", one_plot_job());
+  const std::string out = folder("Projekte");
+  const RunResult run = plotgen(out, {{"TEMP", temp}, {"VORKAGUI_PROJECT", std::nullopt}});
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  const std::string plot = contents(out + "\\" + kPlotName).value_or("");
+  EXPECT_EQ(plot.rfind(kPlotHeader, 0), 0u) << run.out;
+  EXPECT_NE(plot.find("Projekt: ?\xA2" "d? ? ??"), std::string::npos);
 }
 
 TEST_F(FileNames, PlotconvReadsAndWritesNamesThatCp850Lacks) {
