@@ -8,10 +8,9 @@
 //
 // The test speaks UTF-8 (run_program_utf8, std::filesystem::u8path) so that
 // the names reach the programs in UTF-16 as Windows gives them.
-#include <windows.h>
-
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -36,7 +35,7 @@ const char kPlotHeader[] = "vorka-Linara (1.0)A";
 fs::path u8(const std::string& path) { return fs::u8path(path); }
 
 std::optional<std::string> contents(const std::string& path) {
-  std::FILE* f = _wfopen(u8(path).c_str(), L"rb");
+  std::FILE* f = _wfopen(u8(path).wstring().c_str(), L"rb");
   if (f == nullptr) return std::nullopt;
   std::string text;
   char buffer[4096];
@@ -46,7 +45,7 @@ std::optional<std::string> contents(const std::string& path) {
 }
 
 void put(const std::string& path, const std::string& bytes) {
-  std::FILE* f = _wfopen(u8(path).c_str(), L"wb");
+  std::FILE* f = _wfopen(u8(path).wstring().c_str(), L"wb");
   ASSERT_NE(f, nullptr) << path;
   std::fwrite(bytes.data(), 1, bytes.size(), f);
   std::fclose(f);
@@ -209,24 +208,6 @@ TEST_F(FileNames, PlotconvNamesAMissingInputWithTheCharactersCp850Has) {
   EXPECT_NE(run.err.find("?\xA2" "d?.PLT: Datei nicht gefunden"), std::string::npos) << run.err;
 }
 
-// A file another program holds open with no sharing at all, as an editor or
-// viewer may; closed when the object goes.
-class HeldOpen {
- public:
-  explicit HeldOpen(const std::string& path)
-      : handle_(CreateFileW(u8(path).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
-                            nullptr)) {}
-  ~HeldOpen() {
-    if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
-  }
-  HeldOpen(const HeldOpen&) = delete;
-  HeldOpen& operator=(const HeldOpen&) = delete;
-  bool held() const { return handle_ != INVALID_HANDLE_VALUE; }
-
- private:
-  HANDLE handle_;
-};
-
 TEST_F(FileNames, APlotHeldOpenByAnotherProgramIsNamedAsInUseAndStays) {
   const std::string temp = ascii_folder("temp");
   put(temp + "\\MAKEPLOT.JOB", one_plot_job());
@@ -235,7 +216,7 @@ TEST_F(FileNames, APlotHeldOpenByAnotherProgramIsNamedAsInUseAndStays) {
   put(plot, "the older plot\n");
   RunResult run;
   {
-    HeldOpen viewer(plot);
+    testing_support::FileHeldOpen viewer(plot);
     ASSERT_TRUE(viewer.held());
     run = plotgen(out, {{"TEMP", temp}});
   }
@@ -256,7 +237,7 @@ TEST_F(FileNames, APlotconvOutputHeldOpenIsNamedAsInUseAndStays) {
   put(svg, "older");
   RunResult run;
   {
-    HeldOpen viewer(svg);
+    testing_support::FileHeldOpen viewer(svg);
     ASSERT_TRUE(viewer.held());
     run = run_program_utf8(PLOTCONV_EXE, {where + "\\in.PLT", svg}, {}, dir.path());
   }

@@ -292,6 +292,15 @@ RunResult run_program_utf8(const std::string& exe, const std::vector<std::string
   return run_with({CP_UTF8, CP_UTF8}, exe, args, env, cwd, input, timeout_seconds);
 }
 
+FileHeldOpen::FileHeldOpen(const std::string& path)
+    : handle_(CreateFileW(widen(path, CP_UTF8).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                          FILE_ATTRIBUTE_NORMAL, nullptr)),
+      held_(handle_ != INVALID_HANDLE_VALUE) {}
+
+FileHeldOpen::~FileHeldOpen() {
+  if (held_) CloseHandle(handle_);
+}
+
 void set_env(const std::string& name, const char* value) {
   // Through the wide environment, which the programs read their text from.
   _wputenv_s(widen(name, kTextCodePage).c_str(), value != nullptr ? widen(value, kTextCodePage).c_str() : L"");
