@@ -8,7 +8,9 @@
 // std::string as
 //   - UTF-8 on Windows, read from the wide command line (CommandLineToArgvW)
 //     and the wide environment (_wgetenv), and turned back into UTF-16 only
-//     where a file is opened (native_to_wide), so nothing is lost on the way;
+//     where a file is opened (native_to_wide), so nothing is lost on the way
+//     (but for a lone UTF-16 surrogate, which Windows lets a name hold and
+//     UTF-8 cannot carry);
 //   - the bytes the system gives on Linux (UTF-8 by custom), exactly as before.
 // Texts inside job, settings and plot files stay CP850. Where a native text
 // becomes part of a message or a plot it is converted with native_to_cp850;
@@ -49,7 +51,8 @@ std::string native_to_cp850(std::string_view text);
 /// same bytes on Linux, where such names have always been opened as they are.
 std::string cp850_to_native(std::string_view text);
 
-/// A native text in the GUI layer's form (see program_args_for_gui).
+/// A native text in the GUI layer's form (see program_args_for_gui), which is
+/// also how a file name has always been shown in a message on Linux.
 std::string native_to_gui(std::string_view text);
 
 #ifdef _WIN32

@@ -1,11 +1,12 @@
 // file_places_win.cpp — regular files only, and writing aside, on Windows.
 //
 // File names are native text (program_args.h: UTF-8 here) and go to the
-// wide API converted, so a name with characters CP850 lacks still opens. The temporary lies in the target's own folder,
-// so the final move stays on one volume: MoveFileExW with
-// MOVEFILE_REPLACE_EXISTING replaces the target in one step (rename would
-// refuse an existing target, and every save after the first would fail), and
-// MOVEFILE_WRITE_THROUGH returns only when the move is on the disk.
+// wide API converted, so a name with characters CP850 lacks still opens.
+// The temporary lies in the target's own folder, so the final move stays on
+// one volume: MoveFileExW with MOVEFILE_REPLACE_EXISTING replaces the target
+// in one step (rename would refuse an existing target, and every save after
+// the first would fail), and MOVEFILE_WRITE_THROUGH returns only when the
+// move is on the disk.
 //
 // Windows has no FIFOs, but it has devices under fixed names in every folder
 // (NUL, CON, COM1, ...) and named pipes; GetFileType tells a file on a disk
