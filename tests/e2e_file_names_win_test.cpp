@@ -1,10 +1,11 @@
 // e2e_file_names_win_test.cpp — the programs on Windows with file names that
 // code page 850 lacks: a user called Łukasz, a project folder "Łódź €", a
-// drawings folder "図面". Each place a name enters (TEMP, DRAM, USERPROFILE,
-// the component, the current folder, plotconv's arguments) gets such a
-// folder, and the file there must be found, read or written, not a name
-// with '?' in its place. Also a plot file that another program holds open:
-// it is named as in use, and the older file stays.
+// drawings folder "図面". Each place a name enters (TEMP, HOME, USERPROFILE,
+// DRAM, the component, the current folder, the arguments of plotconv,
+// plotsvg and prefixcat) gets such a folder, and the file there must be
+// found, read or written, not a name with '?' in its place. Also plot and
+// converter output that another program holds open: it is named as in use,
+// and the older file stays.
 //
 // The test speaks UTF-8 (run_program_utf8, std::filesystem::u8path) so that
 // the names reach the programs in UTF-16 as Windows gives them.
@@ -190,13 +191,25 @@ TEST_F(FileNames, AProjectFolderNameIsWrittenIntoTheTitleBlockWithQuestionMarksF
   EXPECT_NE(plot.find("Projekt: ?\xA2" "d? ? ??"), std::string::npos);
 }
 
-TEST_F(FileNames, PlotconvReadsAndWritesNamesThatCp850Lacks) {
+TEST_F(FileNames, PlotconvAndPlotsvgReadAndWriteNamesThatCp850Lacks) {
   const std::string where = folder("Projekte");
   put(where + u8"\\Plan €.PLT", reference_plot(std::nullopt));
-  const RunResult run =
-      run_program_utf8(PLOTCONV_EXE, {where + u8"\\Plan €.PLT", where + u8"\\Plan 図.svg"}, {}, dir.path());
-  ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
-  EXPECT_NE(contents(where + u8"\\Plan 図.svg").value_or("").find("<svg"), std::string::npos);
+  for (const char* program : {PLOTCONV_EXE, PLOTSVG_EXE}) {
+    SCOPED_TRACE(program);
+    const std::string svg = where + u8"\\Plan 図.svg";
+    fs::remove(u8(svg));
+    const RunResult run = run_program_utf8(program, {where + u8"\\Plan €.PLT", svg}, {}, dir.path());
+    ASSERT_EQ(run.exit_code, 0) << run.out << run.err;
+    EXPECT_NE(contents(svg).value_or("").find("<svg"), std::string::npos);
+  }
+}
+
+TEST_F(FileNames, PrefixcatReadsNamesThatCp850Lacks) {
+  const std::string where = folder("Projekte");
+  put(where + u8"\\Łź€.txt", "eins\n");
+  const RunResult run = run_program_utf8(PREFIXCAT_EXE, {">", where + u8"\\Łź€.txt"}, {}, dir.path());
+  ASSERT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(testing_support::without_crlf(run.out), ">eins\n");
 }
 
 TEST_F(FileNames, PlotconvNamesAMissingInputWithTheCharactersCp850Has) {
