@@ -1,4 +1,4 @@
-// program_args.cpp — command line, environment and file names in CP850.
+// program_args.cpp — command line, environment and file names as native text.
 #include "program_args.h"
 
 #include <cstdlib>
@@ -21,18 +21,29 @@ void point_argv(ProgramArgs* args) {
   args->argv.push_back(nullptr);
 }
 
+}  // namespace
+
 #ifdef _WIN32
-std::string from_wide(const wchar_t* text) {
-  return utf16_to_cp850(std::u16string_view(reinterpret_cast<const char16_t*>(text), std::wcslen(text)));
+std::wstring native_to_wide(std::string_view text) {
+  if (text.empty()) return std::wstring();
+  const int size = static_cast<int>(text.size());
+  const int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), size, nullptr, 0);
+  if (n <= 0) return std::wstring();
+  std::wstring wide(static_cast<size_t>(n), L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, text.data(), size, &wide[0], n);
+  return wide;
 }
 
-std::wstring to_wide(std::string_view cp850) {
-  const std::u16string wide = cp850_to_utf16(cp850);
-  return std::wstring(wide.begin(), wide.end());
+std::string wide_to_native(std::wstring_view text) {
+  if (text.empty()) return std::string();
+  const int size = static_cast<int>(text.size());
+  const int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
+  if (n <= 0) return std::string();
+  std::string narrow(static_cast<size_t>(n), '\0');
+  WideCharToMultiByte(CP_UTF8, 0, text.data(), size, &narrow[0], n, nullptr, nullptr);
+  return narrow;
 }
 #endif
-
-}  // namespace
 
 void program_args(int argc, char** argv, ProgramArgs* args) {
   args->text.clear();
@@ -44,7 +55,7 @@ void program_args(int argc, char** argv, ProgramArgs* args) {
   int count = 0;
   wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
   if (wide != nullptr) {
-    for (int i = 0; i < count; ++i) args->text.push_back(from_wide(wide[i]));
+    for (int i = 0; i < count; ++i) args->text.push_back(wide_to_native(wide[i]));
     LocalFree(wide);
   }
 #else
@@ -53,12 +64,18 @@ void program_args(int argc, char** argv, ProgramArgs* args) {
   point_argv(args);
 }
 
+void program_args_for_gui(int argc, char* const* argv, ProgramArgs* gui) {
+  gui->text.clear();
+  for (int i = 0; i < argc; ++i) gui->text.push_back(native_to_gui(argv[i] != nullptr ? argv[i] : ""));
+  point_argv(gui);
+}
+
 bool program_env(const char* name, std::string* value) {
   value->clear();
 #ifdef _WIN32
-  const wchar_t* found = _wgetenv(to_wide(name).c_str());
+  const wchar_t* found = _wgetenv(native_to_wide(name).c_str());
   if (found == nullptr) return false;
-  *value = from_wide(found);
+  *value = wide_to_native(found);
 #else
   const char* found = std::getenv(name);
   if (found == nullptr) return false;
@@ -67,17 +84,27 @@ bool program_env(const char* name, std::string* value) {
   return true;
 }
 
-std::string native_to_cp850(std::string_view text) {
+std::string native_to_cp850(std::string_view text) { return utf8_to_cp850(text); }
+
+std::string cp850_to_native(std::string_view text) {
 #ifdef _WIN32
-  return std::string(text);
+  return cp850_to_utf8(text);
 #else
+  return std::string(text);
+#endif
+}
+
+std::string native_to_gui(std::string_view text) {
+#ifdef _WIN32
   return utf8_to_cp850(text);
+#else
+  return std::string(text);
 #endif
 }
 
 std::FILE* open_file(const char* path, const char* mode) {
 #ifdef _WIN32
-  return _wfopen(to_wide(path).c_str(), to_wide(mode).c_str());
+  return _wfopen(native_to_wide(path).c_str(), native_to_wide(mode).c_str());
 #else
   return std::fopen(path, mode);
 #endif

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "console.h"
+#include "program_args.h"
 
 namespace {
 
@@ -36,8 +37,8 @@ int answer_option(const ProgramHelp& program, const char* argument) {
       break;
   }
 #ifdef _WIN32
-  // There the argument is CP850 like every text (program_args).
-  write_cp850(stderr, std::string(program.name) + ": unbekannte Option \"" + argument + "\" (Hilfe: " +
+  // There the argument is native text (program_args), the message CP850.
+  write_cp850(stderr, std::string(program.name) + ": unbekannte Option \"" + native_to_cp850(argument) + "\" (Hilfe: " +
                           program.name + " --help)\n");
 #else
   // The argument came from the console, not from a CP850 file: as it is.

@@ -11,6 +11,7 @@
 
 #include "console.h"
 #include "file_places_platform.h"
+#include "program_args.h"
 
 int aside_close(AsideFile* file) {
   if (file->out == nullptr) return 1;
@@ -22,11 +23,11 @@ int aside_close(AsideFile* file) {
 }
 
 int aside_put_in_place(AsideFile* file) {
-  if (file->out != nullptr || file->temp.empty()) return 1;
-  const bool moved = move_over(file->temp, file->target) == 0;
-  if (!moved) remove_file(file->temp);
+  if (file->out != nullptr || file->temp.empty()) return kAsideNotMoved;
+  const int moved = move_over(file->temp, file->target);
+  if (moved != kAsideInPlace) remove_file(file->temp);
   file->temp.clear();
-  return moved ? 0 : 1;
+  return moved;
 }
 
 void aside_discard(AsideFile* file) {
@@ -39,6 +40,6 @@ void aside_discard(AsideFile* file) {
 const AsideWriter kAsideOnDisk = {aside_open, aside_close, aside_put_in_place, aside_discard};
 
 void say_not_a_file(const char* path) {
-  const std::string message = std::string("Keine gew\x94hnliche Datei, \x81" "bergangen: ") + path;
+  const std::string message = std::string("Keine gew\x94hnliche Datei, \x81" "bergangen: ") + native_to_gui(path);
   print_cp850_line(message);
 }

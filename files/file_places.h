@@ -14,6 +14,10 @@
 // This library sits below every other but the code page's, so that every
 // program writes its files through it and none needs a writer of its own.
 //
+// Every name this layer takes and gives is native text (program_args.h):
+// UTF-8 on Windows, turned into UTF-16 only where a file is opened, moved or
+// removed; the system's bytes on Linux.
+//
 // Results: 0 for success and non-zero for failure; aside_open names its
 // failures (AsideOpenResult), and open_regular_file gives nullptr.
 #pragma once
@@ -47,8 +51,8 @@ FileKind file_kind(const char* path);
 /// link. Compares device and inode on POSIX, volume and file id on Windows.
 bool same_file(const char* a, const char* b);
 
-/// Says on standard output that `path` (CP850) was passed over because it
-/// is no regular file.
+/// Says on standard output that `path` was passed over because it is no
+/// regular file.
 void say_not_a_file(const char* path);
 
 /// A file being written aside: `out` goes to `temp`, which becomes `target`.
@@ -77,9 +81,16 @@ int aside_open(const char* path, AsideFile* file);
 /// written so far is on the disk, non-zero after any write error.
 int aside_close(AsideFile* file);
 
-/// Renames the closed temporary over the target. Returns 0 when the file is
-/// in place; otherwise the temporary is removed, the target stays as it was,
-/// and the result is non-zero.
+/// Why aside_put_in_place left the target as it was.
+enum AsidePutResult {
+  kAsideInPlace = 0,   // the new file is in place
+  kAsideNotMoved = 1,  // the temporary could not be renamed over the target
+  kAsideInUse = 2,     // another program holds the target open and lets no one replace it (Windows)
+};
+
+/// Renames the closed temporary over the target. Returns kAsideInPlace when
+/// the file is in place; otherwise the temporary is removed, the target
+/// stays as it was, and the result (an AsidePutResult) says why.
 int aside_put_in_place(AsideFile* file);
 
 /// Closes (when open) and removes the temporary; the target stays as it was.
@@ -91,7 +102,7 @@ void aside_discard(AsideFile* file);
 struct AsideWriter {
   int (*open)(const char* path, AsideFile* file);  // aside_open: an AsideOpenResult
   int (*close)(AsideFile* file);                   // aside_close: 0 when all was written
-  int (*put_in_place)(AsideFile* file);            // aside_put_in_place: 0 when in place
+  int (*put_in_place)(AsideFile* file);            // aside_put_in_place: an AsidePutResult
   void (*discard)(AsideFile* file);                // aside_discard: an older file stays
 };
 /// Files written aside and put in place on the file system.

@@ -118,6 +118,9 @@ int aside_open(const char* path, AsideFile* file) {
 
 int sync_stream(FILE* out) { return fsync(fileno(out)); }
 
-int move_over(const std::string& from, const std::string& to) { return std::rename(from.c_str(), to.c_str()); }
+int move_over(const std::string& from, const std::string& to) {
+  // A rename replaces a target that others hold open: they keep the old file.
+  return std::rename(from.c_str(), to.c_str()) == 0 ? kAsideInPlace : kAsideNotMoved;
+}
 
 void remove_file(const std::string& name) { unlink(name.c_str()); }

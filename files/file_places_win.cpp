@@ -1,11 +1,12 @@
 // file_places_win.cpp — regular files only, and writing aside, on Windows.
 //
-// File names are CP850 like every text of the programs (program_args) and go
-// to the wide API converted. The temporary lies in the target's own folder,
-// so the final move stays on one volume: MoveFileExW with
-// MOVEFILE_REPLACE_EXISTING replaces the target in one step (rename would
-// refuse an existing target, and every save after the first would fail), and
-// MOVEFILE_WRITE_THROUGH returns only when the move is on the disk.
+// File names are native text (program_args.h: UTF-8 here) and go to the
+// wide API converted, so a name with characters CP850 lacks still opens.
+// The temporary lies in the target's own folder, so the final move stays on
+// one volume: MoveFileExW with MOVEFILE_REPLACE_EXISTING replaces the target
+// in one step (rename would refuse an existing target, and every save after
+// the first would fail), and MOVEFILE_WRITE_THROUGH returns only when the
+// move is on the disk.
 //
 // Windows has no FIFOs, but it has devices under fixed names in every folder
 // (NUL, CON, COM1, ...) and named pipes; GetFileType tells a file on a disk
@@ -15,6 +16,9 @@
 // Reading follows symbolic links by itself. A move would replace a link,
 // so a name that is a link (a reparse point) is resolved to the file it
 // names before writing aside, as on POSIX; a link to nothing is replaced.
+// A move over a file that another program holds open without sharing its
+// deletion fails; that is told apart from a failing disk (kAsideInUse), so
+// the message can say who keeps the file.
 #define WIN32_LEAN_AND_MEAN
 #include <fcntl.h>
 #include <io.h>
@@ -23,19 +27,16 @@
 #include <cstdio>
 #include <string>
 
-#include "cp850.h"
 #include "file_places.h"
 #include "file_places_platform.h"
+#include "program_args.h"
 
 namespace {
 
 constexpr int kMaxTempAttempts = 100;  // names taken by other runs before giving up
 constexpr size_t kMaxTempBase = 200;   // leaves room in a 255-character name
 
-std::wstring wide(const std::string& cp850) {
-  const std::u16string text = cp850_to_utf16(cp850);
-  return std::wstring(text.begin(), text.end());
-}
+std::wstring wide(const std::string& name) { return native_to_wide(name); }
 
 // What a name refers to, looked at without opening it for data.
 FileKind kind_of(const std::wstring& name, DWORD* attributes) {
@@ -94,7 +95,7 @@ std::string followed_target(const std::string& path) {
   }
   CloseHandle(handle);
   if (n == 0 || n >= final_name.size()) return path;
-  return utf16_to_cp850(std::u16string(final_name.begin(), final_name.begin() + n));
+  return wide_to_native(std::wstring_view(final_name.data(), n));
 }
 
 // A stdio stream on an open handle; the handle is closed when that fails.
@@ -110,6 +111,21 @@ FILE* stream_of(HANDLE handle, int flags, const char* mode) {
 }
 
 }  // namespace
+
+int move_fault(unsigned long error) {
+  // A program that opened the target without sharing its deletion (a
+  // viewer, an editor) makes the move fail with one of these. aside_open
+  // has already refused a read-only target, so a denied access here is the
+  // open file as well.
+  switch (error) {
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_ACCESS_DENIED:
+    case ERROR_LOCK_VIOLATION:
+      return kAsideInUse;
+    default:
+      return kAsideNotMoved;
+  }
+}
 
 FILE* open_regular_file(const char* path, bool* not_a_file) {
   if (not_a_file != nullptr) *not_a_file = false;
@@ -187,7 +203,8 @@ int sync_stream(FILE* out) { return _commit(_fileno(out)); }
 
 int move_over(const std::string& from, const std::string& to) {
   const DWORD how = MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH;
-  return MoveFileExW(wide(from).c_str(), wide(to).c_str(), how) != 0 ? 0 : 1;
+  if (MoveFileExW(wide(from).c_str(), wide(to).c_str(), how) != 0) return kAsideInPlace;
+  return move_fault(GetLastError());
 }
 
 void remove_file(const std::string& name) { DeleteFileW(wide(name).c_str()); }

@@ -62,6 +62,13 @@ void say_write_error(const char* name) {
   print_cp850_line(std::string("Schreibfehler: ") + name);
 }
 
+// The plot is whole, but a viewer holds the former one open: that is no
+// fault of the disk, and the user can close it and run again.
+void say_in_use(const char* name) {
+  print_cp850_line(std::string("Plan nicht erstellt: ") + name +
+                   " wird von einem anderen Programm benutzt (die alte Datei bleibt)");
+}
+
 // Why aside_open gave no file, for the line naming the job.
 const char* open_fault(int result) {
   switch (result) {
@@ -106,7 +113,9 @@ JobEnd run_job(TextReader* job, const PlotFiles& files) {
   JobFrame frame;
   if (read_kind_and_name(job, &frame) != 0) return kJobFailed;
   AsideFile plot;
-  const int opened = files.open(frame.output, &plot);
+  // The name is CP850 like every text of the job file; the file system
+  // takes it in its own form.
+  const int opened = files.open(cp850_to_native(frame.output).c_str(), &plot);
   if (opened != kAsideOpened) {
     say_cannot_open(frame.output, opened);
     return kJobFailed;
@@ -126,8 +135,13 @@ JobEnd run_job(TextReader* job, const PlotFiles& files) {
   }
   // A plot the user cancelled is not kept, even when its driver finished it.
   if (made && !run_cancelled()) {
-    if (files.put_in_place(&plot) != 0) {
-      say_write_error(frame.output);
+    const int put = files.put_in_place(&plot);
+    if (put != kAsideInPlace) {
+      if (put == kAsideInUse) {
+        say_in_use(frame.output);
+      } else {
+        say_write_error(frame.output);
+      }
       made = false;
       named = true;
     }
@@ -203,7 +217,11 @@ void shut_down() {
 }  // namespace
 
 int run_plotgen(int argc, char** argv) {
-  if (Init_Grafik_Mode_(argc, argv) != 0) return 0;
+  // The component name opens its settings file, so it stays native text
+  // here; the GUI layer gets the arguments in its own form.
+  ProgramArgs gui_args;
+  program_args_for_gui(argc, argv, &gui_args);
+  if (Init_Grafik_Mode_(gui_args.argc(), gui_args.argv.data()) != 0) return 0;
   say_unknown_engine_settings();
   start_up(argc > 1 ? argv[1] : nullptr);
   TextReaderPtr job(open_job_file());

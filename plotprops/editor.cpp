@@ -9,6 +9,7 @@
 #include "page.h"
 #include "plot_kind_pages.h"
 #include "plot_settings.h"
+#include "program_args.h"
 #include "screen_colours.h"
 #include "settings_file.h"
 #include "vorkagui.h"
@@ -33,14 +34,26 @@ void show_message(std::initializer_list<const char*> lines) {
 }
 
 void save_target(const char* path) {
-  if (write_settings_file(path) != SaveResult::kFailed) return;
-  show_message({"Die Ploteinstellungen konnten nicht", "gespeichert werden:", path});
+  const SaveResult result = write_settings_file(path);
+  if (result != SaveResult::kFailed && result != SaveResult::kInUse) return;
+  // The path is native text; the message box shows CP850.
+  const std::string shown = native_to_gui(path);
+  if (result == SaveResult::kInUse) {
+    show_message({"Die Ploteinstellungen konnten nicht", "gespeichert werden:", shown.c_str(),
+                  "Die Datei wird von einem anderen Programm benutzt."});
+    return;
+  }
+  show_message({"Die Ploteinstellungen konnten nicht", "gespeichert werden:", shown.c_str()});
 }
 
 }  // namespace
 
 int run_editor(int argc, char** argv) {
-  if (Init_Grafik_Mode_(argc, argv) != 0) return 0;
+  // The component name names its settings file, so it stays native text
+  // here; the GUI layer gets the arguments in its own form.
+  ProgramArgs gui_args;
+  program_args_for_gui(argc, argv, &gui_args);
+  if (Init_Grafik_Mode_(gui_args.argc(), gui_args.argv.data()) != 0) return 0;
   Init_Mouse_Move_Restriction_(0, 0, _NPIXEL_X, _NPIXEL_Y);
   Init_Mouse_Position_(centre_x(), centre_y());
   Init_RFont_();
@@ -133,7 +146,8 @@ void save_settings(const char* component) {
       component_settings_path(component, path, sizeof path) == 0) {
     save_target(path);
   }
-  if (g_editor.save_desktop != 0 && desktop_settings_path(path, sizeof path) == 0) save_target(path);
+  std::string desktop_path;
+  if (g_editor.save_desktop != 0 && desktop_settings_path(&desktop_path) == 0) save_target(desktop_path.c_str());
 }
 
 int update_plots(const char* component) {
@@ -147,7 +161,7 @@ int update_plots(const char* component) {
   if (directory != nullptr) {
     const std::string program = std::string(directory) + kPrintProgram;
     if (program.size() <= static_cast<size_t>(kPathMax)) {
-      std::string name = component;
+      std::string name = native_to_gui(component);
       char p_option[] = "-p";
       std::string path = program;
       char* const args[] = {&path[0], &name[0], p_option, nullptr};

@@ -260,6 +260,24 @@ TEST_F(Editor, FailedWriteKeepsTheFormerFile) {
       << "temporary file left behind";
 }
 
+#ifdef _WIN32
+TEST_F(Editor, ASettingsFileHeldOpenByAnotherProgramIsNamedAsInUseAndStays) {
+  testing_support::write_file(component_file, "#TITLE\n");
+  testing_support::RunResult r;
+  {
+    testing_support::FileHeldOpen editor(component_file);
+    ASSERT_TRUE(editor.held());
+    r = run("press 3\npress 2\nanswer no\n");
+  }
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(read_file(component_file), "#TITLE\n");
+  EXPECT_EQ(count(r.err, "gespeichert werden:\nPOS1.PPS\nDie Datei wird von einem anderen Programm benutzt.\n"), 1)
+      << r.err;
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(work), std::filesystem::directory_iterator()), 1)
+      << "temporary file left behind";
+}
+#endif
+
 TEST_F(Editor, TargetThatIsADeviceIsWrittenNotReplaced) {
 #ifdef _WIN32
   GTEST_SKIP() << "needs a symbolic link to /dev/full";

@@ -16,6 +16,7 @@
 
 #include "file_places.h"
 #include "plot_settings.h"
+#include "program_args.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ bool write_and_close(FILE* file) {
 // A file that is not a regular one (a device, a pipe) cannot be replaced:
 // it is written as it stands.
 SaveResult write_in_place(const char* path) {
-  FILE* file = std::fopen(path, "wb");
+  FILE* file = open_file(path, "wb");
   if (file == nullptr) return SaveResult::kNotOpened;
   return write_and_close(file) ? SaveResult::kWritten : SaveResult::kFailed;
 }
@@ -57,5 +58,12 @@ SaveResult write_settings_file(const char* path) {
     aside_discard(&file);
     return SaveResult::kFailed;
   }
-  return aside_put_in_place(&file) == 0 ? SaveResult::kWritten : SaveResult::kFailed;
+  switch (aside_put_in_place(&file)) {
+    case kAsideInPlace:
+      return SaveResult::kWritten;
+    case kAsideInUse:
+      return SaveResult::kInUse;
+    default:
+      return SaveResult::kFailed;
+  }
 }

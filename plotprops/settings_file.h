@@ -10,6 +10,7 @@ enum class SaveResult {
   kWritten,    // the target holds the record
   kNotOpened,  // the target cannot be written at all: skipped, nothing changed
   kFailed,     // writing failed: nothing changed, the person must be told
+  kInUse,      // another program holds the target open: nothing changed, the person must be told
 };
 
 /// Writes g_settings to `path`. A target that is not a regular file (a

@@ -126,28 +126,49 @@ PlotSettings default_plot_settings() {
   return s;
 }
 
+namespace {
+
+// The bytes of the first `count` characters of `text`, or std::string::npos
+// when it has fewer. The name is native text: on Windows UTF-8, whose
+// characters take one to four bytes; on Linux its bytes, as always.
+size_t leading_characters(const char* text, size_t count) {
+  size_t at = 0;
+  for (size_t n = 0; n < count; ++n) {
+    if (text[at] == '\0') return std::string::npos;
+    ++at;
+#ifdef _WIN32
+    while ((static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) ++at;  // the rest of a UTF-8 character
+#endif
+  }
+  return at;
+}
+
+}  // namespace
+
 int component_settings_path(const char* component, char* path, size_t size) {
   const size_t length = std::strlen(component);
-  const size_t needed = length < 4 ? length : 8;
+  const size_t kept = leading_characters(component, 4);
+  const size_t needed = kept == std::string::npos ? length : kept + 4;
   if (needed + 1 > size || needed > static_cast<size_t>(kPathMax)) return 1;
-  std::memcpy(path, component, length < 4 ? length : 4);
-  if (length < 4) {
-    path[length] = '\0';
+  if (kept == std::string::npos) {
+    std::memcpy(path, component, length + 1);
   } else {
-    std::memcpy(path + 4, ".PPS", 5);
+    std::memcpy(path, component, kept);
+    std::memcpy(path + kept, ".PPS", 5);
   }
   return 0;
 }
 
-int desktop_settings_path(char* path, size_t size) {
+// The desktop folder is the user's to choose and may be deep: its path is
+// not held to kPathMax (the file layer opens long names on Windows too).
+int desktop_settings_path(std::string* path) {
   std::string dram;
   if (!program_env("DRAM", &dram)) return 1;
 #ifdef _WIN32
-  int n = std::snprintf(path, size, "%s\\PLOTPROP.PPS", dram.c_str());
+  *path = dram + "\\PLOTPROP.PPS";
 #else
-  int n = std::snprintf(path, size, "%s/PLOTPROP.PPS", dram.c_str());
+  *path = dram + "/PLOTPROP.PPS";
 #endif
-  if (n < 0 || static_cast<size_t>(n) >= size || n > kPathMax) return 1;
   return 0;
 }
 
@@ -244,15 +265,18 @@ TextReader* open_settings_source(const char* path) {
 
 void load_settings(const char* component) {
   blank_company_lines(&g_settings);
-  char path[kPathMax + 1];
+  char component_path[kPathMax + 1];
+  std::string path;
   TextReaderPtr file;
-  if (component != nullptr && component_settings_path(component, path, sizeof path) == 0) {
-    file.reset(open_settings_source(path));
+  if (component != nullptr && component_settings_path(component, component_path, sizeof component_path) == 0) {
+    path = component_path;
+    file.reset(open_settings_source(path.c_str()));
   }
-  if (!file && desktop_settings_path(path, sizeof path) == 0) file.reset(open_settings_source(path));
+  if (!file && desktop_settings_path(&path) == 0) file.reset(open_settings_source(path.c_str()));
   if (!file) return;
   read_settings(file.get(), &g_settings);
-  sanitize_settings(&g_settings, path, [](const std::string& message) {
+  // The messages are CP850; the path is native text.
+  sanitize_settings(&g_settings, native_to_gui(path).c_str(), [](const std::string& message) {
     print_cp850_line(message);
   });
 }

@@ -89,9 +89,10 @@ extern PlotSettings g_settings;
 /// it from its fifth character on. Returns 0, or non-zero when it does not
 /// fit into `size` bytes.
 int component_settings_path(const char* component, char* path, size_t size);
-/// Desktop settings file name: $DRAM + "/PLOTPROP.PPS". Returns 0, or
-/// non-zero when DRAM is not set or the path is too long.
-int desktop_settings_path(char* path, size_t size);
+/// Desktop settings file name: $DRAM + "/PLOTPROP.PPS" as native text
+/// (program_args.h), of any length. Returns 0, or non-zero when DRAM is not
+/// set.
+int desktop_settings_path(std::string* path);
 
 /// Fills g_settings from the component file, else the desktop file, and
 /// mends what no plot can use (sanitize_settings), saying so on standard

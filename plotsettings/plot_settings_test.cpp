@@ -353,7 +353,13 @@ TEST(PlotSettings, ComponentFileName) {
   struct Case {
     const char* component;
     const char* path;
-  } cases[] = {{"POS1X", "POS1.PPS"}, {"DECKE1", "DECK.PPS"}, {"ABCD", "ABCD.PPS"}, {"AB", "AB"}};
+  } cases[] = {
+    {"POS1X", "POS1.PPS"}, {"DECKE1", "DECK.PPS"}, {"ABCD", "ABCD.PPS"}, {"AB", "AB"},
+#ifdef _WIN32
+    // Names are UTF-8 there: four characters are kept, whatever their bytes.
+    {u8"Łź€図面1", u8"Łź€図.PPS"}, {u8"Łź€図", u8"Łź€図.PPS"}, {u8"Łź€", u8"Łź€"},
+#endif
+  };
   for (const auto& c : cases) {
     char path[kPathMax + 1];
     ASSERT_EQ(component_settings_path(c.component, path, sizeof path), 0);

@@ -40,8 +40,11 @@ int main(int argc, char** main_argv) {
 #ifdef _WIN32
   _setmode(_fileno(stdout), _O_BINARY);
 #endif
+  ProgramArgs native;
+  program_args(argc, main_argv, &native);
+  // Echoed as the GUI layer's spawn function hands arguments on.
   ProgramArgs args;
-  program_args(argc, main_argv, &args);
+  program_args_for_gui(native.argc(), native.argv.data(), &args);
   if (const char* name = std::getenv("ARGECHO_WAIT_FOR")) wait_for_file(name);
   const char* out_name = std::getenv("ARGECHO_OUT");
   std::FILE* out = out_name != nullptr ? std::fopen(out_name, "wb") : stdout;

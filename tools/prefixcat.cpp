@@ -10,8 +10,8 @@
 // by their length, so a NUL byte in a file is copied, not cut off.
 //
 // Standard library only. On Windows the code page library hands over the
-// prefix and the file names in CP850 (the command line arrives in UTF-16
-// there), as every program of the system has them.
+// arguments from the wide command line: the file names as the system's own
+// text, the prefix converted to CP850 like the lines it stands before.
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -78,7 +78,14 @@ int main(int main_argc, char** main_argv) {
                  argc > 0 && argv[0] != nullptr ? argv[0] : "prefixcat");
     return kExitUsage;
   }
+#ifdef _WIN32
+  // The prefix goes out among the files' CP850 lines; the file names stay
+  // the system's own text, so that every name opens.
+  const std::string prefix_text = native_to_gui(argv[1]);
+  const char* prefix = prefix_text.c_str();
+#else
   const char* prefix = argv[1];
+#endif
   for (int i = 2; i < argc; ++i) {
     // A folder opens on Linux and only fails when read; either way the file
     // cannot be had, which is the open error.
@@ -88,7 +95,11 @@ int main(int main_argc, char** main_argv) {
     File in(std::fopen(argv[i], "r"));
 #endif
     if (in == nullptr || copy_with_prefix(in.get(), prefix) != 0) {
+#ifdef _WIN32
+      std::fprintf(stderr, "Datei %s kann nicht geoeffnet werden.\n", native_to_gui(argv[i]).c_str());
+#else
       std::fprintf(stderr, "Datei %s kann nicht geoeffnet werden.\n", argv[i]);
+#endif
       return kExitFileError;
     }
   }

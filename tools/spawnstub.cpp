@@ -50,8 +50,11 @@ void explain_missing_program(const char* stub) {
 }  // namespace
 
 int main(int argc, char** main_argv) {
+  ProgramArgs native;
+  program_args(argc, main_argv, &native);
+  // The spawn function takes the GUI layer's text.
   ProgramArgs args;
-  program_args(argc, main_argv, &args);
+  program_args_for_gui(native.argc(), native.argv.data(), &args);
   char** argv = args.argv.data();
   const int rc = ZEBSpawnv_(kSpawnLauncher, argv[0], argv);
   if (rc < 0 && argv[0] != nullptr) explain_missing_program(argv[0]);

@@ -151,7 +151,12 @@ int write_plot_output(const PlotCanvas& canvas, const std::string& target, const
     say(program, "Schreibfehler in " + name + kOlderStays);
     return 1;
   }
-  if (files.put_in_place(&file) != 0) {
+  const int put = files.put_in_place(&file);
+  if (put == kAsideInUse) {
+    say(program, name + " wird von einem anderen Programm benutzt: nicht geschrieben" + kOlderStays);
+    return 1;
+  }
+  if (put != kAsideInPlace) {
     say(program, name + " kann nicht an seinen Platz gebracht werden" + kOlderStays);
     return 1;
   }

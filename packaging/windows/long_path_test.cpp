@@ -2,7 +2,7 @@
 // (MAX_PATH), which their manifests ask Windows to allow: the job file in a
 // folder that deep, plots written below a folder whose full name takes most
 // of that, plotconv reading and writing there; the desktop settings there
-// too, once the settings library takes names that long.
+// too.
 //
 // The test itself creates and reads those folders through "\\?\" names, which
 // need no manifest. Under Wine long names work with or without one, and no
@@ -144,10 +144,8 @@ TEST_F(LongInputs, JobFileIsReadFromAFolderOfMoreThan260Characters) {
   }
 }
 
-// The desktop's settings path is held to kPathMax (259 characters) by the
-// settings library, and a longer %DRAM% falls back to the built-in values
-// without a word. Enable this when the file layer takes longer names.
-TEST_F(LongInputs, DISABLED_SettingsAreReadFromAFolderOfMoreThan260Characters) {
+// The desktop's settings path is as long as %DRAM% makes it.
+TEST_F(LongInputs, SettingsAreReadFromAFolderOfMoreThan260Characters) {
   const auto from_deep = plots(shallow, deep);
   const auto from_shallow = plots(shallow, shallow);
   // Only a settings file that changes the plots shows that it was read.

@@ -72,6 +72,32 @@ RunResult run_program(const std::string& exe, const std::vector<std::string>& ar
                       const EnvChanges& env, const std::string& cwd,
                       const std::string& input = "", int timeout_seconds = 60);
 
+#ifdef _WIN32
+/// run_program with every text in UTF-8 (program, arguments, environment
+/// values, folder), for names with characters that CP850 lacks.
+RunResult run_program_utf8(const std::string& exe, const std::vector<std::string>& args,
+                           const EnvChanges& env, const std::string& cwd,
+                           const std::string& input = "", int timeout_seconds = 60);
+#endif
+
+#ifdef _WIN32
+/// A file another program holds open with no sharing at all, as an editor or
+/// viewer may: no one may replace or delete it until the object goes.
+/// `path` is UTF-8.
+class FileHeldOpen {
+ public:
+  explicit FileHeldOpen(const std::string& path);
+  ~FileHeldOpen();
+  FileHeldOpen(const FileHeldOpen&) = delete;
+  FileHeldOpen& operator=(const FileHeldOpen&) = delete;
+  bool held() const { return held_; }
+
+ private:
+  void* handle_;  // HANDLE
+  bool held_;
+};
+#endif
+
 /// Sets an environment variable of this process; nullptr removes it. The
 /// value is given as run_program takes it: CP850 bytes, which a Windows
 /// program sees as the characters they stand for. An empty value removes the

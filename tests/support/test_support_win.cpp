@@ -78,7 +78,7 @@ struct NameLess {
   bool operator()(const std::wstring& a, const std::wstring& b) const { return _wcsicmp(a.c_str(), b.c_str()) < 0; }
 };
 
-std::wstring make_environment(const EnvChanges& changes) {
+std::wstring make_environment(const EnvChanges& changes, UINT text_code_page) {
   std::map<std::wstring, std::wstring, NameLess> env;
   wchar_t* block = GetEnvironmentStringsW();
   for (const wchar_t* e = block; e != nullptr && *e != L'\0'; e += wcslen(e) + 1) {
@@ -90,9 +90,9 @@ std::wstring make_environment(const EnvChanges& changes) {
   if (block != nullptr) FreeEnvironmentStringsW(block);
   for (const auto& [name, value] : changes) {
     if (value) {
-      env[widen(name, kTextCodePage)] = widen(*value, kTextCodePage);
+      env[widen(name, text_code_page)] = widen(*value, text_code_page);
     } else {
-      env.erase(widen(name, kTextCodePage));
+      env.erase(widen(name, text_code_page));
     }
   }
   std::wstring result;
@@ -152,8 +152,8 @@ bool drain(HANDLE pipe, std::string& target) {
 
 // The program's path resolves here, against this process's folder and drive,
 // not against the folder the program runs in.
-std::wstring full_path(const std::string& exe) {
-  const std::wstring wide_exe = widen(exe, CP_ACP);
+std::wstring full_path(const std::string& exe, UINT path_code_page = CP_ACP) {
+  const std::wstring wide_exe = widen(exe, path_code_page);
   std::wstring full(32768, L'\0');
   const DWORD n = GetFullPathNameW(wide_exe.c_str(), static_cast<DWORD>(full.size()), &full[0], nullptr);
   if (n == 0 || n >= full.size()) return wide_exe;
@@ -186,8 +186,17 @@ TempDir::TempDir() {
   throw std::runtime_error("cannot create a temporary folder");
 }
 
-RunResult run_program(const std::string& exe, const std::vector<std::string>& args, const EnvChanges& env,
-                      const std::string& cwd, const std::string& input, int timeout_seconds) {
+namespace {
+
+// How run_program's texts are read: the arguments and environment values in
+// `text`, the program's and the folder's names in `path`.
+struct TextCodePages {
+  UINT text;
+  UINT path;
+};
+
+RunResult run_with(const TextCodePages& pages, const std::string& exe, const std::vector<std::string>& args,
+                   const EnvChanges& env, const std::string& cwd, const std::string& input, int timeout_seconds) {
   SECURITY_ATTRIBUTES plain{sizeof(SECURITY_ATTRIBUTES), nullptr, FALSE};
   HANDLE raw[6] = {};
   // The input pipe holds all of the input, so writing it never waits for the program.
@@ -207,15 +216,15 @@ RunResult run_program(const std::string& exe, const std::vector<std::string>& ar
   }
   in_write.reset();
 
-  const std::wstring wide_exe = full_path(exe);
+  const std::wstring wide_exe = full_path(exe, pages.path);
   std::wstring command_line;
   append_quoted(command_line, wide_exe);
   for (const std::string& a : args) {
     command_line += L' ';
-    append_quoted(command_line, widen(a, kTextCodePage));
+    append_quoted(command_line, widen(a, pages.text));
   }
-  std::wstring environment = make_environment(env);
-  const std::wstring wide_cwd = widen(cwd, CP_ACP);
+  std::wstring environment = make_environment(env, pages.text);
+  const std::wstring wide_cwd = widen(cwd, pages.path);
 
   PROCESS_INFORMATION pi{};
   {
@@ -269,6 +278,27 @@ RunResult run_program(const std::string& exe, const std::vector<std::string>& ar
     result.max_rss_kb = static_cast<long>(counters.PeakWorkingSetSize / 1024);
   }
   return result;
+}
+
+}  // namespace
+
+RunResult run_program(const std::string& exe, const std::vector<std::string>& args, const EnvChanges& env,
+                      const std::string& cwd, const std::string& input, int timeout_seconds) {
+  return run_with({kTextCodePage, CP_ACP}, exe, args, env, cwd, input, timeout_seconds);
+}
+
+RunResult run_program_utf8(const std::string& exe, const std::vector<std::string>& args, const EnvChanges& env,
+                           const std::string& cwd, const std::string& input, int timeout_seconds) {
+  return run_with({CP_UTF8, CP_UTF8}, exe, args, env, cwd, input, timeout_seconds);
+}
+
+FileHeldOpen::FileHeldOpen(const std::string& path)
+    : handle_(CreateFileW(widen(path, CP_UTF8).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                          FILE_ATTRIBUTE_NORMAL, nullptr)),
+      held_(handle_ != INVALID_HANDLE_VALUE) {}
+
+FileHeldOpen::~FileHeldOpen() {
+  if (held_) CloseHandle(handle_);
 }
 
 void set_env(const std::string& name, const char* value) {
