@@ -9,8 +9,9 @@
 // title, at their true size in millimetres, on a sheet of the plot's paper
 // size; a viewport there shows the structure at the plot's scale 1:N where
 // the plot placed it, so printing the layout at 1:1 gives the plot back.
-// A program that shows only model space (LibreCAD) shows the structure with
-// its levels, outlines and labels, without legend and title block.
+// Model space holds no enlarged copy of the sheet items: inserted into a
+// floor plan it brings the slab alone. (LibreCAD 2.2 knows no layouts and
+// draws the layout's items over model space, millimetres read as metres.)
 //
 // Vocabulary: a plot layer is a layer of the plot file's table; a DXF layer
 // is what the drawing gets. Each plot layer becomes a DXF layer "<plot>
