@@ -810,7 +810,9 @@ std::string DxfCanvas::document() const {
 
   // The sheet in the layout, and the structure in a viewport where the plot
   // placed it, at its scale.
-  double sheet_width = width_ > 0 ? width_ * 10 : 420, sheet_height = height_ > 0 ? height_ * 10 : 297;
+  // The paper to 1/100 mm: a plot file's sheet of 84.099998 cm is A1.
+  auto paper = [](double cm, double otherwise) { return cm > 0 ? std::round(cm * 1000) / 100 : otherwise; };
+  double sheet_width = paper(width_, 420), sheet_height = paper(height_, 297);
   std::vector<Viewport> viewports{{1, sheet_width / 2, sheet_height / 2, sheet_width, sheet_height, sheet_width / 2,
                                    sheet_height / 2, sheet_height}};
   if (!systems_.empty()) {
