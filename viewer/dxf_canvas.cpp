@@ -239,6 +239,9 @@ double set_angle(int set) {
 // A hatch line is drawn 0.3 × its spacing wide (see hatching.h).
 constexpr double kHatchLineShare = 0.3;
 
+// Bytes of the drawing gathered before they are written.
+constexpr size_t kWriteChunk = 1 << 20;
+
 // Decimals of a hatch's line offset.
 constexpr int kOffsetDecimals = 12;
 
@@ -783,7 +786,7 @@ T most(const std::vector<std::pair<T, long>>& counts, T none) {
 
 }  // namespace
 
-std::string DxfCanvas::document() const {
+bool DxfCanvas::emit(FILE* out, std::string* text) const {
   std::vector<Entity> pending;
   if (!open_line_.empty()) {
     // The last segments of a line may still wait to be joined.
@@ -830,35 +833,23 @@ std::string DxfCanvas::document() const {
   while (!layout_name.empty() && layout_name.back() == ' ') layout_name.pop_back();
 
   // Handles: the entities from 0x100 on, then the viewports, then the layers.
-  unsigned handle = 0x100;
-  std::string body;
-  for (const Entity* e : all) {
-    const std::string& layer = layers_[static_cast<size_t>(e->layer)].name;
-    const LayerRecord& own = records[static_cast<size_t>(e->layer) + 1];
-    put(body, 0, e->type);
-    put_handle(body, 5, handle++);
-    put_handle(body, 330, e->paper ? kPaperSpaceRecord : kModelSpaceRecord);
-    put(body, 100, "AcDbEntity");
-    if (e->paper) put_int(body, 67, 1);
-    put(body, 8, layer);
-    if (same_style_colour(e->style.colour, own.colour)) {
-      put_int(body, 62, 256);
-    } else {
-      put_colour(body, e->style.colour);
-    }
-    put_int(body, 370, e->style.lineweight < 0 || e->style.lineweight == own.lineweight ? -1 : e->style.lineweight);
-    body += e->body;
-  }
-  unsigned active_viewport = 0;
-  for (const Viewport& v : viewports) {
-    if (v.number != 1) active_viewport = handle;
-    put_viewport(body, handle++, v, viewport_layer);
-  }
-  unsigned first_layer = handle;
-  handle += static_cast<unsigned>(records.size());
-  const unsigned handle_seed = handle;
+  const unsigned first_entity = 0x100;
+  const unsigned first_viewport = first_entity + static_cast<unsigned>(all.size());
+  const unsigned active_viewport = viewports.size() > 1 ? first_viewport + 1 : 0;
+  const unsigned first_layer = first_viewport + static_cast<unsigned>(viewports.size());
+  const unsigned handle_seed = first_layer + static_cast<unsigned>(records.size());
 
+  // The text goes out in pieces, so that a large plot is not held twice.
+  bool ok = true;
   std::string h;
+  auto flush = [&]() {
+    if (out != nullptr) {
+      ok = ok && fwrite(h.data(), 1, h.size(), out) == h.size();
+    } else {
+      *text += h;
+    }
+    h.clear();
+  };
   put(h, 999, "Q5-ORVA plot: " + text_value(title_));
   put(h, 0, "SECTION");
   put(h, 2, "HEADER");
@@ -973,7 +964,25 @@ std::string DxfCanvas::document() const {
 
   put(h, 0, "SECTION");
   put(h, 2, "ENTITIES");
-  h += body;
+  unsigned handle = first_entity;
+  for (const Entity* e : all) {
+    const LayerRecord& own = records[static_cast<size_t>(e->layer) + 1];
+    put(h, 0, e->type);
+    put_handle(h, 5, handle++);
+    put_handle(h, 330, e->paper ? kPaperSpaceRecord : kModelSpaceRecord);
+    put(h, 100, "AcDbEntity");
+    if (e->paper) put_int(h, 67, 1);
+    put(h, 8, own.name);
+    if (same_style_colour(e->style.colour, own.colour)) {
+      put_int(h, 62, 256);
+    } else {
+      put_colour(h, e->style.colour);
+    }
+    put_int(h, 370, e->style.lineweight < 0 || e->style.lineweight == own.lineweight ? -1 : e->style.lineweight);
+    h += e->body;
+    if (h.size() >= kWriteChunk) flush();
+  }
+  for (const Viewport& v : viewports) put_viewport(h, handle++, v, viewport_layer);
   put(h, 0, "ENDSEC");
 
   put(h, 0, "SECTION");
@@ -1007,13 +1016,17 @@ std::string DxfCanvas::document() const {
                          kPaperSpaceRecord, active_viewport, 1});
   put(h, 0, "ENDSEC");
   put(h, 0, "EOF");
-  return h;
+  flush();
+  return ok;
 }
 
-bool DxfCanvas::write(FILE* out) const {
-  const std::string text = document();
-  return fwrite(text.data(), 1, text.size(), out) == text.size();
+std::string DxfCanvas::document() const {
+  std::string text;
+  emit(nullptr, &text);
+  return text;
 }
+
+bool DxfCanvas::write(FILE* out) const { return emit(out, nullptr); }
 
 int convert_plot_to_dxf(FILE* in, FILE* out, const std::string& name_utf8, PlotError* error) {
   DxfCanvas canvas(name_utf8);

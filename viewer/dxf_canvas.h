@@ -108,6 +108,9 @@ class DxfCanvas : public PlotCanvas {
   Entity polyline(const std::vector<SheetSegment>& segments, bool closed, int layer) const;
   void add_polyline(const std::vector<SheetSegment>& segments, bool closed, int layer);
   void add_hatch(const std::vector<std::vector<SheetSegment>>& rings, const HatchSet& set, int layer);
+  // The whole drawing, to `out` or else appended to `*text`; false on a
+  // write error.
+  bool emit(FILE* out, std::string* text) const;
 
   double width_ = 0, height_ = 0;  // cm
   std::string name_;  // given by the caller, UTF-8
