@@ -470,6 +470,37 @@ TEST(DxfCanvas, TheLayoutIsTheSheetWithTheStructureAtItsScale) {
   EXPECT_GT(legend_texts, 0) << read.raw;
 }
 
+TEST(DxfCanvas, TheLayoutsPaperIsTheSheetsToAHundredthOfAMillimetre) {
+  // A plot file gives its sheet in float centimetres; an ISO sheet goes by
+  // its name, so that a plotter takes the right paper.
+  const struct {
+    double width, height;  // cm
+    double paper_width, paper_height;  // mm
+    const char* paper;
+  } cases[] = {
+      {84.099998, 59.400002, 841, 594, "ISO_full_bleed_A1_(841.00_x_594.00_MM)"},
+      {42.0, 59.4, 420, 594, "ISO_full_bleed_A2_(420.00_x_594.00_MM)"},
+      {25.5, 18.0, 255, 180, "UserDefinedMetric_(255.00_x_180.00_MM)"},
+  };
+  SKIP_WITHOUT_EZDXF();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.paper);
+    DxfCanvas canvas("P");
+    canvas.set_sheet(c.width, c.height);
+    canvas.set_title("Blatt: 1/2");
+    TempDir dir;
+    write_file(dir.file("sheet.dxf"), canvas.document());
+    DxfRead read = read_dxf(dir.file("sheet.dxf"));
+    EXPECT_EQ(read.audit_errors, 0) << read.raw;
+    ASSERT_EQ(read.layouts.size(), 1u) << read.raw;
+    ASSERT_EQ(read.layouts[0].size(), 8u) << read.raw;
+    EXPECT_EQ(read.layouts[0][1], "Blatt_ 1_2");  // what a layout's name may hold
+    EXPECT_EQ(std::stod(read.layouts[0][2]), c.paper_width);
+    EXPECT_EQ(std::stod(read.layouts[0][3]), c.paper_height);
+    EXPECT_EQ(read.layouts[0][7], c.paper);
+  }
+}
+
 TEST(DxfCanvas, LayersTakeTheStyleOfMostOfTheirEntitiesWhichDrawByLayer) {
   // Two lines of a red pen 0.5 mm wide and one of a blue 0.25 mm pen: the
   // layer is red and 0.5 mm, the red lines draw by layer, the blue one keeps

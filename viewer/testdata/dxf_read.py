@@ -8,6 +8,7 @@ per line, fields separated by tabs. <space> is "Model" or the layout's name;
   header   <$ACADVER>  <$INSUNITS>
   layer    <name>  <aci>  <rgb>  <weight>  <plotted 0/1>  <description>
   layout   <name>  <paper width mm>  <paper height mm>  <scale numerator>  <denominator>  <plot type>
+           <paper name>
   viewport <layout>  <id>  <centre x>  <y>  <width>  <height>  <view centre x>  <y>  <view height>
   hatch    <space>  <layer>  <colour>  <rgb>  <weight>  <paths>  <area: first path less the others>
            <pattern name>  <solid 0/1>  <line angle>  <line spacing>  <first vertex x y>
@@ -103,8 +104,8 @@ def main(path):
             continue
         layout = doc.layouts.get(name)
         d = layout.dxf_layout.dxf
-        print("layout\t%s\t%.6f\t%.6f\t%.6f\t%.6f\t%d" % (name, d.paper_width, d.paper_height, d.scale_numerator,
-                                                        d.scale_denominator, d.plot_type))
+        print("layout\t%s\t%.6f\t%.6f\t%.6f\t%.6f\t%d\t%s" % (name, d.paper_width, d.paper_height, d.scale_numerator,
+                                                            d.scale_denominator, d.plot_type, d.paper_size))
         for e in layout:
             if e.dxftype() == "VIEWPORT":
                 v = e.dxf
