@@ -754,103 +754,17 @@ void put_viewport(std::string& out, unsigned handle, const Viewport& v, const st
   put_int(out, 282, 0);
 }
 
-// The style most entities of a layer have, the first met among equals.
-struct StyleCount {
-  std::vector<std::pair<Rgb, long>> colours;
-  std::vector<std::pair<int, long>> lineweights;
+// The part of model space a CAD program opens on, model units.
+struct ModelView {
+  double x = 0, y = 0;           // centre
+  double width = 1, height = 1;
 };
 
-template <typename T, typename Same>
-void count(std::vector<std::pair<T, long>>* counts, T value, Same same) {
-  for (auto& c : *counts) {
-    if (same(c.first, value)) {
-      ++c.second;
-      return;
-    }
-  }
-  counts->push_back({value, 1});
-}
-
-template <typename T>
-T most(const std::vector<std::pair<T, long>>& counts, T none) {
-  T best = none;
-  long n = 0;
-  for (const auto& c : counts) {
-    if (c.second > n) {
-      best = c.first;
-      n = c.second;
-    }
-  }
-  return best;
-}
-
-}  // namespace
-
-bool DxfCanvas::emit(FILE* out, std::string* text) const {
-  std::vector<Entity> pending;
-  if (!open_line_.empty()) {
-    // The last segments of a line may still wait to be joined.
-    bool closed = open_line_.size() >= 2 && same_point(open_line_.back().to, open_line_.front().from);
-    pending.push_back(polyline(open_line_, closed, open_line_layer_));
-  }
-  std::vector<const Entity*> all;
-  for (const Entity& e : entities_) all.push_back(&e);
-  for (const Entity& e : pending) all.push_back(&e);
-
-  // The layers' styles from their entities.
-  std::vector<StyleCount> counts(layers_.size());
-  for (const Entity* e : all) {
-    StyleCount& c = counts[static_cast<size_t>(e->layer)];
-    count(&c.colours, e->style.colour, same_style_colour);
-    if (e->style.lineweight >= 0) count(&c.lineweights, e->style.lineweight, [](int a, int b) { return a == b; });
-  }
-  std::vector<LayerRecord> records;
-  records.push_back(LayerRecord{"0", Rgb{}, -3, true, ""});
-  for (size_t i = 0; i < layers_.size(); ++i) {
-    records.push_back(LayerRecord{layers_[i].name, most(counts[i].colours, Rgb{}), most(counts[i].lineweights, -3),
-                                  true, layers_[i].description});
-  }
-
-  // The sheet in the layout, and the structure in a viewport where the plot
-  // placed it, at its scale.
-  // The paper to 1/100 mm: a plot file's sheet of 84.099998 cm is A1.
-  auto paper = [](double cm, double otherwise) { return cm > 0 ? std::round(cm * 1000) / 100 : otherwise; };
-  double sheet_width = paper(width_, 420), sheet_height = paper(height_, 297);
-  std::vector<Viewport> viewports{{1, sheet_width / 2, sheet_height / 2, sheet_width, sheet_height, sheet_width / 2,
-                                   sheet_height / 2, sheet_height}};
-  if (!systems_.empty()) {
-    CoordinateSystem s = sheet_mapping();
-    viewports.push_back(Viewport{2, sheet_width / 2, sheet_height / 2, sheet_width, sheet_height,
-                                 (sheet_width / 20 - s.x0) / s.cm_per_unit, (sheet_height / 20 - s.y0) / s.cm_per_unit,
-                                 sheet_height / 10 / s.cm_per_unit});
-  }
-  std::string plot = plot_name();
-  std::string viewport_layer = unique_layer_name(plot.empty() ? "Ansichtsfenster" : plot + " Ansichtsfenster");
-  records.push_back(LayerRecord{viewport_layer, Rgb{}, -3, false, "Rahmen des Ausschnitts (wird nicht gedruckt)"});
-
-  std::string layout_name = legal_layer_name(title_);
-  if (layout_name.empty() || same_name(layout_name, "Model")) layout_name = "Blatt " + layout_name;
-  while (!layout_name.empty() && layout_name.back() == ' ') layout_name.pop_back();
-
-  // Handles: the entities from 0x100 on, then the viewports, then the layers.
-  const unsigned first_entity = 0x100;
-  const unsigned first_viewport = first_entity + static_cast<unsigned>(all.size());
-  const unsigned active_viewport = viewports.size() > 1 ? first_viewport + 1 : 0;
-  const unsigned first_layer = first_viewport + static_cast<unsigned>(viewports.size());
-  const unsigned handle_seed = first_layer + static_cast<unsigned>(records.size());
-
-  // The text goes out in pieces, so that a large plot is not held twice.
-  bool ok = true;
-  std::string h;
-  auto flush = [&]() {
-    if (out != nullptr) {
-      ok = ok && fwrite(h.data(), 1, h.size(), out) == h.size();
-    } else {
-      *text += h;
-    }
-    h.clear();
-  };
-  put(h, 999, "Q5-ORVA plot: " + text_value(title_));
+// The file from its start to the first entity: header, tables (the layers
+// from `first_layer` on, layer 0 before them) and the two spaces' blocks.
+void put_head(std::string& h, const std::string& title, unsigned handle_seed, const ModelView& view,
+              const std::vector<LayerRecord>& records, unsigned first_layer) {
+  put(h, 999, "Q5-ORVA plot: " + text_value(title));
   put(h, 0, "SECTION");
   put(h, 2, "HEADER");
   put(h, 9, "$ACADVER");
@@ -882,11 +796,7 @@ bool DxfCanvas::emit(FILE* out, std::string* text) const {
   put_int(h, 70, 0);
   put_point(h, 10, 0, 0);
   put_point(h, 11, 1, 1);
-  // Model space opens on the part of it that the sheet shows.
-  CoordinateSystem s = sheet_mapping();
-  double x0 = -s.x0 / s.cm_per_unit, y0 = -s.y0 / s.cm_per_unit;
-  double w = width_ > 0 ? width_ / s.cm_per_unit : 1, ht = height_ > 0 ? height_ / s.cm_per_unit : 1;
-  put_point(h, 12, x0 + w / 2, y0 + ht / 2);
+  put_point(h, 12, view.x, view.y);
   put_point(h, 13, 0, 0);
   put_point(h, 14, 1, 1);
   put_point(h, 15, 1, 1);
@@ -895,8 +805,8 @@ bool DxfCanvas::emit(FILE* out, std::string* text) const {
   put_real(h, 36, 1);
   put_point(h, 17, 0, 0);
   put_real(h, 37, 0);
-  put_real(h, 40, ht * 1.1);
-  put_real(h, 41, w / ht);
+  put_real(h, 40, view.height * 1.1);
+  put_real(h, 41, view.width / view.height);
   put_real(h, 42, 50);
   put(h, 0, "ENDTAB");
 
@@ -964,27 +874,11 @@ bool DxfCanvas::emit(FILE* out, std::string* text) const {
 
   put(h, 0, "SECTION");
   put(h, 2, "ENTITIES");
-  unsigned handle = first_entity;
-  for (const Entity* e : all) {
-    const LayerRecord& own = records[static_cast<size_t>(e->layer) + 1];
-    put(h, 0, e->type);
-    put_handle(h, 5, handle++);
-    put_handle(h, 330, e->paper ? kPaperSpaceRecord : kModelSpaceRecord);
-    put(h, 100, "AcDbEntity");
-    if (e->paper) put_int(h, 67, 1);
-    put(h, 8, own.name);
-    if (same_style_colour(e->style.colour, own.colour)) {
-      put_int(h, 62, 256);
-    } else {
-      put_colour(h, e->style.colour);
-    }
-    put_int(h, 370, e->style.lineweight < 0 || e->style.lineweight == own.lineweight ? -1 : e->style.lineweight);
-    h += e->body;
-    if (h.size() >= kWriteChunk) flush();
-  }
-  for (const Viewport& v : viewports) put_viewport(h, handle++, v, viewport_layer);
-  put(h, 0, "ENDSEC");
+}
 
+// The file from the end of the entities: the dictionaries and the layouts.
+void put_tail(std::string& h, const LayoutSheet& sheet) {
+  put(h, 0, "ENDSEC");
   put(h, 0, "SECTION");
   put(h, 2, "OBJECTS");
   put(h, 0, "DICTIONARY");
@@ -1008,14 +902,143 @@ bool DxfCanvas::emit(FILE* out, std::string* text) const {
   put_int(h, 281, 1);
   put(h, 3, "Model");
   put_handle(h, 350, kModelLayout);
-  put(h, 3, layout_name);
+  put(h, 3, sheet.name);
   put_handle(h, 350, kPaperLayout);
   put_layout(h, kModelLayout, LayoutSheet{"Model", "", 420, 297, kModelSpaceRecord, 0, 0});
-  put_layout(h, kPaperLayout,
-             LayoutSheet{layout_name, paper_name(sheet_width, sheet_height), sheet_width, sheet_height,
-                         kPaperSpaceRecord, active_viewport, 1});
+  put_layout(h, kPaperLayout, sheet);
   put(h, 0, "ENDSEC");
   put(h, 0, "EOF");
+}
+
+// The style most entities of a layer have, the first met among equals.
+struct StyleCount {
+  std::vector<std::pair<Rgb, long>> colours;
+  std::vector<std::pair<int, long>> lineweights;
+};
+
+template <typename T, typename Same>
+void count(std::vector<std::pair<T, long>>* counts, T value, Same same) {
+  for (auto& c : *counts) {
+    if (same(c.first, value)) {
+      ++c.second;
+      return;
+    }
+  }
+  counts->push_back({value, 1});
+}
+
+template <typename T>
+T most(const std::vector<std::pair<T, long>>& counts, T none) {
+  T best = none;
+  long n = 0;
+  for (const auto& c : counts) {
+    if (c.second > n) {
+      best = c.first;
+      n = c.second;
+    }
+  }
+  return best;
+}
+
+}  // namespace
+
+bool DxfCanvas::emit(FILE* out, std::string* text) const {
+  std::vector<Entity> pending;
+  if (!open_line_.empty()) {
+    // The last segments of a line may still wait to be joined.
+    bool closed = open_line_.size() >= 2 && same_point(open_line_.back().to, open_line_.front().from);
+    pending.push_back(polyline(open_line_, closed, open_line_layer_));
+  }
+  std::vector<const Entity*> all;
+  for (const Entity& e : entities_) all.push_back(&e);
+  for (const Entity& e : pending) all.push_back(&e);
+
+  // The layers' styles from their entities.
+  std::vector<StyleCount> counts(layers_.size());
+  for (const Entity* e : all) {
+    StyleCount& c = counts[static_cast<size_t>(e->layer)];
+    count(&c.colours, e->style.colour, same_style_colour);
+    if (e->style.lineweight >= 0) count(&c.lineweights, e->style.lineweight, [](int a, int b) { return a == b; });
+  }
+  std::vector<LayerRecord> records;
+  records.push_back(LayerRecord{"0", Rgb{}, -3, true, ""});
+  for (size_t i = 0; i < layers_.size(); ++i) {
+    records.push_back(LayerRecord{layers_[i].name, most(counts[i].colours, Rgb{}), most(counts[i].lineweights, -3),
+                                  true, layers_[i].description});
+  }
+
+  // The sheet in the layout, its paper to 1/100 mm (a plot file's sheet of
+  // 84.099998 cm is A1), and the structure in a viewport where the plot
+  // placed it, at its scale.
+  auto paper = [](double cm, double otherwise) { return cm > 0 ? std::round(cm * 1000) / 100 : otherwise; };
+  double sheet_width = paper(width_, 420), sheet_height = paper(height_, 297);
+  std::vector<Viewport> viewports{{1, sheet_width / 2, sheet_height / 2, sheet_width, sheet_height, sheet_width / 2,
+                                   sheet_height / 2, sheet_height}};
+  if (!systems_.empty()) {
+    CoordinateSystem s = sheet_mapping();
+    viewports.push_back(Viewport{2, sheet_width / 2, sheet_height / 2, sheet_width, sheet_height,
+                                 (sheet_width / 20 - s.x0) / s.cm_per_unit, (sheet_height / 20 - s.y0) / s.cm_per_unit,
+                                 sheet_height / 10 / s.cm_per_unit});
+  }
+  std::string plot = plot_name();
+  std::string viewport_layer = unique_layer_name(plot.empty() ? "Ansichtsfenster" : plot + " Ansichtsfenster");
+  records.push_back(LayerRecord{viewport_layer, Rgb{}, -3, false, "Rahmen des Ausschnitts (wird nicht gedruckt)"});
+
+  std::string layout_name = legal_layer_name(title_);
+  if (layout_name.empty() || same_name(layout_name, "Model")) layout_name = "Blatt " + layout_name;
+  while (!layout_name.empty() && layout_name.back() == ' ') layout_name.pop_back();
+
+  // Handles: the entities from 0x100 on, then the viewports, then the layers.
+  const unsigned first_entity = 0x100;
+  const unsigned first_viewport = first_entity + static_cast<unsigned>(all.size());
+  const unsigned active_viewport = viewports.size() > 1 ? first_viewport + 1 : 0;
+  const unsigned first_layer = first_viewport + static_cast<unsigned>(viewports.size());
+  const unsigned handle_seed = first_layer + static_cast<unsigned>(records.size());
+
+  // The text goes out in pieces, so that a large plot is not held twice.
+  bool ok = true;
+  std::string h;
+  auto flush = [&]() {
+    if (out != nullptr) {
+      ok = ok && fwrite(h.data(), 1, h.size(), out) == h.size();
+    } else {
+      *text += h;
+    }
+    h.clear();
+  };
+
+  // Model space opens on the part of it that the sheet shows.
+  CoordinateSystem s = sheet_mapping();
+  ModelView view;
+  view.width = width_ > 0 ? width_ / s.cm_per_unit : 1;
+  view.height = height_ > 0 ? height_ / s.cm_per_unit : 1;
+  view.x = -s.x0 / s.cm_per_unit + view.width / 2;
+  view.y = -s.y0 / s.cm_per_unit + view.height / 2;
+  put_head(h, title_, handle_seed, view, records, first_layer);
+
+  // An entity draws by layer where its style is its layer's.
+  unsigned handle = first_entity;
+  for (const Entity* e : all) {
+    const LayerRecord& own = records[static_cast<size_t>(e->layer) + 1];
+    put(h, 0, e->type);
+    put_handle(h, 5, handle++);
+    put_handle(h, 330, e->paper ? kPaperSpaceRecord : kModelSpaceRecord);
+    put(h, 100, "AcDbEntity");
+    if (e->paper) put_int(h, 67, 1);
+    put(h, 8, own.name);
+    if (same_style_colour(e->style.colour, own.colour)) {
+      put_int(h, 62, 256);
+    } else {
+      put_colour(h, e->style.colour);
+    }
+    put_int(h, 370, e->style.lineweight < 0 || e->style.lineweight == own.lineweight ? -1 : e->style.lineweight);
+    h += e->body;
+    if (h.size() >= kWriteChunk) flush();
+  }
+  for (const Viewport& v : viewports) put_viewport(h, handle++, v, viewport_layer);
+
+  put_tail(h, LayoutSheet{layout_name, paper_name(sheet_width, sheet_height), sheet_width, sheet_height,
+                          kPaperSpaceRecord, active_viewport, 1});
   flush();
   return ok;
 }
