@@ -245,6 +245,10 @@ constexpr size_t kWriteChunk = 1 << 20;
 // Decimals of a hatch's line offset.
 constexpr int kOffsetDecimals = 12;
 
+// Bytes of a layer's or layout's name before what tells it apart (" Stufe
+// NN", " (2)"): names end at 255.
+constexpr size_t kMaxNameStem = 230;
+
 // At most this many bytes in an extended data string.
 constexpr size_t kMaxXdataString = 255;
 
@@ -335,7 +339,7 @@ int DxfCanvas::dxf_layer(int filling) {
   std::string base = legal_layer_name(plot_layers_[layer_]);
   if (base.empty()) base = "Layer " + std::to_string(layer_);
   std::string plot = plot_name();
-  if (!plot.empty()) base = plot + " " + base;
+  if (!plot.empty()) base = cut_utf8(plot + " " + base, kMaxNameStem);
   std::string description = plot_descriptions_[layer_];
   if (filling >= 0) {
     base += format(" Stufe %02d", filling);
@@ -981,10 +985,11 @@ bool DxfCanvas::emit(FILE* out, std::string* text) const {
                                  sheet_height / 10 / s.cm_per_unit});
   }
   std::string plot = plot_name();
-  std::string viewport_layer = unique_layer_name(plot.empty() ? "Ansichtsfenster" : plot + " Ansichtsfenster");
+  std::string viewport_layer =
+      unique_layer_name(plot.empty() ? "Ansichtsfenster" : cut_utf8(plot + " Ansichtsfenster", kMaxNameStem));
   records.push_back(LayerRecord{viewport_layer, Rgb{}, -3, false, "Rahmen des Ausschnitts (wird nicht gedruckt)"});
 
-  std::string layout_name = legal_layer_name(title_);
+  std::string layout_name = cut_utf8(legal_layer_name(title_), kMaxNameStem);
   if (layout_name.empty() || same_name(layout_name, "Model")) layout_name = "Blatt " + layout_name;
   while (!layout_name.empty() && layout_name.back() == ' ') layout_name.pop_back();
 

@@ -588,15 +588,20 @@ TEST(DxfCanvas, EachHatchSetIsAHatchOfItsLines) {
   }
 }
 
+const std::string kLongName(300, 'x');
+const std::string kLongLayer = std::string(230, 'x') + " Stufe 10";
+
 TEST(DxfCanvas, LayersCarryThePlotsName) {
   // Two plots inserted into one drawing keep their layers apart; a drawing
   // without a file name takes the plot's title.
   SKIP_WITHOUT_EZDXF();
   const struct {
-    const char* name;
-    const char* layer;
+    std::string name;
+    std::string layer;
   } cases[] = {{"POS1_MX", "POS1_MX Kontur Stufe 10"}, {"POS1_MY", "POS1_MY Kontur Stufe 10"},
-               {"", "Test sheet Kontur Stufe 10"}};
+               {"", "Test sheet Kontur Stufe 10"},
+               // A layer's name ends at 255 characters; the level stays in it.
+               {kLongName, kLongLayer}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TempDir dir;
