@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "console.h"
+#include "cp850.h"
 #include "dxf_canvas.h"
 #include "pdf_canvas.h"
 #include "plot_output.h"
@@ -79,13 +80,28 @@ const ProgramHelp kHelp = {"plotconv", kUsage};
 constexpr int kDefaultDpi = 150;
 constexpr long kMinDpi = 10, kMaxDpi = 2400;  // beyond, a sheet's picture outgrows memory
 
-using CanvasFactory = std::unique_ptr<PlotCanvas> (*)(int dpi);
+using CanvasFactory = std::unique_ptr<PlotCanvas> (*)(int dpi, const std::string& output);
 
-std::unique_ptr<PlotCanvas> make_svg(int) { return std::make_unique<SvgCanvas>(); }
-std::unique_ptr<PlotCanvas> make_dxf(int) { return std::make_unique<DxfCanvas>(); }
-std::unique_ptr<PlotCanvas> make_pdf(int) { return std::make_unique<PdfCanvas>(); }
+// The plot's name in a drawing: the output's file name without folder and
+// extension (UTF-8); empty for the standard output.
+std::string plot_name(const std::string& output) {
+  if (output == "-") return std::string();
+  size_t start = output.find_last_of("/\\");
+  std::string name = output.substr(start == std::string::npos ? 0 : start + 1);
+  size_t dot = name.rfind('.');
+  if (dot != std::string::npos && dot > 0) name.erase(dot);
+  return cp850_to_utf8(native_to_cp850(name));
+}
+
+std::unique_ptr<PlotCanvas> make_svg(int, const std::string&) { return std::make_unique<SvgCanvas>(); }
+std::unique_ptr<PlotCanvas> make_dxf(int, const std::string& output) {
+  return std::make_unique<DxfCanvas>(plot_name(output));
+}
+std::unique_ptr<PlotCanvas> make_pdf(int, const std::string&) { return std::make_unique<PdfCanvas>(); }
 #ifdef PLOTCONV_CAIRO
-std::unique_ptr<PlotCanvas> make_png(int dpi) { return std::make_unique<CairoCanvas>(CairoOutput::kPng, dpi); }
+std::unique_ptr<PlotCanvas> make_png(int dpi, const std::string&) {
+  return std::make_unique<CairoCanvas>(CairoOutput::kPng, dpi);
+}
 #endif
 
 struct OutputFormat {
@@ -203,6 +219,6 @@ int main(int main_argc, char** main_argv) {
     }
     dpi = static_cast<int>(value);
   }
-  std::unique_ptr<PlotCanvas> canvas = format->make(dpi);
+  std::unique_ptr<PlotCanvas> canvas = format->make(dpi, output);
   return convert_plot_file("plotconv", request.files[0], output, canvas.get());
 }
