@@ -1,5 +1,6 @@
 // cairo_canvas_test.cpp — the cairo canvas on its own: which pictures it
-// refuses before drawing, and work that follows the sheet, not the drawing.
+// refuses before drawing, the resolution it records, and work that follows
+// the ink on the picture, not the drawing.
 #include "cairo_canvas.h"
 
 #include <gtest/gtest.h>
@@ -46,7 +47,7 @@ TEST(CairoCanvas, APictureTooLargeOrTooSmallIsRefusedWithItsSize) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + " cm at " + std::to_string(c.dpi));
-    CairoCanvas canvas(CairoOutput::kPng, c.dpi);
+    CairoCanvas canvas(c.dpi);
     canvas.set_sheet(c.width, c.height);
     const std::string why = canvas.cannot_write();
     if (*c.message == '\0') {
@@ -61,11 +62,11 @@ TEST(CairoCanvas, APictureTooLargeOrTooSmallIsRefusedWithItsSize) {
 
 // Hatching an area costs what the picture can show of it: an area twenty
 // times the sheet's size (as a structure drawn at 1:0.01 reaches past its
-// sheet) lays no more tiles than one that covers the sheet just so, and the
-// sheet still shows its hatching edge to edge.
-TEST(CairoCanvas, HatchingAnAreaFarPastTheSheetLaysOnlyTheTilesOnTheSheet) {
+// sheet) draws no more hatch lines than one that covers the sheet just so,
+// and the sheet still shows its hatching edge to edge.
+TEST(CairoCanvas, HatchingAnAreaFarPastTheSheetDrawsOnlyTheLinesOnTheSheet) {
   // A square on sheet centimetres around the 10 x 8 cm sheet; filling 10 is
-  // one set of lines 1 mm apart, in a tile of 123 mm.
+  // one set of rising lines 1 mm apart.
   auto square = [](const char* low, const char* high) {
     return test_sheet::test_plot(std::string("-setcoorsys -1\n-area / 0 10\n") + "    4  0 ( / ( @1 " + low + " " + low +
                                  " ) #2 7 0 1 0 )\n       0 ( / ( @2 " + high + " " + low +
@@ -81,16 +82,17 @@ TEST(CairoCanvas, HatchingAnAreaFarPastTheSheetLaysOnlyTheTilesOnTheSheet) {
       {"twenty times the sheet", "-95", "105"},
       {"a hundred metres", "-5000", "5000"},
   };
-  // The sheet (100 x 80 mm) meets at most two tiles of 123 mm each way.
-  constexpr size_t kTilesOnTheSheet = 4;
+  // Rising lines 1 mm apart cross the 100 x 80 mm sheet over (100 + 80) mm
+  // of x + y, every 1.41 mm of it: some 128 lines.
+  constexpr size_t kLinesOnTheSheet = 135;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    CairoCanvas canvas(CairoOutput::kPng, 50);
+    CairoCanvas canvas(50);
     if (!read_onto(square(c.low, c.high), &canvas)) continue;
     std::string png;
     ASSERT_TRUE(canvas.render(&png));
-    EXPECT_GE(canvas.tiles_laid(), 1u);
-    EXPECT_LE(canvas.tiles_laid(), kTilesOnTheSheet);
+    EXPECT_GE(canvas.hatch_lines_drawn(), 120u);
+    EXPECT_LE(canvas.hatch_lines_drawn(), kLinesOnTheSheet);
     const std::string path = testing::TempDir() + "hatch_far.png";
     FILE* out = fopen(path.c_str(), "wb");
     ASSERT_NE(out, nullptr);
@@ -113,7 +115,7 @@ TEST(CairoCanvas, HatchingAnAreaFarPastTheSheetLaysOnlyTheTilesOnTheSheet) {
 // across the picture instead.
 TEST(CairoCanvas, AnArcTooFlatForARadiusIsItsChord) {
   auto picture = [](double bulge) {
-    CairoCanvas canvas(CairoOutput::kPng, 50);
+    CairoCanvas canvas(50);
     canvas.set_sheet(10, 8);
     canvas.define_pen(0, 0.25, Rgb{});
     canvas.add_layer(0, "Kontur", "");

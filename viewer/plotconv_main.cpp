@@ -85,7 +85,7 @@ std::unique_ptr<PlotCanvas> make_svg(int) { return std::make_unique<SvgCanvas>()
 std::unique_ptr<PlotCanvas> make_dxf(int) { return std::make_unique<DxfCanvas>(); }
 std::unique_ptr<PlotCanvas> make_pdf(int) { return std::make_unique<PdfCanvas>(); }
 #ifdef PLOTCONV_CAIRO
-std::unique_ptr<PlotCanvas> make_png(int dpi) { return std::make_unique<CairoCanvas>(CairoOutput::kPng, dpi); }
+std::unique_ptr<PlotCanvas> make_png(int dpi) { return std::make_unique<CairoCanvas>(dpi); }
 #endif
 
 struct OutputFormat {
