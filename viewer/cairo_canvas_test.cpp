@@ -4,10 +4,12 @@
 #include "cairo_canvas.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "plot_reader.h"
 #include "test_sheet.h"
@@ -107,6 +109,111 @@ TEST(CairoCanvas, HatchingAnAreaFarPastTheSheetDrawsOnlyTheLinesOnTheSheet) {
     for (double x : {0.5, 8.5}) {
       for (double y : {0.5, 6.5}) EXPECT_GT(picture.ink(x, y, x + 1, y + 1), 100) << x << ", " << y;
     }
+  }
+}
+
+unsigned long be32(const std::string& bytes, size_t at) {
+  unsigned long value = 0;
+  for (size_t i = 0; i < 4; ++i) value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
+  return value;
+}
+
+// The chunk types of a PNG in order, each with its data; false when the
+// signature, a length or a CRC is wrong.
+struct Chunk {
+  std::string type, data;
+};
+bool chunks_of(const std::string& png, std::vector<Chunk>* chunks) {
+  if (png.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0) return false;
+  for (size_t at = 8; at < png.size();) {
+    if (png.size() - at < 12) return false;
+    const unsigned long size = be32(png, at);
+    if (png.size() - at - 12 < size) return false;
+    const uLong crc = crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(png.data() + at + 4),
+                            static_cast<uInt>(4 + size));
+    if (crc != be32(png, at + 8 + size)) return false;
+    chunks->push_back(Chunk{png.substr(at + 4, 4), png.substr(at + 8, size)});
+    at += 12 + size;
+  }
+  return !chunks->empty() && chunks->back().type == "IEND";
+}
+
+// The picture says its resolution, so that an image program prints it at
+// the sheet's size: a pHYs chunk of the dpi in pixels per metre, rounded,
+// both ways, before the picture data.
+TEST(CairoCanvas, APictureRecordsItsResolution) {
+  struct Case {
+    int dpi;
+    unsigned long per_metre;  // round(dpi / 0.0254)
+  } const cases[] = {{150, 5906}, {300, 11811}, {72, 2835}, {1, 39}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dpi);
+    CairoCanvas canvas(c.dpi);
+    canvas.set_sheet(10, 8);
+    std::string png;
+    ASSERT_TRUE(canvas.render(&png));
+    std::vector<Chunk> chunks;
+    ASSERT_TRUE(chunks_of(png, &chunks)) << "the PNG is not well formed";
+    ASSERT_GE(chunks.size(), 3u);
+    EXPECT_EQ(chunks[0].type, "IHDR");
+    size_t phys = 0, idat = 0;
+    for (size_t i = 0; i < chunks.size(); ++i) {
+      if (chunks[i].type == "pHYs" && phys == 0) phys = i;
+      if (chunks[i].type == "IDAT" && idat == 0) idat = i;
+    }
+    ASSERT_GT(phys, 0u) << "no pHYs chunk";
+    EXPECT_LT(phys, idat);
+    const std::string& data = chunks[phys].data;
+    ASSERT_EQ(data.size(), 9u);
+    EXPECT_EQ(be32(data, 0), c.per_metre);
+    EXPECT_EQ(be32(data, 4), c.per_metre);
+    EXPECT_EQ(data[8], 1) << "the unit is the metre";
+  }
+}
+
+// A wide hatched area shows the same tint in every column: no lighter seam
+// where a tile repeating the hatch would end (every 123 mm for lines 1 mm
+// apart, which at 100 dpi falls inside a pixel, whose two halves two tiles
+// would each draw in part).
+TEST(CairoCanvas, AWideHatchHasNoSeam) {
+  constexpr int kDpi = 100;
+  CairoCanvas canvas(kDpi);
+  canvas.set_sheet(40, 4);
+  canvas.define_pen(1, 0.25, Rgb{});
+  canvas.define_filling(3, {HatchSet{3, 1.0, Rgb{0, 0, 0}}});  // horizontal lines
+  canvas.add_layer(0, "Kontur", "");
+  ASSERT_TRUE(canvas.select_layer(0));
+  SheetPoint a{0.5, 0.5}, b{39.5, 0.5}, c{39.5, 3.5}, d{0.5, 3.5};
+  canvas.draw_area({{SheetSegment{a, b, 0, 1}, SheetSegment{b, c, 0, 1}, SheetSegment{c, d, 0, 1}, SheetSegment{d, a, 0, 1}}},
+                   3);
+  std::string png;
+  ASSERT_TRUE(canvas.render(&png));
+  const std::string path = testing::TempDir() + "wide_hatch.png";
+  FILE* out = fopen(path.c_str(), "wb");
+  ASSERT_NE(out, nullptr);
+  fwrite(png.data(), 1, png.size(), out);
+  fclose(out);
+  test_sheet::Picture picture;
+  std::string error;
+  ASSERT_TRUE(test_sheet::load_png(path, 4, kDpi, &picture, &error)) << error;
+  std::remove(path.c_str());
+  // Ink per column over the rows well inside the area, 1 to 3 cm up.
+  const double px_per_cm = kDpi / 2.54;
+  const int top = static_cast<int>(std::lround(1 * px_per_cm)), bottom = static_cast<int>(std::lround(3 * px_per_cm));
+  std::vector<double> columns;
+  for (int x = static_cast<int>(1 * px_per_cm); x < static_cast<int>(39 * px_per_cm); ++x) {
+    double ink = 0;
+    for (int y = top; y < bottom; ++y) {
+      const uint8_t* p = picture.pixel(x, y);
+      ink += 3 * 255 - (p[0] + p[1] + p[2]);
+    }
+    columns.push_back(ink);
+  }
+  ASSERT_FALSE(columns.empty());
+  const double first = columns.front();
+  ASSERT_GT(first, 0);
+  for (size_t i = 0; i < columns.size(); ++i) {
+    ASSERT_NEAR(columns[i], first, 0.01 * first) << "column " << i << " of " << columns.size();
   }
 }
 
