@@ -15,8 +15,11 @@ namespace {
 
 constexpr double kMinHatchSpacing = 0.05;  // mm; closer hatching renders as a solid tint anyway
 constexpr double kHatchWidthPerSpacing = 0.3;  // keeps the same tint at any resolution, lines or not
-constexpr double kMinHatchTile = 100;   // mm; renderers pay for every tile they lay
-constexpr double kMaxHatchTile = 250;   // mm; a tile is rendered whole, so it must stay a modest bitmap
+// The tile's bounds, mm. No canvas repeats the tile any longer, but its size
+// fixes the spacings as drawn (a whole number of lines in it), which stay
+// what they were when the tile was laid, some ten centimetres wide.
+constexpr double kMinHatchTile = 100;
+constexpr double kMaxHatchTile = 250;
 // 41 / 29 is within 0.03 % of √2: a tile of 41 spacings also holds 29
 // diagonal spacings along each edge, so slanted lines wrap seamlessly too.
 constexpr int kTileSpacings = 41;

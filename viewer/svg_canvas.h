@@ -15,7 +15,7 @@
 //   box with the coarse filling table's 1.0, where centimetres would leave at
 //   most one;
 // - an area's hatch is the lines of its filling's families that it needs
-//   (hatching.h), in a group clipped to the area, not a pattern: a renderer
+//   (hatching.h), one path per set clipped to the area, not a pattern: a renderer
 //   paints a pattern's whole tile for every area it fills, which for a plot
 //   of tens of thousands of small regions takes it hours, while the lines
 //   cost what their ink costs; and lines of one family across the sheet
