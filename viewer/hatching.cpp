@@ -55,7 +55,7 @@ double hatch_tile_size(double widest) {
 // (not a line end) cuts them where the next tile goes on.
 // Also gives the spacing of the lines as drawn, mm.
 std::vector<HatchLine> hatch_lines(int set, double spacing, double tile, double* drawn_spacing) {
-  int direction = (set % 4 + 1) % 4;  // quarter turns of 45°: 0 horizontal, 1 rising, 2 vertical, 3 falling
+  int direction = ((set % 4 + 1) % 4 + 4) % 4;  // quarter turns of 45°: 0 horizontal, 1 rising, 2 vertical, 3 falling
   bool diagonal = direction % 2 == 1;
   double along_edge = diagonal ? spacing * std::sqrt(2.0) : spacing;
   int n = static_cast<int>(std::min(kMaxHatchSteps, std::max(1.0, std::round(tile / along_edge))));
@@ -120,7 +120,7 @@ std::vector<HatchFamily> hatch_families(const std::vector<HatchSet>& sets) {
     const HatchTileSet& drawn = tile.sets[i];
     if (drawn.lines.empty()) continue;
     HatchFamily family;
-    family.direction = ((sets[i].set + 1) % 4 + 4) % 4;
+    family.direction = ((sets[i].set % 4 + 1) % 4 + 4) % 4;  // the set first, which may be INT_MAX
     auto u = [&family](const HatchLine& l) {
       switch (family.direction) {
         case 0: return l.y1;

@@ -10,8 +10,7 @@
 // follows the ink, not the number or size of the areas.
 //
 // The spacings as drawn come from a square tile that holds a whole number of
-// lines of every set (hatch_tile): a viewer that repeats such a tile, and
-// the older plots that did, show the same lines.
+// lines of every set (hatch_tile): the families are its lines, repeated.
 //
 // - hatch lines are drawn 0.3 × their spacing wide, so lines closer than a
 //   pixel still leave the same tint;
