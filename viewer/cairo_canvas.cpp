@@ -7,9 +7,13 @@
 // turns clockwise, which in the y-downward millimetres of the page is
 // the direction of growing angles (cairo_arc); the other side turns the
 // other way (cairo_arc_negative). That is the SVG canvas's sweep flag.
+//
+// cairo writes no resolution into a PNG; the pHYs chunk is put in after the
+// header (IHDR, always the first chunk), where the format wants it: before
+// the picture data.
 #include "cairo_canvas.h"
 
-#include <cairo-pdf.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cmath>
@@ -20,7 +24,7 @@ namespace {
 
 constexpr double kHairline = 0.1;      // mm, stands in for a pen of width 0
 constexpr double kMmPerInch = 25.4;
-constexpr double kPointsPerMm = 72 / kMmPerInch;
+constexpr double kMetresPerInch = 0.0254;
 constexpr double kPi = 3.14159265358979323846;
 
 void set_colour(cairo_t* cr, Rgb c) {
@@ -32,10 +36,27 @@ cairo_status_t append_bytes(void* closure, const unsigned char* data, unsigned i
   return CAIRO_STATUS_SUCCESS;
 }
 
-// A recording surface of a square tile, in millimetres.
-CairoSurface tile_recording(double size_mm) {
-  cairo_rectangle_t extents = {0, 0, size_mm, size_mm};
-  return CairoSurface(cairo_recording_surface_create(CAIRO_CONTENT_COLOR_ALPHA, &extents));
+void put_be32(std::string* out, unsigned long value) {
+  for (int shift = 24; shift >= 0; shift -= 8) *out += static_cast<char>((value >> shift) & 0xFF);
+}
+
+// The PNG with a pHYs chunk of `dpi` (pixels per metre, both ways) after
+// its header; false when `png` does not begin with a header.
+bool with_resolution(std::string* png, int dpi) {
+  static const char kSignature[] = "\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR";
+  constexpr size_t kAfterHeader = 8 + 8 + 13 + 4;  // signature, IHDR's length and type, data, CRC
+  if (png->size() < kAfterHeader || png->compare(0, 16, kSignature, 16) != 0) return false;
+  const unsigned long per_metre = static_cast<unsigned long>(std::lround(dpi / kMetresPerInch));
+  std::string chunk;
+  put_be32(&chunk, 9);
+  chunk += "pHYs";
+  put_be32(&chunk, per_metre);
+  put_be32(&chunk, per_metre);
+  chunk += '\x01';  // the unit is the metre
+  const uLong crc = crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(chunk.data() + 4), 4 + 9);
+  put_be32(&chunk, crc);
+  png->insert(kAfterHeader, chunk);
+  return true;
 }
 
 // A count of pixels as a message gives it: whole while a double holds it
@@ -61,74 +82,7 @@ void CairoCanvas::define_pen(int number, double width_mm, Rgb colour) {
 void CairoCanvas::define_font(int number, double height_mm, Rgb colour) { fonts_[number] = Font{height_mm, colour}; }
 
 void CairoCanvas::define_filling(int number, const std::vector<HatchSet>& sets) {
-  if (sets.empty()) {
-    fillings_[number] = nullptr;
-    return;
-  }
-  // For a PDF the tile is recorded as vectors and repeated by the pattern,
-  // which the page then holds as one tiling pattern per filling, as the SVG
-  // has one <pattern>. A picture draws the tile's lines itself, tile by tile
-  // (fill_with_tile): cairo 1.16 would rasterise the whole tile for every
-  // area it fills.
-  HatchTile tile = hatch_tile(sets);
-  if (output_ == CairoOutput::kPng) {
-    tiles_[number] = std::move(tile);
-    return;
-  }
-  CairoSurface surface = tile_recording(tile.size);
-  CairoContext cr(cairo_create(surface.get()));
-  draw_tile_lines(cr.get(), tile, 0, 0);
-  cr.reset();
-  CairoPattern pattern(cairo_pattern_create_for_surface(surface.get()));
-  cairo_pattern_set_extend(pattern.get(), CAIRO_EXTEND_REPEAT);
-  fillings_[number] = std::move(pattern);
-}
-
-void CairoCanvas::draw_tile_lines(cairo_t* cr, const HatchTile& tile, double x0, double y0) {
-  cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
-  for (const HatchTileSet& set : tile.sets) {
-    for (const HatchLine& l : set.lines) {
-      cairo_move_to(cr, x0 + l.x1, y0 + l.y1);
-      cairo_line_to(cr, x0 + l.x2, y0 + l.y2);
-    }
-    set_colour(cr, set.colour);
-    cairo_set_line_width(cr, set.width);
-    cairo_stroke(cr);
-  }
-}
-
-// The current path filled with the tile's lines, laid from the sheet's top
-// left corner as the pattern would lay them; the path stays. Only the tiles
-// that meet both the path and the picture are laid: an area may reach far
-// past the sheet (a structure drawn at 1:0.01), and the tiles beyond it,
-// which colour no pixel, would be millions.
-void CairoCanvas::fill_with_tile(cairo_t* cr, const HatchTile& tile) const {
-  double x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-  cairo_path_extents(cr, &x1, &y1, &x2, &y2);
-  if (x2 <= x1 || y2 <= y1) return;
-  cairo_path_t* path = cairo_copy_path(cr);
-  cairo_save(cr);
-  cairo_clip(cr);
-  // The clip is the path within the picture, rounded out to whole pixels:
-  // a tile outside it colours nothing.
-  double cx1 = 0, cy1 = 0, cx2 = 0, cy2 = 0;
-  cairo_clip_extents(cr, &cx1, &cy1, &cx2, &cy2);
-  x1 = std::max(x1, cx1), y1 = std::max(y1, cy1), x2 = std::min(x2, cx2), y2 = std::min(y2, cy2);
-  for (double ty = std::floor(y1 / tile.size); ty * tile.size < y2; ++ty) {
-    for (double tx = std::floor(x1 / tile.size); tx * tile.size < x2; ++tx) {
-      ++tiles_laid_;
-      // Each tile's own edge cuts its lines, as the pattern's would: lines
-      // reaching into the next tile would be drawn twice there.
-      cairo_save(cr);
-      cairo_rectangle(cr, tx * tile.size, ty * tile.size, tile.size, tile.size);
-      cairo_clip(cr);
-      draw_tile_lines(cr, tile, tx * tile.size, ty * tile.size);
-      cairo_restore(cr);
-    }
-  }
-  cairo_restore(cr);
-  cairo_append_path(cr, path);
-  cairo_path_destroy(path);
+  fillings_[number] = hatch_families(sets);
 }
 
 void CairoCanvas::add_layer(int number, const std::string& name_utf8, const std::string& description_utf8) {
@@ -242,18 +196,47 @@ void CairoCanvas::paint_area(cairo_t* cr, const SheetSegment* segments, const si
     if (!first && at.x == start.x && at.y == start.y) cairo_close_path(cr);
   }
   auto it = fillings_.find(filling);
-  if (it != fillings_.end() && it->second != nullptr) {
-    cairo_set_source(cr, it->second.get());
-    cairo_fill_preserve(cr);
-  }
-  auto tile = tiles_.find(filling);
-  if (tile != tiles_.end()) fill_with_tile(cr, tile->second);
+  if (it != fillings_.end() && !it->second.empty()) paint_hatch(cr, it->second, segments, ring_sizes, rings);
   if (one_pen && pen >= 0) {
     stroke_with_pen(cr, pen);
     return;
   }
   cairo_new_path(cr);
   for (const SheetSegment* l = segments; l != s; ++l) paint_line(cr, *l);
+}
+
+// The hatch of an area drawn over the current path, the area's outline,
+// which stays: the lines of each family that the area needs (HatchCutter),
+// clipped to it.
+void CairoCanvas::paint_hatch(cairo_t* cr, const std::vector<HatchFamily>& families, const SheetSegment* segments,
+                              const size_t* ring_sizes, size_t rings) const {
+  std::vector<std::vector<SheetSegment>> ring_list(rings);
+  const SheetSegment* s = segments;
+  for (size_t r = 0; r < rings; ++r) {
+    ring_list[r].assign(s, s + ring_sizes[r]);
+    s += ring_sizes[r];
+  }
+  const HatchArea area = hatch_area(ring_list, width_, height_);
+  if (!(area.box.x1 < area.box.x2 && area.box.y1 < area.box.y2)) return;
+  cairo_path_t* path = cairo_copy_path(cr);
+  cairo_save(cr);
+  cairo_clip(cr);
+  cairo_set_line_cap(cr, CAIRO_LINE_CAP_BUTT);
+  for (const HatchFamily& f : families) {
+    const std::vector<HatchLine>& lines = cutter_.cut(f, area.box, area.arcs ? nullptr : &area.outline);
+    if (lines.empty()) continue;
+    for (const HatchLine& l : lines) {
+      cairo_move_to(cr, l.x1, l.y1);
+      cairo_line_to(cr, l.x2, l.y2);
+    }
+    hatch_lines_drawn_ += lines.size();
+    set_colour(cr, f.colour);
+    cairo_set_line_width(cr, f.width);
+    cairo_stroke(cr);
+  }
+  cairo_restore(cr);
+  cairo_append_path(cr, path);
+  cairo_path_destroy(path);
 }
 
 void CairoCanvas::paint_text(cairo_t* cr, const Text& text, const std::string* lines) const {
@@ -280,13 +263,9 @@ void CairoCanvas::paint_text(cairo_t* cr, const Text& text, const std::string* l
     cairo_text_extents(cr, utf8.c_str(), &extents);
     cairo_move_to(cr, 10 * t.dx - extents.x_advance * column / 2, -(baseline + 10 * t.dy));
     set_colour(cr, f.colour);
-    if (output_ == CairoOutput::kPdf) {
-      cairo_show_text(cr, utf8.c_str());
-    } else {
-      // As outlines: cairo 1.16 puts the glyphs of a picture on whole pixels.
-      cairo_text_path(cr, utf8.c_str());
-      cairo_fill(cr);
-    }
+    // As outlines: cairo 1.16 puts the glyphs of a picture on whole pixels.
+    cairo_text_path(cr, utf8.c_str());
+    cairo_fill(cr);
     cairo_restore(cr);
   }
 }
@@ -298,7 +277,6 @@ void CairoCanvas::picture_size(double* width, double* height) const {
 
 // The message is CP850, as the reader's faults are.
 std::string CairoCanvas::cannot_write() const {
-  if (output_ != CairoOutput::kPng) return std::string();
   double w = 0, h = 0;
   picture_size(&w, &h);
   const std::string size = "ein Bild von " + pixel_count(w) + " x " + pixel_count(h) + " Pixeln";
@@ -341,24 +319,10 @@ void CairoCanvas::paint_layers(cairo_t* cr) const {
   }
 }
 
-bool CairoCanvas::render_pdf(std::string* bytes) const {
-  CairoSurface surface(cairo_pdf_surface_create_for_stream(append_bytes, bytes, 10 * width_ * kPointsPerMm,
-                                                           10 * height_ * kPointsPerMm));
-  cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, title_.c_str());
-  if (!description_.empty()) {
-    cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_SUBJECT, description_.c_str());
-  }
-  CairoContext cr(cairo_create(surface.get()));
-  cairo_scale(cr.get(), kPointsPerMm, kPointsPerMm);
-  paint_layers(cr.get());
-  bool ok = cairo_status(cr.get()) == CAIRO_STATUS_SUCCESS;
-  cr.reset();
-  cairo_surface_finish(surface.get());
-  return ok && cairo_surface_status(surface.get()) == CAIRO_STATUS_SUCCESS;
-}
-
-bool CairoCanvas::render_png(std::string* bytes) const {
-  tiles_laid_ = 0;
+bool CairoCanvas::render(std::string* bytes) const {
+  bytes->clear();
+  if (!cannot_write().empty()) return false;
+  hatch_lines_drawn_ = 0;
   double w = 0, h = 0;
   picture_size(&w, &h);
   CairoSurface surface(cairo_image_surface_create(CAIRO_FORMAT_RGB24, static_cast<int>(w), static_cast<int>(h)));
@@ -370,13 +334,8 @@ bool CairoCanvas::render_png(std::string* bytes) const {
   bool ok = cairo_status(cr.get()) == CAIRO_STATUS_SUCCESS;
   cr.reset();
   cairo_surface_flush(surface.get());
-  return ok && cairo_surface_write_to_png_stream(surface.get(), append_bytes, bytes) == CAIRO_STATUS_SUCCESS;
-}
-
-bool CairoCanvas::render(std::string* bytes) const {
-  bytes->clear();
-  if (!cannot_write().empty()) return false;
-  return output_ == CairoOutput::kPdf ? render_pdf(bytes) : render_png(bytes);
+  return ok && cairo_surface_write_to_png_stream(surface.get(), append_bytes, bytes) == CAIRO_STATUS_SUCCESS &&
+         with_resolution(bytes, dpi_);
 }
 
 bool CairoCanvas::write(FILE* out) const {

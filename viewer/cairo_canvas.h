@@ -1,19 +1,17 @@
-// cairo_canvas.h — a sheet drawn with cairo, as a PDF page or a PNG picture.
-//
-// The PDF page is the sheet at its true size (points = cm / 2.54 · 72), so a
-// plot prints 1:1 on its paper; everything stays vector: lines and arcs as
-// paths, fillings as tiling patterns, texts as text that a reader can search
-// and copy. The PNG picture is the same drawing at a chosen resolution.
+// cairo_canvas.h — a sheet drawn with cairo as a PNG picture at a chosen
+// resolution, which the picture records (pHYs), so that an image program
+// prints it at the sheet's true size.
 //
 // Each layer keeps its elements as they arrive (segments, areas with their
 // filling, texts with their placement) while the plot file switches back and
-// forth between layers; write() draws the layers in table order straight onto
-// the page, as the SVG canvas writes its groups, so both outputs paint in the
-// same order. The geometry mirrors the SVG canvas (millimetres, y downward):
-// pens, hatch tiles (hatching.h) and text placement are the same, and so is
+// forth between layers; write() draws the layers in table order, as the SVG
+// canvas writes its groups, so both outputs paint in the same order. The
+// geometry mirrors the SVG canvas (millimetres, y downward): pens, hatch
+// lines (hatching.h: each area's lines of its families, clipped to the area,
+// as the PDF and SVG draw them) and text placement are the same, and so is
 // the typeface (text_font.h).
 //
-// The output is made in memory and handed to the file in one piece, so a
+// The picture is made in memory and handed to the file in one piece, so a
 // failing cairo leaves nothing half written.
 #pragma once
 
@@ -34,26 +32,20 @@ struct CairoSurfaceFree {
 struct CairoFree {
   void operator()(cairo_t* cr) const { cairo_destroy(cr); }
 };
-struct CairoPatternFree {
-  void operator()(cairo_pattern_t* p) const { cairo_pattern_destroy(p); }
-};
 using CairoSurface = std::unique_ptr<cairo_surface_t, CairoSurfaceFree>;
 using CairoContext = std::unique_ptr<cairo_t, CairoFree>;
-using CairoPattern = std::unique_ptr<cairo_pattern_t, CairoPatternFree>;
-
-enum class CairoOutput { kPdf, kPng };
 
 class CairoCanvas : public PlotCanvas {
  public:
   static constexpr int kMaxPixelsPerSide = 32767;  // cairo's limit for a picture
   static constexpr double kMaxPixels = 400e6;      // some 1.6 GB of picture in memory
 
-  /// `dpi` only matters for PNG.
-  explicit CairoCanvas(CairoOutput output, int dpi = 150) : output_(output), dpi_(dpi) {}
+  explicit CairoCanvas(int dpi = 150) : dpi_(dpi) {}
 
   void set_sheet(double width_cm, double height_cm) override;
-  void set_title(const std::string& utf8) override { title_ = utf8; }
-  void set_description(const std::string& utf8) override { description_ = utf8; }
+  // A picture carries no title or description.
+  void set_title(const std::string& utf8) override { (void)utf8; }
+  void set_description(const std::string& utf8) override { (void)utf8; }
   void define_pen(int number, double width_mm, Rgb colour) override;
   void define_font(int number, double height_mm, Rgb colour) override;
   void define_filling(int number, const std::vector<HatchSet>& sets) override;
@@ -68,18 +60,18 @@ class CairoCanvas : public PlotCanvas {
   void text_line(const std::string& utf8) override;
   void end_text() override;
 
-  /// For a PNG: why a picture of the sheet at its --dpi cannot be made (too
+  /// Why a picture of the sheet at its --dpi cannot be made (too
   /// large, or less than a pixel), in German and CP850.
   std::string cannot_write() const override;
   bool write(FILE* out) const override;
   /// The whole output as write() gives it; false when cairo failed.
   bool render(std::string* bytes) const;
 
-  /// Size of the PNG picture in pixels.
+  /// Size of the picture in pixels.
   void picture_size(double* width, double* height) const;
-  /// Hatch tiles the last PNG laid: the work of its hatching, which the
-  /// picture bounds, not the areas' extent.
-  size_t tiles_laid() const { return tiles_laid_; }
+  /// Hatch lines the last render drew: the work of its hatching, which
+  /// follows the ink on the picture, not the areas' extent or number.
+  size_t hatch_lines_drawn() const { return hatch_lines_drawn_; }
 
  private:
   struct Pen {
@@ -120,24 +112,20 @@ class CairoCanvas : public PlotCanvas {
   void paint_line(cairo_t* cr, const SheetSegment& segment) const;
   void paint_area(cairo_t* cr, const SheetSegment* segments, const size_t* ring_sizes, size_t rings,
                   int filling) const;
+  void paint_hatch(cairo_t* cr, const std::vector<HatchFamily>& families, const SheetSegment* segments,
+                   const size_t* ring_sizes, size_t rings) const;
   void paint_text(cairo_t* cr, const Text& text, const std::string* lines) const;
-  bool render_pdf(std::string* bytes) const;
-  bool render_png(std::string* bytes) const;
   void paint_layers(cairo_t* cr) const;
-  static void draw_tile_lines(cairo_t* cr, const HatchTile& tile, double x0, double y0);
-  void fill_with_tile(cairo_t* cr, const HatchTile& tile) const;
 
-  CairoOutput output_;
   int dpi_;
   double width_ = 0, height_ = 0;  // cm
-  std::string title_, description_;
   std::map<int, Pen> pens_;
   std::map<int, Font> fonts_;
-  std::map<int, CairoPattern> fillings_;  // PDF; null pattern: a filling without hatching
-  std::map<int, HatchTile> tiles_;        // PNG: the fillings that hatch
+  std::map<int, std::vector<HatchFamily>> fillings_;  // empty: a filling that does not hatch
   std::vector<Layer> layers_;             // in table order
   std::map<int, size_t> layer_index_;
   Layer* current_ = nullptr;
   Layer* text_layer_ = nullptr;  // holds the text in progress as its last
-  mutable size_t tiles_laid_ = 0;  // by the last render_png
+  mutable HatchCutter cutter_;              // its room is kept from area to area
+  mutable size_t hatch_lines_drawn_ = 0;  // by the last render
 };

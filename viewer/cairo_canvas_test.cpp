@@ -1,12 +1,15 @@
 // cairo_canvas_test.cpp — the cairo canvas on its own: which pictures it
-// refuses before drawing, and work that follows the sheet, not the drawing.
+// refuses before drawing, the resolution it records, and work that follows
+// the ink on the picture, not the drawing.
 #include "cairo_canvas.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "plot_reader.h"
 #include "test_sheet.h"
@@ -46,7 +49,7 @@ TEST(CairoCanvas, APictureTooLargeOrTooSmallIsRefusedWithItsSize) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height) + " cm at " + std::to_string(c.dpi));
-    CairoCanvas canvas(CairoOutput::kPng, c.dpi);
+    CairoCanvas canvas(c.dpi);
     canvas.set_sheet(c.width, c.height);
     const std::string why = canvas.cannot_write();
     if (*c.message == '\0') {
@@ -61,11 +64,11 @@ TEST(CairoCanvas, APictureTooLargeOrTooSmallIsRefusedWithItsSize) {
 
 // Hatching an area costs what the picture can show of it: an area twenty
 // times the sheet's size (as a structure drawn at 1:0.01 reaches past its
-// sheet) lays no more tiles than one that covers the sheet just so, and the
-// sheet still shows its hatching edge to edge.
-TEST(CairoCanvas, HatchingAnAreaFarPastTheSheetLaysOnlyTheTilesOnTheSheet) {
+// sheet) draws no more hatch lines than one that covers the sheet just so,
+// and the sheet still shows its hatching edge to edge.
+TEST(CairoCanvas, HatchingAnAreaFarPastTheSheetDrawsOnlyTheLinesOnTheSheet) {
   // A square on sheet centimetres around the 10 x 8 cm sheet; filling 10 is
-  // one set of lines 1 mm apart, in a tile of 123 mm.
+  // one set of rising lines 1 mm apart.
   auto square = [](const char* low, const char* high) {
     return test_sheet::test_plot(std::string("-setcoorsys -1\n-area / 0 10\n") + "    4  0 ( / ( @1 " + low + " " + low +
                                  " ) #2 7 0 1 0 )\n       0 ( / ( @2 " + high + " " + low +
@@ -81,16 +84,17 @@ TEST(CairoCanvas, HatchingAnAreaFarPastTheSheetLaysOnlyTheTilesOnTheSheet) {
       {"twenty times the sheet", "-95", "105"},
       {"a hundred metres", "-5000", "5000"},
   };
-  // The sheet (100 x 80 mm) meets at most two tiles of 123 mm each way.
-  constexpr size_t kTilesOnTheSheet = 4;
+  // Rising lines 1 mm apart cross the 100 x 80 mm sheet over (100 + 80) mm
+  // of x + y, every 1.41 mm of it: some 128 lines.
+  constexpr size_t kLinesOnTheSheet = 135;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    CairoCanvas canvas(CairoOutput::kPng, 50);
+    CairoCanvas canvas(50);
     if (!read_onto(square(c.low, c.high), &canvas)) continue;
     std::string png;
     ASSERT_TRUE(canvas.render(&png));
-    EXPECT_GE(canvas.tiles_laid(), 1u);
-    EXPECT_LE(canvas.tiles_laid(), kTilesOnTheSheet);
+    EXPECT_GE(canvas.hatch_lines_drawn(), 120u);
+    EXPECT_LE(canvas.hatch_lines_drawn(), kLinesOnTheSheet);
     const std::string path = testing::TempDir() + "hatch_far.png";
     FILE* out = fopen(path.c_str(), "wb");
     ASSERT_NE(out, nullptr);
@@ -108,12 +112,117 @@ TEST(CairoCanvas, HatchingAnAreaFarPastTheSheetLaysOnlyTheTilesOnTheSheet) {
   }
 }
 
+unsigned long be32(const std::string& bytes, size_t at) {
+  unsigned long value = 0;
+  for (size_t i = 0; i < 4; ++i) value = value << 8 | static_cast<unsigned char>(bytes[at + i]);
+  return value;
+}
+
+// The chunk types of a PNG in order, each with its data; false when the
+// signature, a length or a CRC is wrong.
+struct Chunk {
+  std::string type, data;
+};
+bool chunks_of(const std::string& png, std::vector<Chunk>* chunks) {
+  if (png.compare(0, 8, "\x89PNG\r\n\x1a\n") != 0) return false;
+  for (size_t at = 8; at < png.size();) {
+    if (png.size() - at < 12) return false;
+    const unsigned long size = be32(png, at);
+    if (png.size() - at - 12 < size) return false;
+    const uLong crc = crc32(crc32(0L, Z_NULL, 0), reinterpret_cast<const Bytef*>(png.data() + at + 4),
+                            static_cast<uInt>(4 + size));
+    if (crc != be32(png, at + 8 + size)) return false;
+    chunks->push_back(Chunk{png.substr(at + 4, 4), png.substr(at + 8, size)});
+    at += 12 + size;
+  }
+  return !chunks->empty() && chunks->back().type == "IEND";
+}
+
+// The picture says its resolution, so that an image program prints it at
+// the sheet's size: a pHYs chunk of the dpi in pixels per metre, rounded,
+// both ways, before the picture data.
+TEST(CairoCanvas, APictureRecordsItsResolution) {
+  struct Case {
+    int dpi;
+    unsigned long per_metre;  // round(dpi / 0.0254)
+  } const cases[] = {{150, 5906}, {300, 11811}, {72, 2835}, {1, 39}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dpi);
+    CairoCanvas canvas(c.dpi);
+    canvas.set_sheet(10, 8);
+    std::string png;
+    ASSERT_TRUE(canvas.render(&png));
+    std::vector<Chunk> chunks;
+    ASSERT_TRUE(chunks_of(png, &chunks)) << "the PNG is not well formed";
+    ASSERT_GE(chunks.size(), 3u);
+    EXPECT_EQ(chunks[0].type, "IHDR");
+    size_t phys = 0, idat = 0;
+    for (size_t i = 0; i < chunks.size(); ++i) {
+      if (chunks[i].type == "pHYs" && phys == 0) phys = i;
+      if (chunks[i].type == "IDAT" && idat == 0) idat = i;
+    }
+    ASSERT_GT(phys, 0u) << "no pHYs chunk";
+    EXPECT_LT(phys, idat);
+    const std::string& data = chunks[phys].data;
+    ASSERT_EQ(data.size(), 9u);
+    EXPECT_EQ(be32(data, 0), c.per_metre);
+    EXPECT_EQ(be32(data, 4), c.per_metre);
+    EXPECT_EQ(data[8], 1) << "the unit is the metre";
+  }
+}
+
+// A wide hatched area shows the same tint in every column: no lighter seam
+// where a tile repeating the hatch would end (every 123 mm for lines 1 mm
+// apart, which at 100 dpi falls inside a pixel, whose two halves two tiles
+// would each draw in part).
+TEST(CairoCanvas, AWideHatchHasNoSeam) {
+  constexpr int kDpi = 100;
+  CairoCanvas canvas(kDpi);
+  canvas.set_sheet(40, 4);
+  canvas.define_pen(1, 0.25, Rgb{});
+  canvas.define_filling(3, {HatchSet{3, 1.0, Rgb{0, 0, 0}}});  // horizontal lines
+  canvas.add_layer(0, "Kontur", "");
+  ASSERT_TRUE(canvas.select_layer(0));
+  SheetPoint a{0.5, 0.5}, b{39.5, 0.5}, c{39.5, 3.5}, d{0.5, 3.5};
+  canvas.draw_area({{SheetSegment{a, b, 0, 1}, SheetSegment{b, c, 0, 1}, SheetSegment{c, d, 0, 1}, SheetSegment{d, a, 0, 1}}},
+                   3);
+  std::string png;
+  ASSERT_TRUE(canvas.render(&png));
+  const std::string path = testing::TempDir() + "wide_hatch.png";
+  FILE* out = fopen(path.c_str(), "wb");
+  ASSERT_NE(out, nullptr);
+  fwrite(png.data(), 1, png.size(), out);
+  fclose(out);
+  test_sheet::Picture picture;
+  std::string error;
+  ASSERT_TRUE(test_sheet::load_png(path, 4, kDpi, &picture, &error)) << error;
+  std::remove(path.c_str());
+  // Ink per column over the rows well inside the area, 1 to 3 cm up.
+  const double px_per_cm = kDpi / 2.54;
+  const int top = static_cast<int>(std::lround(1 * px_per_cm)), bottom = static_cast<int>(std::lround(3 * px_per_cm));
+  std::vector<double> columns;
+  for (int x = static_cast<int>(1 * px_per_cm); x < static_cast<int>(39 * px_per_cm); ++x) {
+    double ink = 0;
+    for (int y = top; y < bottom; ++y) {
+      const uint8_t* p = picture.pixel(x, y);
+      ink += 3 * 255 - (p[0] + p[1] + p[2]);
+    }
+    columns.push_back(ink);
+  }
+  ASSERT_FALSE(columns.empty());
+  const double first = columns.front();
+  ASSERT_GT(first, 0);
+  for (size_t i = 0; i < columns.size(); ++i) {
+    ASSERT_NEAR(columns[i], first, 0.01 * first) << "column " << i << " of " << columns.size();
+  }
+}
+
 // An arc at most a billionth of its chord high is drawn as its chord: with
 // its centre far beyond cairo's fixed point, such an arc drew stray lines
 // across the picture instead.
 TEST(CairoCanvas, AnArcTooFlatForARadiusIsItsChord) {
   auto picture = [](double bulge) {
-    CairoCanvas canvas(CairoOutput::kPng, 50);
+    CairoCanvas canvas(50);
     canvas.set_sheet(10, 8);
     canvas.define_pen(0, 0.25, Rgb{});
     canvas.add_layer(0, "Kontur", "");

@@ -30,15 +30,6 @@ constexpr double kHairline = 0.1;  // mm, stands in for a pen of width 0
 constexpr double kPi = 3.14159265358979323846;
 constexpr int kFirstChar = 32, kLastChar = 255;  // the font's codes that carry glyphs
 constexpr char kProducer[] = "plotconv";
-// mm a hatch line runs on past where its stroke leaves its area: the clip
-// makes the edge, and a renderer smooths the clip's edge pixels as if the
-// line went on, so it must go on for a pixel or more at any resolution a
-// sheet is looked at (a pixel is 1 mm at 25 dpi).
-constexpr double kHatchOverrun = 1.0;
-// mm; stretches of one line closer than this are drawn as one line, the
-// clip cutting the gap: a renderer pays more for a line it starts than for
-// a few millimetres of it.
-constexpr double kHatchGapBridged = 10.0;
 
 // Appends `value` with up to `decimals` decimals, trailing zeros dropped,
 // then a space. Values beyond what PDF readers take (and beyond any sheet)
@@ -225,32 +216,7 @@ void PdfCanvas::define_pen(int number, double width_mm, Rgb colour) {
 void PdfCanvas::define_font(int number, double height_mm, Rgb colour) { fonts_[number] = Font{height_mm, colour}; }
 
 void PdfCanvas::define_filling(int number, const std::vector<HatchSet>& sets) {
-  std::vector<HatchFamily>& families = fillings_[number];
-  families.clear();
-  if (sets.empty()) return;
-  // The tile fixes each set's spacing as drawn (a whole number of lines per
-  // tile); its lines give the family's step and where it starts.
-  HatchTile tile = hatch_tile(sets);
-  for (size_t i = 0; i < sets.size() && i < tile.sets.size(); ++i) {
-    const HatchTileSet& drawn = tile.sets[i];
-    if (drawn.lines.empty()) continue;
-    HatchFamily family;
-    family.direction = ((sets[i].set + 1) % 4 + 4) % 4;
-    auto u = [&family](const HatchLine& l) {
-      switch (family.direction) {
-        case 0: return l.y1;
-        case 1: return l.x1 + l.y1;
-        case 2: return l.x1;
-        default: return l.x1 - l.y1;
-      }
-    };
-    family.step = drawn.lines.size() > 1 ? std::fabs(u(drawn.lines[1]) - u(drawn.lines[0])) : tile.size;
-    if (!(family.step > 0)) continue;
-    family.offset = u(drawn.lines[0]) - family.step * std::floor(u(drawn.lines[0]) / family.step);
-    family.width = drawn.width;
-    family.colour = drawn.colour;
-    families.push_back(family);
-  }
+  fillings_[number] = hatch_families(sets);
 }
 
 void PdfCanvas::add_layer(int number, const std::string& name_utf8, const std::string& description_utf8) {
@@ -332,145 +298,33 @@ void PdfCanvas::append_stroke(std::string* out, int pen) const {
 // The lines of the families that cross `box` (mm, y upward), cut at its
 // edges; the caller clips them to the area. With `outline` (the area's
 // subpaths as the clip closes them, mm y upward) a line is drawn only over
-// the stretches where its stroke touches the area (even-odd, as the clip),
-// kHatchOverrun longer at each end so that the clip, not the line's end,
-// makes the edge: a band winding across the sheet then costs what its ink
-// costs, not what its box does.
+// the stretches where its stroke touches the area (HatchCutter), so a band
+// winding across the sheet costs what its ink costs, not what its box does.
 void PdfCanvas::append_hatch(std::string* out, const std::vector<HatchFamily>& families, const Box& box,
-                             const std::vector<std::vector<SheetPoint>>* outline) const {
+                             const std::vector<std::vector<SheetPoint>>* outline) {
+  // The cutter works in the hatch's frame: y downward from the sheet's top edge.
   const double top = 10 * height_;
-  struct Crossing {
-    double k, v;  // the line u = offset + k·step crosses the outline at v
-    bool operator<(const Crossing& o) const { return k != o.k ? k < o.k : v < o.v; }
-  };
-  struct Stretch {
-    double k, from, to;  // line u = offset + k·step is drawn over [from, to] of v
-    bool operator<(const Stretch& o) const { return k != o.k ? k < o.k : from < o.from; }
-  };
-  std::vector<Crossing> crossings;
-  std::vector<Stretch> stretches;
+  HatchOutline turned;
+  if (outline != nullptr) {
+    turned.reserve(outline->size());
+    for (const std::vector<SheetPoint>& path : *outline) {
+      turned.emplace_back();
+      turned.back().reserve(path.size());
+      for (const SheetPoint& p : path) turned.back().push_back(SheetPoint{p.x, top - p.y});
+    }
+  }
+  const HatchBox hatch_box{box.x1, top - box.y2, box.x2, top - box.y1};
   for (const HatchFamily& f : families) {
-    // In the tile's frame: y downward from the sheet's top edge. A line of
-    // the family is u = const; v runs along it (y for vertical lines, else x).
-    double x1 = box.x1 - f.width, x2 = box.x2 + f.width;
-    double y1 = top - box.y2 - f.width, y2 = top - box.y1 + f.width;
-    auto u_of = [&f](double x, double y) {
-      return f.direction == 0 ? y : f.direction == 1 ? x + y : f.direction == 2 ? x : x - y;
-    };
-    auto v_of = [&f](double x, double y) { return f.direction == 2 ? y : x; };
-    double low = 0, high = 0;
-    switch (f.direction) {
-      case 0: low = y1, high = y2; break;
-      case 1: low = x1 + y1, high = x2 + y2; break;
-      case 2: low = x1, high = x2; break;
-      default: low = x1 - y2, high = x2 - y1; break;
-    }
-    double first = std::ceil((low - f.offset) / f.step), last = std::floor((high - f.offset) / f.step);
-    if (first > last) continue;
-    // The stretch [from, to] of line u within the box, in v.
-    auto box_stretch = [&](double u, double* from, double* to) {
-      switch (f.direction) {
-        case 0: *from = x1, *to = x2; break;
-        case 2: *from = y1, *to = y2; break;
-        case 1: *from = std::max(x1, u - y2), *to = std::min(x2, u - y1); break;
-        default: *from = std::max(x1, u + y1), *to = std::min(x2, u + y2); break;
-      }
-    };
-    size_t lines = 0;
-    auto line = [&](double u, double from, double to) {
-      ++lines;
-      double ax = 0, ay = 0, bx = 0, by = 0;
-      switch (f.direction) {
-        case 0: ax = from, bx = to, ay = by = u; break;
-        case 2: ay = from, by = to, ax = bx = u; break;
-        case 1: ax = from, bx = to, ay = u - ax, by = u - bx; break;
-        default: ax = from, bx = to, ay = ax - u, by = bx - u; break;
-      }
-      put(out, ax);
-      put(out, top - ay);
+    const std::vector<HatchLine>& lines = cutter_.cut(f, hatch_box, outline != nullptr ? &turned : nullptr);
+    if (lines.empty()) continue;  // a stroke without a path would be an error to a reader
+    for (const HatchLine& l : lines) {
+      put(out, l.x1);
+      put(out, top - l.y1);
       *out += "m ";
-      put(out, bx);
-      put(out, top - by);
+      put(out, l.x2);
+      put(out, top - l.y2);
       *out += "l\n";
-    };
-    if (outline == nullptr) {
-      for (double k = first; k <= last; ++k) {
-        double u = f.offset + k * f.step, from = 0, to = 0;
-        box_stretch(u, &from, &to);
-        if (from <= to) line(u, from, to);
-      }
-    } else {
-      // Where each line crosses the outline's edges: an edge holds the lines
-      // of u from its lower end's up to, not including, its upper end's, so
-      // a line through a corner crosses one of its two edges and every line
-      // crosses a closed subpath an even number of times. The stretches
-      // between crossings are inside; a line's stroke, half its width to
-      // either side, also reaches the parts of edges that pass within that
-      // half width (where a line meets an edge at a shallow angle, or a
-      // corner pokes into the stroke without crossing the line), and those
-      // are added to its stretches.
-      const double half = f.width / 2;
-      crossings.clear();
-      stretches.clear();
-      for (const std::vector<SheetPoint>& path : *outline) {
-        for (size_t i = 0; i < path.size(); ++i) {
-          const SheetPoint& p = path[i];
-          const SheetPoint& q = path[i + 1 < path.size() ? i + 1 : 0];
-          double pu = u_of(p.x, top - p.y), qu = u_of(q.x, top - q.y);
-          double pv = v_of(p.x, top - p.y), qv = v_of(q.x, top - q.y);
-          double u_low = std::min(pu, qu), u_high = std::max(pu, qu);
-          double near_low = std::max(first, std::ceil((u_low - half - f.offset) / f.step));
-          double near_high = std::min(last, std::floor((u_high + half - f.offset) / f.step));
-          for (double k = near_low; k <= near_high; ++k) {
-            double u = f.offset + k * f.step;
-            double from = std::min(pv, qv), to = std::max(pv, qv);
-            if (pu != qu) {
-              double t1 = std::clamp((u - half - pu) / (qu - pu), 0.0, 1.0);
-              double t2 = std::clamp((u + half - pu) / (qu - pu), 0.0, 1.0);
-              from = std::min(pv + t1 * (qv - pv), pv + t2 * (qv - pv));
-              to = std::max(pv + t1 * (qv - pv), pv + t2 * (qv - pv));
-            }
-            stretches.push_back(Stretch{k, from, to});
-          }
-          if (pu == qu) continue;
-          double k_low = std::max(first, std::ceil((u_low - f.offset) / f.step));
-          double k_high = std::min(last, std::ceil((u_high - f.offset) / f.step) - 1);
-          for (double k = k_low; k <= k_high; ++k) {
-            double t = (f.offset + k * f.step - pu) / (qu - pu);
-            crossings.push_back(Crossing{k, pv + t * (qv - pv)});
-          }
-        }
-      }
-      std::sort(crossings.begin(), crossings.end());
-      for (size_t i = 0; i < crossings.size();) {
-        size_t end = i;
-        while (end < crossings.size() && crossings[end].k == crossings[i].k) ++end;
-        // Inside between the first and second crossing, the third and
-        // fourth...; were rounding to leave one unpaired, it is let go.
-        for (size_t a = i; a + 1 < end; a += 2) {
-          stretches.push_back(Stretch{crossings[i].k, crossings[a].v, crossings[a + 1].v});
-        }
-        i = end;
-      }
-      // Each line drawn once over the union of its stretches, small gaps
-      // bridged.
-      std::sort(stretches.begin(), stretches.end());
-      for (size_t i = 0; i < stretches.size();) {
-        const double k = stretches[i].k;
-        double u = f.offset + k * f.step, box_from = 0, box_to = 0;
-        box_stretch(u, &box_from, &box_to);
-        while (i < stretches.size() && stretches[i].k == k) {
-          double from = stretches[i].from, to = stretches[i].to;
-          for (++i; i < stretches.size() && stretches[i].k == k && stretches[i].from <= to + kHatchGapBridged; ++i) {
-            to = std::max(to, stretches[i].to);
-          }
-          from = std::max(box_from, from - kHatchOverrun);
-          to = std::min(box_to, to + kHatchOverrun);
-          if (from <= to) line(u, from, to);
-        }
-      }
     }
-    if (lines == 0) continue;  // a stroke without a path would be an error to a reader
     put_colour(out, f.colour, "RG");
     put(out, f.width);
     *out += "w S\n";

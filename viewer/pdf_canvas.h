@@ -62,18 +62,6 @@ class PdfCanvas : public PlotCanvas {
     double height;  // mm, capital height
     Rgb colour;
   };
-  // One set of a filling's hatch as a family of parallel lines across the
-  // sheet: the lines are u = offset + k·step for every whole k, where u is
-  // x (vertical lines), y (horizontal), x + y (rising) or x − y (falling) in
-  // millimetres from the sheet's top left corner, y downward, as the tile
-  // lays them.
-  struct HatchFamily {
-    int direction;  // quarter turns of 45°: 0 horizontal, 1 rising, 2 vertical, 3 falling
-    double step;    // mm between neighbouring values of u
-    double offset;  // mm, u of the family's lines modulo step
-    double width;   // mm, line width
-    Rgb colour;
-  };
   struct Layer {
     int number;
     std::string content;  // page operators, uncompressed
@@ -86,7 +74,7 @@ class PdfCanvas : public PlotCanvas {
                    const std::vector<size_t>& ring_sizes) const;
   void append_stroke(std::string* out, int pen) const;
   void append_hatch(std::string* out, const std::vector<HatchFamily>& families, const Box& box,
-                    const std::vector<std::vector<SheetPoint>>* outline) const;
+                    const std::vector<std::vector<SheetPoint>>* outline);
   bool make_page(std::string* content) const;
 
   double width_ = 0, height_ = 0;  // cm
@@ -102,4 +90,5 @@ class PdfCanvas : public PlotCanvas {
   long text_line_count_ = 0;  // as announced: it places the block
   long text_next_ = 0;        // number of its next line
   bool uses_font_ = false;
+  HatchCutter cutter_;  // its room is kept from area to area
 };

@@ -103,9 +103,12 @@ TEST(PlotReader, RingsReferToPointsTheirNextSegmentDefines) {
       "-closegroup\n"
       "-line / #7 #5 0 0 1 0\n"));
   std::string layer0 = layer_body(svg, 0);
-  EXPECT_NE(layer0.find("style=\"fill:url(#filling10);fill-rule:evenodd\" d=\"M10 60L30 60L20 40L10 60Z\""),
+  // The ring is the hatch's clip and the border drawn after it.
+  EXPECT_NE(layer0.find("<clipPath id=\"area1\"><path clip-rule=\"evenodd\" d=\"M10 60L30 60L20 40L10 60Z\""),
             std::string::npos)
       << layer0;
+  EXPECT_NE(layer0.find("clip-path=\"url(#area1)\""), std::string::npos) << layer0;
+  EXPECT_NE(layer0.find("<path class=\"pen7\" d=\"M10 60L30 60L20 40L10 60Z\""), std::string::npos) << layer0;
   EXPECT_NE(layer0.find("d=\"M20 40L10 60\""), std::string::npos) << layer0;
 }
 
@@ -116,7 +119,9 @@ TEST(PlotReader, AnAreaWithoutAFillingTableShowsOnlyItsBorder) {
       "    3  0 ( / ( @1 0 0 ) #2 7 0 1 0 )\n"
       "       0 ( / ( @2 1 0 ) #3 7 0 1 0 )\n"
       "       0 ( / ( @3 0 1 ) #1 7 0 1 0 )\n"));
-  EXPECT_NE(layer_body(svg, 0).find("class=\"pen7\" style=\"fill:none;fill-rule:evenodd\""), std::string::npos) << svg;
+  const std::string layer0 = layer_body(svg, 0);
+  EXPECT_NE(layer0.find("<path class=\"pen7\" d=\"M20 70L40 70L20 50L20 70Z\""), std::string::npos) << svg;
+  EXPECT_EQ(layer0.find("clip"), std::string::npos) << svg;
 }
 
 TEST(PlotReader, TextsAreDecodedFromCp850AndEscapedForXml) {
@@ -365,42 +370,57 @@ ssize_t read_repeated(void* cookie, char* buffer, size_t size) {
   return static_cast<ssize_t>(written);
 }
 
+// The hatch paths of an area of the whole 10 x 8 cm sheet filled with
+// `filling`, one string per set; `plot` holds the filling.
+std::vector<std::string> sheet_hatch(std::string plot, int filling) {
+  const std::string area = "-setcoorsys -1\n-area / 0 " + std::to_string(filling) +
+                           "\n    4  0 ( / ( @1 0 0 ) #2 7 0 1 0 )\n       0 ( / ( @2 10 0 ) #3 7 0 1 0 )\n"
+                           "       0 ( / ( @3 10 8 ) #4 7 0 1 0 )\n       0 ( / ( @4 0 8 ) #1 7 0 1 0 )\n";
+  plot.insert(plot.find("*EOI"), area);
+  const std::string layer0 = layer_body(convert(plot), 0);
+  std::vector<std::string> paths;
+  for (size_t at = layer0.find("<path clip-path="); at != std::string::npos;
+       at = layer0.find("<path clip-path=", at + 1)) {
+    paths.push_back(layer0.substr(at, layer0.find("/>", at) - at));
+  }
+  return paths;
+}
+
 // A set may be any number of millimetres apart up to the bound of every
-// drawn number. Its filling's tile is as wide as its widest set; a tile up to
-// half a metre keeps every set exact, and the widest set neither overflows
-// the line count nor writes coordinates of hundreds of digits (the fuzzer's
-// widths beyond the bound are faults, in the table of numbers out of range).
-TEST(PlotReader, HatchSetsOfAnyWidthKeepThePatternSmall) {
+// drawn number. The spacings as drawn come from a tile as wide as the widest
+// set; a tile up to half a metre keeps every set exact, and the widest set
+// neither overflows the line count nor writes coordinates of hundreds of
+// digits (the fuzzer's widths beyond the bound are faults, in the table of
+// numbers out of range).
+TEST(PlotReader, HatchSetsOfAnyWidthKeepTheHatchSmall) {
   struct Case {
     const char* wide;  // spacing of the vertical set, mm, beside a horizontal set 1 mm apart
-    int fine_lines;    // lines of the horizontal set in the tile, or 0: at least one
+    int fine_lines;    // lines of the horizontal set across the 80 mm sheet, or -1: at most a few
   } const cases[] = {
-      {"400.0", 400},
-      {"1000000000.0", 0},
+      {"400.0", 80},
+      {"1000000000.0", -1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.wide);
     std::string plot = test_plot("");
     plot.replace(plot.find("-fillings 4\n"), 12,
                  std::string("-fillings 5\n  8 130 2  3 1.0 1 0  1 ") + c.wide + " 2 0\n");
-    const std::string svg = convert(plot);
-    const size_t open = svg.find("<pattern id=\"filling8\"");
-    ASSERT_NE(open, std::string::npos) << svg.substr(0, 2000);
-    const std::string pattern = svg.substr(open, svg.find("</pattern>", open) - open);
-    EXPECT_LT(svg.size(), 1000000u);
-    const size_t width = pattern.find("width=\"");
-    ASSERT_NE(width, std::string::npos) << pattern.substr(0, 500);
-    EXPECT_GT(std::stod(pattern.substr(width + 7)), 0.0) << "a tile of no size shows no hatching";
-    const size_t second = pattern.find("<path", pattern.find("<path") + 1);
-    ASSERT_NE(second, std::string::npos) << pattern.substr(0, 500);
-    const int fine = occurrences(pattern.substr(0, second), "M");
-    const int wide = occurrences(pattern.substr(second), "M");
+    const std::vector<std::string> paths = sheet_hatch(plot, 8);
+    ASSERT_GE(paths.size(), 1u);
+    size_t size = 0;
+    for (const std::string& p : paths) {
+      size += p.size();
+      EXPECT_EQ(p.find("inf"), std::string::npos) << p;
+      EXPECT_EQ(p.find("nan"), std::string::npos) << p;
+    }
+    EXPECT_LT(size, 10000u);
+    const int fine = occurrences(paths[0], "M");
     if (c.fine_lines > 0) {
       EXPECT_EQ(fine, c.fine_lines);
+      EXPECT_EQ(paths.size(), 1u) << "the vertical lines, 400 mm apart, start 200 mm in";
     } else {
-      EXPECT_GE(fine, 1);
+      EXPECT_LE(fine, 3);
     }
-    EXPECT_EQ(wide, 1);
   }
 }
 
@@ -408,16 +428,15 @@ TEST(PlotReader, HatchSetsOfAnyWidthKeepThePatternSmall) {
 // may give (one turn more than that once overflowed an int: the sanitizer
 // build stops there).
 TEST(PlotReader, TheLargestHatchSetNumberHatchesAsItsRemainder) {
-  auto pattern = [](const std::string& set) {
+  auto hatch = [](const std::string& set) {
     std::string plot = test_plot("");
     plot.replace(plot.find(" 13  55 1  3 "), 13, " 13  55 1  " + set + " ");
-    const std::string svg = convert(plot);
-    const size_t open = svg.find("<pattern id=\"filling13\"");
-    return open == std::string::npos ? std::string() : svg.substr(open, svg.find("</pattern>", open) - open);
+    return sheet_hatch(plot, 13);
   };
-  const std::string horizontal = pattern("3");
-  ASSERT_FALSE(horizontal.empty());
-  EXPECT_EQ(pattern("2147483647"), horizontal);
+  const std::vector<std::string> horizontal = hatch("3");
+  ASSERT_EQ(horizontal.size(), 1u);
+  EXPECT_NE(horizontal[0].find("M-0.3 0.5L100.3 0.5"), std::string::npos) << horizontal[0];
+  EXPECT_EQ(hatch("2147483647"), horizontal);
 }
 
 TEST(PlotReader, TenMillionNestedGroupsAreOnlyCounted) {

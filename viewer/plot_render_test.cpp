@@ -60,7 +60,7 @@ class RenderTest : public ::testing::TestWithParam<Output> {
     testing_support::write_file(base + ".plt", plot);
     bool pdf = GetParam() == Output::kPdf;
     PdfCanvas pdf_canvas;
-    CairoCanvas png_canvas(CairoOutput::kPng, dpi);
+    CairoCanvas png_canvas(dpi);
     PlotCanvas& canvas = pdf ? static_cast<PlotCanvas&>(pdf_canvas) : png_canvas;
     PlotError error;
     FILE* in = fopen((base + ".plt").c_str(), "rb");

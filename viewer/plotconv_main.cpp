@@ -99,9 +99,7 @@ std::unique_ptr<PlotCanvas> make_dxf(int, const std::string& output) {
 }
 std::unique_ptr<PlotCanvas> make_pdf(int, const std::string&) { return std::make_unique<PdfCanvas>(); }
 #ifdef PLOTCONV_CAIRO
-std::unique_ptr<PlotCanvas> make_png(int dpi, const std::string&) {
-  return std::make_unique<CairoCanvas>(CairoOutput::kPng, dpi);
-}
+std::unique_ptr<PlotCanvas> make_png(int dpi, const std::string&) { return std::make_unique<CairoCanvas>(dpi); }
 #endif
 
 struct OutputFormat {

@@ -83,24 +83,7 @@ void SvgCanvas::define_font(int number, double height_mm, Rgb colour) {
 }
 
 void SvgCanvas::define_filling(int number, const std::vector<HatchSet>& sets) {
-  fillings_[number] = !sets.empty();
-  if (sets.empty()) return;
-  // One square tile carries every set of the filling, so an area is one path
-  // with one fill.
-  HatchTile tile = hatch_tile(sets);
-  std::string t = svg_number(tile.size);
-  patterns_ += format("<pattern id=\"filling%d\" patternUnits=\"userSpaceOnUse\" width=\"%s\" height=\"%s\">",
-                      number, t.c_str(), t.c_str());
-  for (const HatchTileSet& set : tile.sets) {
-    std::string d;
-    for (const HatchLine& l : set.lines) {
-      d += "M" + svg_number(l.x1) + " " + svg_number(l.y1) + "L" + svg_number(l.x2) + " " + svg_number(l.y2);
-    }
-    patterns_ += "<path d=\"" + d +
-                 format("\" style=\"stroke:%s;stroke-width:%s;stroke-linecap:butt\"/>", colour_text(set.colour).c_str(),
-                        svg_number(set.width).c_str());
-  }
-  patterns_ += "</pattern>\n";
+  fillings_[number] = hatch_families(sets);
 }
 
 void SvgCanvas::add_layer(int number, const std::string& name_utf8, const std::string& description_utf8) {
@@ -148,6 +131,9 @@ void SvgCanvas::draw_line(const SheetSegment& segment) {
   current_->body += format("<path class=\"pen%d\" d=\"", segment.pen) + d + "\"/>\n";
 }
 
+// The area's path as a clip, its hatch clipped to it (one path of lines per
+// set; no group, so a layer stays one flat group), then its border: what is painted over what is as a fill
+// and its stroke would have it.
 void SvgCanvas::draw_area(const std::vector<std::vector<SheetSegment>>& rings, int filling) {
   if (current_ == nullptr) return;
   std::string d;
@@ -166,16 +152,36 @@ void SvgCanvas::draw_area(const std::vector<std::vector<SheetSegment>>& rings, i
     if (!first && at.x == start.x && at.y == start.y) d += "Z";
   }
   auto it = fillings_.find(filling);
-  std::string fill = it != fillings_.end() && it->second ? format("url(#filling%d)", filling) : "none";
-  std::string style = "fill:" + fill + ";fill-rule:evenodd";
+  if (it != fillings_.end() && !it->second.empty() && !d.empty()) append_hatch(it->second, rings, d);
   if (one_pen && pen >= 0) {
-    current_->body += format("<path class=\"pen%d\" style=\"%s\" d=\"", pen, style.c_str()) + d + "\"/>\n";
+    current_->body += format("<path class=\"pen%d\" d=\"", pen) + d + "\"/>\n";
     return;
   }
-  current_->body += "<path style=\"" + style + ";stroke:none\" d=\"" + d + "\"/>\n";
   for (const std::vector<SheetSegment>& ring : rings) {
     for (const SheetSegment& s : ring) draw_line(s);
   }
+}
+
+void SvgCanvas::append_hatch(const std::vector<HatchFamily>& families,
+                             const std::vector<std::vector<SheetSegment>>& rings, const std::string& d) {
+  const HatchArea area = hatch_area(rings, width_, height_);
+  if (!(area.box.x1 < area.box.x2 && area.box.y1 < area.box.y2)) return;
+  std::string paths;
+  const int clip = clips_ + 1;
+  for (const HatchFamily& f : families) {
+    const std::vector<HatchLine>& lines = cutter_.cut(f, area.box, area.arcs ? nullptr : &area.outline);
+    if (lines.empty()) continue;
+    paths += format("<path clip-path=\"url(#area%d)\" style=\"stroke:%s;stroke-width:%s;stroke-linecap:butt\" d=\"",
+                    clip, colour_text(f.colour).c_str(), svg_number(f.width).c_str());
+    for (const HatchLine& l : lines) {
+      paths += "M" + svg_number(l.x1) + " " + svg_number(l.y1) + "L" + svg_number(l.x2) + " " + svg_number(l.y2);
+    }
+    paths += "\"/>\n";
+  }
+  if (paths.empty()) return;
+  clips_ = clip;
+  current_->body += format("<clipPath id=\"area%d\"><path clip-rule=\"evenodd\" d=\"", clip) + d + "\"/></clipPath>\n";
+  current_->body += paths;
 }
 
 void SvgCanvas::begin_text(const TextPlacement& placement, long line_count) {
@@ -226,7 +232,6 @@ std::string SvgCanvas::document_head() const {
           "path{fill:none;stroke:#000000;stroke-linecap:round;stroke-linejoin:round}\n"
           "text{font-family:" + std::string(kSvgTextFontFamily) + ";font-stretch:condensed}\n" +
           styles_ + "</style>\n";
-  head += "<defs>\n" + patterns_ + "</defs>\n";
   head += "<rect width=\"" + w + "\" height=\"" + h + "\" style=\"fill:#ffffff\"/>\n";
   return head;
 }

@@ -14,10 +14,12 @@
 // - hatch spacings in millimetres put several lines across an 8 mm legend
 //   box with the coarse filling table's 1.0, where centimetres would leave at
 //   most one;
-// - a filling is one pattern whose square tile holds a whole number of lines
-//   of every set and is some ten centimetres wide: renderers lay a pattern
-//   tile by tile, and tiles of one spacing (fractions of a pixel on a
-//   screen) vanish or take minutes.
+// - an area's hatch is the lines of its filling's families that it needs
+//   (hatching.h), one path per set clipped to the area, not a pattern: a renderer
+//   paints a pattern's whole tile for every area it fills, which for a plot
+//   of tens of thousands of small regions takes it hours, while the lines
+//   cost what their ink costs; and lines of one family across the sheet
+//   show no seam.
 #pragma once
 
 #include <cstdio>
@@ -25,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "hatching.h"
 #include "plot_canvas.h"
 
 class SvgCanvas : public PlotCanvas {
@@ -66,12 +69,16 @@ class SvgCanvas : public PlotCanvas {
   static std::string layer_head(const Layer& layer);  // the layer's <g> and <desc>
   SheetPoint to_svg(SheetPoint p) const;  // mm, y downward
   void append_segment(std::string& d, const SheetSegment& s, SheetPoint* pen_at, bool* first) const;
+  // The hatch of the area of `rings`, whose path is `d`, onto the layer.
+  void append_hatch(const std::vector<HatchFamily>& families, const std::vector<std::vector<SheetSegment>>& rings,
+                    const std::string& d);
 
   double width_ = 0, height_ = 0;  // cm
   std::string title_, description_;
   std::string styles_;     // CSS rules of pens and fonts
-  std::string patterns_;   // pattern definitions of the fillings
-  std::map<int, bool> fillings_;  // defined fillings, true when they hatch at all
+  std::map<int, std::vector<HatchFamily>> fillings_;  // empty: a filling that does not hatch
+  HatchCutter cutter_;            // its room is kept from area to area
+  int clips_ = 0;                 // clip paths written, which number them
   std::vector<Layer> layers_;     // in table order
   std::map<int, size_t> layer_index_;
   Layer* current_ = nullptr;
