@@ -1,8 +1,12 @@
 #!/usr/bin/env bash
 # The slab example on a fresh machine: install what is missing, build
 # plotgen, plotconv and slabgen, then make the plots of the slab example
-# (examples/slab) in out/example/ and draw each of them as an SVG picture and
-# a PDF page beside it.
+# (examples/slab) in out/example/ and draw each of them as an SVG picture, a
+# PDF page and a DXF drawing beside it.
+#
+# --no-build takes the three programs as they are in BUILD_DIR and installs
+# and builds nothing: the test of the README's commands makes the example so
+# with the programs of the build under test.
 #
 # Only what the example needs is installed (a compiler, make, CMake) and
 # built, into build-example/ (BUILD_DIR chooses another folder) with the tests
@@ -22,6 +26,12 @@
 #                         run in that folder
 set -euo pipefail
 cd "$(dirname "$0")/.."
+build=1
+case ${1-} in
+  "") ;;
+  --no-build) build=0 ;;
+  *) echo "usage: $0 [--no-build]" >&2; exit 2 ;;
+esac
 root=$(pwd)
 build_dir=${BUILD_DIR:-build-example}
 case $build_dir in /*) ;; *) build_dir=$root/$build_dir ;; esac
@@ -86,10 +96,12 @@ draw_plots() {
   done
 }
 
-step "installing the packages (cmake, g++, make, cairo, fonts)" scripts/install-deps.sh --example
-step "configuring ${build_dir#"$root"/}" configure
-step "building plotgen, plotconv and slabgen" \
-  cmake --build "$build_dir" -j "$(nproc)" --target plotgen plotconv slabgen
+if [ $build -eq 1 ]; then
+  step "installing the packages (cmake, g++, make, cairo, fonts)" scripts/install-deps.sh --example
+  step "configuring ${build_dir#"$root"/}" configure
+  step "building plotgen, plotconv and slabgen" \
+    cmake --build "$build_dir" -j "$(nproc)" --target plotgen plotconv slabgen
+fi
 step "writing the job files (slabgen)" write_jobs
 step --show "plotgen in out/example" run_plotgen "$out"
 step --show "plotgen in out/example/borders" run_plotgen "$out/borders"
