@@ -47,7 +47,7 @@ bool make_plot(TextReader* job, JobFrame* frame) {
 
   const PlotKind* kind = find_plot_kind(frame->kind);
   if (kind == nullptr) {
-    std::printf("unknown Typ\n");
+    print_cp850("unknown Typ\n");
     return false;
   }
   return kind->plot(&plot) == 0;
