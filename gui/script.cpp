@@ -13,6 +13,7 @@
 #include <fstream>
 
 #include "cp850.h"
+#include "help_texts.h"
 #include "typed_input.h"
 
 namespace vorkagui {
@@ -222,7 +223,7 @@ Applied press_code(Sheet& sheet, int code) {
 }
 
 // A press on any element: buttons report their code, a switch toggles, a
-// choice button selects its value.
+// choice button selects its value, a help button shows its help.
 Applied press_element(Sheet& sheet, int number) {
   if (number >= static_cast<int>(sheet.elements.size())) {
     return failed("sheet " + quoted_title(sheet) + " has no element @" + std::to_string(number));
@@ -234,7 +235,9 @@ Applied press_element(Sheet& sheet, int number) {
   if (e.activity < 0) return failed("element @" + std::to_string(number) + " is inactive");
   if (e.kind == Kind::kSwitch && e.int_value != nullptr) *e.int_value = *e.int_value == 0 ? 1 : 0;
   if (e.kind == Kind::kChoice && e.int_value != nullptr) *e.int_value = e.choice_value;
-  return used(e);
+  Applied result = used(e);
+  if (e.kind == Kind::kHelp) result.help = help_box(e.text, sheet.title);
+  return result;
 }
 
 }  // namespace

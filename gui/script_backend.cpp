@@ -57,6 +57,7 @@ int edit(Sheet& sheet) {
       continue;
     }
     if (!applied.refusal.empty()) print_lines(applied.refusal);
+    print_lines(applied.help);
     if (applied.code != 0) return applied.code;
   }
 }
@@ -81,6 +82,7 @@ int quick_check(Sheet& sheet, int poll) {
     return -1;
   }
   if (!applied.refusal.empty()) print_lines(applied.refusal);
+  print_lines(applied.help);
   return applied.code != 0 ? applied.code : -1;
 }
 

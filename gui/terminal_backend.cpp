@@ -153,6 +153,7 @@ int edit(Sheet& sheet) {
       continue;
     }
     if (!applied.refusal.empty()) print_lines(applied.refusal);
+    print_lines(applied.help);
     if (applied.code != 0) return applied.code;
   }
 }
