@@ -45,7 +45,7 @@ const HelpText kHelpTexts[] = {
     {"PPS:FIRMNAME",
      "Drei Zeilen Firmenbezeichnung f\x81r das\n"
      "Schriftfeld jedes Plans, je h\x94" "chstens 52 Zeichen.\n"
-     "Die Zeichen \xAE und \xAF sind nicht erlaubt."},
+     "Erlaubt sind Zeichen der Codepage 850 au\xE1" "er \xAE und \xAF."},
     // The plan properties page's help button carries only blanks.
     {"PLANEIGENSCHAFTEN",
      "Plangr\x94\xE1" "e: H\x94he h und Breite b in cm (21 bis 150),\n"

@@ -123,7 +123,8 @@ bool read_operands(Op op, const std::vector<std::string>& w, const std::vector<b
     case Op::kList:
       return to_ref(w[1], &action->ref) && to_int(w[2], &action->a) && action->a >= 0;
     case Op::kRow:
-      action->text = utf8_to_cp850(w[3]);
+      // Judged when typed, by the column, as the window judges it.
+      action->text = w[3];
       return to_ref(w[1], &action->ref) && to_int(w[2], &action->a) && action->a >= 0 && quoted[3];
     case Op::kChoose:
       return to_ref(w[1], &action->ref);
@@ -326,14 +327,13 @@ Applied apply_action(const Action& action, Sheet& sheet) {
         return failed(name + " has " + std::to_string(e->entries.size()) + " rows; no row " +
                       std::to_string(action.a));
       }
-      std::string text = action.text;
-      if (e->width > 0 && text.size() > static_cast<size_t>(e->width)) {
+      if (e->width > 0 && utf8_to_cp850(action.text).size() > static_cast<size_t>(e->width)) {
         complain(name + ": text cut to its width of " + std::to_string(e->width) + " characters");
-        text.resize(static_cast<size_t>(e->width));
       }
       Applied result = used(*e);
-      if (!accept_row(*e, text, &result.refusal)) return result;
-      e->entries[static_cast<size_t>(action.a)] = text;
+      std::string row;
+      if (!accept_typed_row(*e, action.text, &row, &result.refusal)) return result;
+      e->entries[static_cast<size_t>(action.a)] = row;
       break;
     }
     case Op::kChoose:

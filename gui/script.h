@@ -36,7 +36,7 @@ struct Action {
   Op op = Op::kPress;
   Ref ref;
   int a = 0, b = 0;  // code, on/off, index, row, dx/dy, yes/no, poll
-  std::string text;  // number field: as typed (UTF-8); table row: CP850
+  std::string text;  // number field, table row: as typed (UTF-8)
 };
 
 struct ScriptLine {
