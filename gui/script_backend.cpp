@@ -102,7 +102,8 @@ int answer_yes(const std::vector<std::string>& question) {
   return answer;
 }
 
-void show_message(const std::vector<std::string>& lines) { print_lines(lines); }
+// The kind is a window's icon; standard error carries the words alone.
+void show_message(const std::vector<std::string>& lines, MessageKind) { print_lines(lines); }
 
 void show_progress(const Sheet&, int) {}
 

@@ -184,7 +184,8 @@ int answer_yes(const std::vector<std::string>& question) {
   }
 }
 
-void show_message(const std::vector<std::string>& lines) {
+// The kind is a window's icon; the terminal shows the words alone.
+void show_message(const std::vector<std::string>& lines, MessageKind) {
   end_progress();
   print_lines(lines);
 }

@@ -81,7 +81,10 @@ int answer_in_windows(WindowSession& session, const WindowToolkit& toolkit, cons
   return toolkit.run_box(question, true);
 }
 
-void message_in_windows(WindowSession& session, const WindowToolkit& toolkit, const std::vector<std::string>& lines) {
+// The toolkits' boxes know a question from a message only; the error icon
+// waits for their box to take the kind.
+void message_in_windows(WindowSession& session, const WindowToolkit& toolkit, const std::vector<std::string>& lines,
+                        MessageKind) {
   toolkit.sync();
   show_refusal(session, toolkit);
   toolkit.run_box(lines, false);

@@ -101,7 +101,7 @@ TEST_F(WindowSessionTest, ARefusalIsShownOnceBeforeTheNextAnswer) {
       {"quick check", [&](WindowSession& s) { quick_check_in_windows(s, kFake, sheet_); }, "scb[zu gro\xE1]"},
       {"question", [](WindowSession& s) { answer_in_windows(s, kFake, {"Abbrechen?"}); },
        "sb[zu gro\xE1]b[Abbrechen?]"},
-      {"message", [](WindowSession& s) { message_in_windows(s, kFake, {"Fertig"}); }, "sb[zu gro\xE1]b[Fertig]"},
+      {"message", [](WindowSession& s) { message_in_windows(s, kFake, {"Fertig"}, MessageKind::kNote); }, "sb[zu gro\xE1]b[Fertig]"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.call);
@@ -111,7 +111,7 @@ TEST_F(WindowSessionTest, ARefusalIsShownOnceBeforeTheNextAnswer) {
     c.run(session);
     EXPECT_EQ(g_log, c.log);
     g_log.clear();
-    message_in_windows(session, kFake, {"danach"});
+    message_in_windows(session, kFake, {"danach"}, MessageKind::kNote);
     EXPECT_EQ(g_log, "sb[danach]") << "shown twice";
   }
 }
@@ -218,7 +218,7 @@ TEST_F(WindowSessionTest, TheBackendsCallsGoToItsSessionAndToolkit) {
   EXPECT_EQ(backend.edit(sheet_), 4);
   EXPECT_EQ(backend.quick_check(sheet_, 1), -1);
   EXPECT_EQ(backend.answer_yes({"Frage"}), 1);
-  backend.show_message({"Meldung"});
+  backend.show_message({"Meldung"}, MessageKind::kError);
   backend.show_progress(sheet_, 1);
   backend.end_progress();
   EXPECT_EQ(g_log, "sowsc" "sb[Frage]" "sb[Meldung]" "sc");
