@@ -204,6 +204,20 @@ struct FakeWindows {
 void fake_start() { g_log += "start"; }
 void fake_stop() { g_log += "stop"; }
 
+// A help button whose keyword is blank shows the help of the sheet it is on.
+TEST_F(WindowSessionTest, ABlankHelpKeywordShowsTheHelpOfItsSheet) {
+  Sheet page;
+  page.serial = 3;
+  page.title = "PLANEIGENSCHAFTEN";
+  g_gui.sheets.push_back(page);
+  Element e;
+  e.kind = Kind::kHelp;
+  e.text = std::string(22, ' ');
+  EXPECT_TRUE(use_element(session_, kFake, page.serial, e));
+  reset_state();
+  EXPECT_EQ(g_log.substr(0, 12), "b[Plangr\x94\xE1" "e:");
+}
+
 TEST_F(WindowSessionTest, TheBackendsCallsGoToItsSessionAndToolkit) {
   constexpr Backend backend = windows_backend<FakeWindows>(fake_start, fake_stop);
   EXPECT_STREQ(backend.name, "window");
