@@ -62,7 +62,8 @@ TEST(HelpTexts, ABlankKeywordShowsThePagesHelp) {
     ASSERT_FALSE(box.empty());
     EXPECT_EQ(box[0].substr(0, box[0].find('\n')), c.first);
   }
-  EXPECT_EQ(help_box(blanks, "FIRMENBEZEICHNUNG"), (std::vector<std::string>{"Hilfe zum Stichwort", "\"" + blanks + "\""}));
+  EXPECT_EQ(help_box(blanks, "FIRMENBEZEICHNUNG"),
+            (std::vector<std::string>{"Hilfe zum Stichwort", "\"" + blanks + "\""}));
 }
 
 }  // namespace

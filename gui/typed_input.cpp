@@ -99,7 +99,8 @@ bool accept_typed_row(const Element& column, const std::string& typed, std::stri
                       std::vector<std::string>* refusal) {
   std::vector<Unmapped> unmapped;
   std::string kept = utf8_to_cp850(typed, &unmapped);
-  if (column.width > 0 && kept.size() > static_cast<size_t>(column.width)) kept.resize(static_cast<size_t>(column.width));
+  const size_t width = static_cast<size_t>(column.width);
+  if (column.width > 0 && kept.size() > width) kept.resize(width);
   std::vector<std::string> lacking;
   for (const Unmapped& u : unmapped) {
     if (u.at >= kept.size()) break;

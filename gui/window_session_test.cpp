@@ -101,7 +101,8 @@ TEST_F(WindowSessionTest, ARefusalIsShownOnceBeforeTheNextAnswer) {
       {"quick check", [&](WindowSession& s) { quick_check_in_windows(s, kFake, sheet_); }, "scb[zu gro\xE1]"},
       {"question", [](WindowSession& s) { answer_in_windows(s, kFake, {"Abbrechen?"}); },
        "sb[zu gro\xE1]b[Abbrechen?]"},
-      {"message", [](WindowSession& s) { message_in_windows(s, kFake, {"Fertig"}, MessageKind::kNote); }, "sb[zu gro\xE1]b[Fertig]"},
+      {"message", [](WindowSession& s) { message_in_windows(s, kFake, {"Fertig"}, MessageKind::kNote); },
+       "sb[zu gro\xE1]b[Fertig]"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.call);

@@ -143,7 +143,8 @@ TEST_F(TypedValues, CompanyLinesRefuseCharactersTheCodePageLacks) {
     const char* message;
   };
   const Case cases[] = {
-      {"row 1 0 \"Preise in \xE2\x82\xAC\"\n", "Das Zeichen U+20AC kann nicht gespeichert werden (nicht in Codepage 850)."},
+      {"row 1 0 \"Preise in \xE2\x82\xAC\"\n",
+       "Das Zeichen U+20AC kann nicht gespeichert werden (nicht in Codepage 850)."},
       {"row 1 0 \"\xC5\x81\xC3\xB3\x64\xC5\xBA \xC5\x81\xC3\xB3\x64\xC5\xBA\"\n",  // Łódź Łódź: ó is in CP850
        "Die Zeichen U+0141 und U+017A k\xC3\xB6nnen nicht gespeichert werden (nicht in Codepage 850)."},
   };
