@@ -28,9 +28,20 @@ HANDLE console_of(std::FILE* stream) {
 }
 #endif
 
+// The one writer that can leave a line open on the console: a process has
+// one console, so this is kept for the whole process.
+void (*g_open_line_closer)() = nullptr;
+
 }  // namespace
 
+void set_open_line_closer(void (*close)()) { g_open_line_closer = close; }
+
+void begin_console_message(std::FILE* stream) {
+  if (g_open_line_closer != nullptr && is_console(stream)) g_open_line_closer();
+}
+
 void write_cp850(std::FILE* stream, std::string_view text) {
+  begin_console_message(stream);
 #ifdef _WIN32
   if (HANDLE console = console_of(stream)) {
     // What printf left in the buffer goes first, so that lines keep their order.

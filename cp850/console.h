@@ -14,6 +14,16 @@
 #include <cstdio>
 #include <string_view>
 
+/// Before a message goes to `stream`: when that is a console, the line
+/// another writer left open there (the progress line the terminal backend
+/// draws on standard error) is ended, so that the message starts a line of
+/// its own. write_cp850 does this itself; a message printed with printf
+/// calls it first.
+void begin_console_message(std::FILE* stream);
+/// Who ends that open line: the writer that draws one registers itself while
+/// it may have one; nullptr: nobody.
+void set_open_line_closer(void (*close)());
+
 /// Writes CP850 text to `stream` (stdout or stderr) as a person there sees it.
 void write_cp850(std::FILE* stream, std::string_view text);
 /// write_cp850 on standard output.

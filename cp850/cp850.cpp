@@ -76,8 +76,15 @@ std::string utf16_to_cp850(std::u16string_view text) {
   return out;
 }
 
-std::string utf8_to_cp850(std::string_view text) {
+std::string utf8_to_cp850(std::string_view text) { return utf8_to_cp850(text, nullptr); }
+
+std::string utf8_to_cp850(std::string_view text, std::vector<Unmapped>* unmapped) {
   std::string out;
+  // A '?' that stands for what the code page lacks, not for itself.
+  const auto replaced = [&](uint32_t cp) {
+    if (unmapped != nullptr) unmapped->push_back({out.size(), static_cast<char32_t>(cp)});
+    out += '?';
+  };
   size_t i = 0;
   while (i < text.size()) {
     unsigned char c = static_cast<unsigned char>(text[i]);
@@ -95,12 +102,12 @@ std::string utf8_to_cp850(std::string_view text) {
       cp = c & 0x07;
       length = 4;
     } else {
-      out += '?';
+      replaced(0xFFFD);
       ++i;
       continue;
     }
     if (i + length > text.size()) {
-      out += '?';
+      replaced(0xFFFD);
       break;
     }
     bool valid = true;
@@ -111,10 +118,15 @@ std::string utf8_to_cp850(std::string_view text) {
     }
     i += valid ? length : 1;
     if (!valid) {
-      out += '?';
+      replaced(0xFFFD);
       continue;
     }
-    out += to_cp850(cp);
+    const char byte = to_cp850(cp);
+    if (byte == '?' && cp != '?') {
+      replaced(cp);
+    } else {
+      out += byte;
+    }
   }
   return out;
 }

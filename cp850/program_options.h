@@ -29,6 +29,17 @@ struct ProgramHelp {
   const char* usage;  // the whole help text, CP850, ending with a line end
 };
 
+// A help text names environment variables and paths as a person on this
+// platform types them: %TEMP%\MAKEPLOT.JOB on Windows, $TEMP/MAKEPLOT.JOB
+// elsewhere. String literals, so that each help stays one text.
+#ifdef _WIN32
+#define HELP_VARIABLE(name) "%" name "%"
+#define HELP_SEPARATOR "\\"
+#else
+#define HELP_VARIABLE(name) "$" name
+#define HELP_SEPARATOR "/"
+#endif
+
 /// The answer that lets the program run on: no option was given.
 constexpr int kRunOn = -1;
 

@@ -79,6 +79,12 @@ struct Sheet {
   std::map<int, std::string> purposes;           // code -> what using it does, for a person (CP850)
 };
 
+/// What a message box says, for the icon a window shows beside it.
+enum class MessageKind {
+  kNote,   // Draw_Message_: something to take note of
+  kError,  // Draw_Error_Message_: something failed
+};
+
 /// How a person sees the model and acts on it. Chosen once, in
 /// choose_backend(); every interactive call goes through it.
 struct Backend {
@@ -88,7 +94,7 @@ struct Backend {
   int (*edit)(Sheet& sheet);                              // Edit_Prop_Sheet_
   int (*quick_check)(Sheet& sheet, int poll);             // Quick_Check_Prop_Sheet_, poll from 1
   int (*answer_yes)(const std::vector<std::string>& question);
-  void (*show_message)(const std::vector<std::string>& lines);
+  void (*show_message)(const std::vector<std::string>& lines, MessageKind kind);
   void (*show_progress)(const Sheet& sheet, int busy_step);  // busy moved or label changed
   void (*end_progress)();                                 // the busy sheet is going away
 };

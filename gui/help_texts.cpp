@@ -45,7 +45,13 @@ const HelpText kHelpTexts[] = {
     {"PPS:FIRMNAME",
      "Drei Zeilen Firmenbezeichnung f\x81r das\n"
      "Schriftfeld jedes Plans, je h\x94" "chstens 52 Zeichen.\n"
-     "Die Zeichen \xAE und \xAF sind nicht erlaubt."},
+     "Erlaubt sind Zeichen der Codepage 850 au\xE1" "er \xAE und \xAF."},
+    // The plan properties page's help button carries only blanks.
+    {"PLANEIGENSCHAFTEN",
+     "Plangr\x94\xE1" "e: H\x94he h und Breite b in cm (21 bis 150),\n"
+     "normierte Gr\x94\xE1" "en oder automatisch. Ma\xE1stab 1:N\n"
+     "(1 bis 1000) oder automatisch, nicht beides automatisch.\n"
+     "Basisschriftgr\x94\xE1" "e in mm auf dem Papier (1 bis 10)."},
     {"_NORMSIZEPROPS",
      "Normierte Blattgr\x94\xE1" "e: erst die Norm w\x84hlen (ANSI,\n"
      "Architekt, ISO/DIN), dann das Format und Hoch-\n"
@@ -60,6 +66,13 @@ const char* help_text(const char* key) {
     if (std::strcmp(h.key, key) == 0) return h.text;
   }
   return nullptr;
+}
+
+std::vector<std::string> help_box(const std::string& key, const std::string& page_title) {
+  const bool blank = key.find_first_not_of(' ') == std::string::npos;
+  const char* help = help_text(blank ? page_title.c_str() : key.c_str());
+  if (help != nullptr) return {help};
+  return {"Hilfe zum Stichwort", "\"" + key + "\""};
 }
 
 }  // namespace vorkagui

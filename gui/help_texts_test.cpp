@@ -7,12 +7,13 @@
 
 namespace {
 
+using vorkagui::help_box;
 using vorkagui::help_text;
 
 // The keywords of the help buttons of plotprops' pages.
 TEST(HelpTexts, EveryKeywordOfThePagesHasAShortText) {
   for (const char* key : {"PPS:GLOBAL", "PPS:SAVE", "PPS:SYSPLO", "PPS:NUMPLO", "PPS:CONPLO", "PPS:ERFAS",
-                          "PPS:FIRMNAME", "_NORMSIZEPROPS"}) {
+                          "PPS:FIRMNAME", "_NORMSIZEPROPS", "PLANEIGENSCHAFTEN"}) {
     SCOPED_TRACE(key);
     const char* text = help_text(key);
     ASSERT_NE(text, nullptr);
@@ -37,6 +38,32 @@ TEST(HelpTexts, UnknownKeywordsHaveNone) {
     EXPECT_EQ(help_text(key), nullptr) << '"' << key << '"';
   }
   EXPECT_EQ(help_text(nullptr), nullptr);
+}
+
+// A blank keyword asks for the help of the page the button sits on; a
+// keyword is never looked up as a page, nor a page without help shown empty.
+TEST(HelpTexts, ABlankKeywordShowsThePagesHelp) {
+  struct Case {
+    const char* key;
+    const char* page;
+    std::string first;  // the box's first line, up to its first line end
+  };
+  const std::string blanks(22, ' ');
+  const Case cases[] = {
+      {blanks.c_str(), "PLANEIGENSCHAFTEN", "Plangr\x94\xE1" "e: H\x94he h und Breite b in cm (21 bis 150),"},
+      {"", "PLANEIGENSCHAFTEN", "Plangr\x94\xE1" "e: H\x94he h und Breite b in cm (21 bis 150),"},
+      {"PPS:SAVE", "PLANEIGENSCHAFTEN", "bauteilspezifisch: gilt nur f\x81r dieses Bauteil."},
+      {blanks.c_str(), "FIRMENBEZEICHNUNG", "Hilfe zum Stichwort"},
+      {"PLANEIGENSCHAFTEN ", "", "Hilfe zum Stichwort"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("\"") + c.key + "\" on " + c.page);
+    const std::vector<std::string> box = help_box(c.key, c.page);
+    ASSERT_FALSE(box.empty());
+    EXPECT_EQ(box[0].substr(0, box[0].find('\n')), c.first);
+  }
+  EXPECT_EQ(help_box(blanks, "FIRMENBEZEICHNUNG"),
+            (std::vector<std::string>{"Hilfe zum Stichwort", "\"" + blanks + "\""}));
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <fstream>
 
 #include "cp850.h"
+#include "help_texts.h"
 #include "typed_input.h"
 
 namespace vorkagui {
@@ -122,7 +123,8 @@ bool read_operands(Op op, const std::vector<std::string>& w, const std::vector<b
     case Op::kList:
       return to_ref(w[1], &action->ref) && to_int(w[2], &action->a) && action->a >= 0;
     case Op::kRow:
-      action->text = utf8_to_cp850(w[3]);
+      // Judged when typed, by the column, as the window judges it.
+      action->text = w[3];
       return to_ref(w[1], &action->ref) && to_int(w[2], &action->a) && action->a >= 0 && quoted[3];
     case Op::kChoose:
       return to_ref(w[1], &action->ref);
@@ -222,7 +224,7 @@ Applied press_code(Sheet& sheet, int code) {
 }
 
 // A press on any element: buttons report their code, a switch toggles, a
-// choice button selects its value.
+// choice button selects its value, a help button shows its help.
 Applied press_element(Sheet& sheet, int number) {
   if (number >= static_cast<int>(sheet.elements.size())) {
     return failed("sheet " + quoted_title(sheet) + " has no element @" + std::to_string(number));
@@ -234,7 +236,9 @@ Applied press_element(Sheet& sheet, int number) {
   if (e.activity < 0) return failed("element @" + std::to_string(number) + " is inactive");
   if (e.kind == Kind::kSwitch && e.int_value != nullptr) *e.int_value = *e.int_value == 0 ? 1 : 0;
   if (e.kind == Kind::kChoice && e.int_value != nullptr) *e.int_value = e.choice_value;
-  return used(e);
+  Applied result = used(e);
+  if (e.kind == Kind::kHelp) result.help = help_box(e.text, sheet.title);
+  return result;
 }
 
 }  // namespace
@@ -323,14 +327,13 @@ Applied apply_action(const Action& action, Sheet& sheet) {
         return failed(name + " has " + std::to_string(e->entries.size()) + " rows; no row " +
                       std::to_string(action.a));
       }
-      std::string text = action.text;
-      if (e->width > 0 && text.size() > static_cast<size_t>(e->width)) {
+      if (e->width > 0 && utf8_to_cp850(action.text).size() > static_cast<size_t>(e->width)) {
         complain(name + ": text cut to its width of " + std::to_string(e->width) + " characters");
-        text.resize(static_cast<size_t>(e->width));
       }
       Applied result = used(*e);
-      if (!accept_row(*e, text, &result.refusal)) return result;
-      e->entries[static_cast<size_t>(action.a)] = text;
+      std::string row;
+      if (!accept_typed_row(*e, action.text, &row, &result.refusal)) return result;
+      e->entries[static_cast<size_t>(action.a)] = row;
       break;
     }
     case Op::kChoose:

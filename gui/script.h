@@ -36,7 +36,7 @@ struct Action {
   Op op = Op::kPress;
   Ref ref;
   int a = 0, b = 0;  // code, on/off, index, row, dx/dy, yes/no, poll
-  std::string text;  // number field: as typed (UTF-8); table row: CP850
+  std::string text;  // number field, table row: as typed (UTF-8)
 };
 
 struct ScriptLine {
@@ -55,6 +55,7 @@ struct Applied {
   int code = 0;        // non-zero: the code the sheet reports
   std::string error;
   std::vector<std::string> refusal;  // typed input refused: the message box's lines (CP850)
+  std::vector<std::string> help;     // a help button was pressed: the lines of its box (CP850)
 };
 
 /// Applies a press, code, value or move action to `sheet`, updating the

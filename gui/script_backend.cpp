@@ -57,6 +57,7 @@ int edit(Sheet& sheet) {
       continue;
     }
     if (!applied.refusal.empty()) print_lines(applied.refusal);
+    print_lines(applied.help);
     if (applied.code != 0) return applied.code;
   }
 }
@@ -81,6 +82,7 @@ int quick_check(Sheet& sheet, int poll) {
     return -1;
   }
   if (!applied.refusal.empty()) print_lines(applied.refusal);
+  print_lines(applied.help);
   return applied.code != 0 ? applied.code : -1;
 }
 
@@ -100,7 +102,8 @@ int answer_yes(const std::vector<std::string>& question) {
   return answer;
 }
 
-void show_message(const std::vector<std::string>& lines) { print_lines(lines); }
+// The kind is a window's icon; standard error carries the words alone.
+void show_message(const std::vector<std::string>& lines, MessageKind) { print_lines(lines); }
 
 void show_progress(const Sheet&, int) {}
 

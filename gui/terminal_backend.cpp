@@ -1,7 +1,8 @@
 // terminal_backend.cpp — the person sits at a terminal, or nobody is there.
 //
 // Progress (the last label drawn on the busy sheet and a turning bar) is
-// shown on standard error only when that is a terminal. Messages go to
+// shown on standard error only when that is a terminal, and ended before any
+// message of the program reaches the terminal (console.h). Messages go to
 // standard error. A question is asked on the terminal when standard input is
 // one; otherwise the answer is no. Ctrl-C counts as a press of the cancel
 // button of the sheet that polls: the next Quick_Check_Prop_Sheet_ reports
@@ -20,6 +21,7 @@
 #include <sstream>
 #include <string>
 
+#include "console.h"
 #include "cp850.h"
 #include "gui_state.h"
 #include "script.h"
@@ -47,10 +49,16 @@ void end_progress() {
   g_terminal.status_shown = false;
 }
 
-void start() { catch_interrupts(); }
+// A message the program prints itself, on standard output or standard
+// error, would otherwise go on behind the progress line.
+void start() {
+  catch_interrupts();
+  set_open_line_closer(end_progress);
+}
 
 void stop() {
   end_progress();
+  set_open_line_closer(nullptr);
   release_interrupts();
   g_terminal = TerminalState{};
 }
@@ -145,6 +153,7 @@ int edit(Sheet& sheet) {
       continue;
     }
     if (!applied.refusal.empty()) print_lines(applied.refusal);
+    print_lines(applied.help);
     if (applied.code != 0) return applied.code;
   }
 }
@@ -175,7 +184,8 @@ int answer_yes(const std::vector<std::string>& question) {
   }
 }
 
-void show_message(const std::vector<std::string>& lines) {
+// The kind is a window's icon; the terminal shows the words alone.
+void show_message(const std::vector<std::string>& lines, MessageKind) {
   end_progress();
   print_lines(lines);
 }

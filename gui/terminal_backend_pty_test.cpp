@@ -7,6 +7,7 @@
 
 #include <cstring>
 
+#include "console.h"
 #include "gui_test_fixture.h"
 
 namespace {
@@ -101,6 +102,38 @@ TEST(TerminalOnPty, ProgressLineAndQuestionOnTheTerminal) {
     EXPECT_NE(shown.find("abbrechen?"), std::string::npos) << shown;
     EXPECT_NE(shown.find("[j/n] "), std::string::npos) << shown;
   }
+}
+
+// A message the program prints while the progress line is on the terminal
+// starts a line of its own, on standard output as on standard error; the
+// progress line comes back below it.
+TEST(TerminalOnPty, MessagesStartALineOfTheirOwnBesideTheProgressLine) {
+  int master = -1;
+  const pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    for (const char* name : {"VORKAGUI_SCRIPT", "VORKAGUI_TRACE", "VORKAGUI_BACKEND"}) unsetenv(name);
+    vorkagui::reset_state();
+    Init_Grafik_Mode_(0, nullptr);
+    Define_Prop_Sheet_(0, 0, 308, 177, 0, 0, "", 2, 0);
+    Add_Single_Button_to_PS_(258, 102, 1, 1, 0, &_SYMBOLIC_BREAK_RASTER, 0);
+    Draw_Busy_(0, 258, 77);
+    Activate_Prop_Sheet_();
+    Draw_Funny_Text_to_PS_(91, 156, "Grundri\xE1 EG", 0, 2);
+    pxFlsh_();
+    print_cp850_line("Formatfehler: JOB -> Typ");
+    std::fflush(stdout);
+    Show_Busy_(0, 0);
+    write_cp850(stderr, "Formatfehler: Conturenplots -> Werte\n");
+    Exit_Grafik_Mode_();
+    std::fflush(stdout);
+    _exit(0);
+  }
+  int status = 0;
+  const std::string shown = shown_on_pty(master, pid, "", &status);
+  ASSERT_TRUE(WIFEXITED(status)) << shown;
+  EXPECT_NE(shown.find("| Grundriß EG\r\nFormatfehler: JOB -> Typ\r\n"), std::string::npos) << shown;
+  EXPECT_NE(shown.find("/ Grundriß EG\r\nFormatfehler: Conturenplots -> Werte\r\n"), std::string::npos) << shown;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 // enforces it, the same way for every backend.
 #include "typed_input.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -30,6 +31,24 @@ std::string number_text(double value) {
   std::snprintf(text, sizeof text, "%.10g", value);
   return text;
 }
+
+// "a", "a und b", "a, b und c".
+std::string listed(const std::vector<std::string>& items) {
+  std::string text;
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (i > 0) text += i + 1 == items.size() ? " und " : ", ";
+    text += items[i];
+  }
+  return text;
+}
+
+// The first line of a refusal of the characters `chars`.
+std::string cannot_be_stored(const std::vector<std::string>& chars) {
+  return std::string(chars.size() > 1 ? "Die Zeichen " : "Das Zeichen ") + listed(chars) +
+         (chars.size() > 1 ? " k\x94nnen" : " kann") + " nicht gespeichert werden";
+}
+
+const char kRowKept[] = "Die Zeile beh\x84lt ihren bisherigen Text.";
 
 }  // namespace
 
@@ -68,15 +87,34 @@ bool accept_number(const Element& field, const std::string& typed, double* value
 
 bool accept_row(const Element& column, const std::string& row, std::vector<std::string>* refusal) {
   if (column.refused.empty() || row.find_first_of(column.refused) == std::string::npos) return true;
-  std::string chars;
-  for (size_t i = 0; i < column.refused.size(); ++i) {
-    if (i > 0) chars += i + 1 == column.refused.size() ? " und " : ", ";
-    chars += column.refused[i];
-  }
-  *refusal = {std::string(column.refused.size() > 1 ? "Die Zeichen " : "Das Zeichen ") + chars +
-                  (column.refused.size() > 1 ? " k\x94nnen" : " kann") + " nicht gespeichert werden.",
-              "Die Zeile beh\x84lt ihren bisherigen Text."};
+  std::vector<std::string> chars;
+  for (char c : column.refused) chars.push_back(std::string(1, c));
+  *refusal = {cannot_be_stored(chars) + ".", kRowKept};
   return false;
+}
+
+// The message names what the code page lacks by its Unicode number: the
+// message itself is CP850 and could not show the character.
+bool accept_typed_row(const Element& column, const std::string& typed, std::string* row,
+                      std::vector<std::string>* refusal) {
+  std::vector<Unmapped> unmapped;
+  std::string kept = utf8_to_cp850(typed, &unmapped);
+  const size_t width = static_cast<size_t>(column.width);
+  if (column.width > 0 && kept.size() > width) kept.resize(width);
+  std::vector<std::string> lacking;
+  for (const Unmapped& u : unmapped) {
+    if (u.at >= kept.size()) break;
+    char name[16];
+    std::snprintf(name, sizeof name, "U+%04X", static_cast<unsigned>(u.code_point));
+    if (std::find(lacking.begin(), lacking.end(), name) == lacking.end()) lacking.push_back(name);
+  }
+  if (!lacking.empty()) {
+    *refusal = {cannot_be_stored(lacking) + " (nicht in Codepage 850).", kRowKept};
+    return false;
+  }
+  if (!accept_row(column, kept, refusal)) return false;
+  *row = kept;
+  return true;
 }
 
 }  // namespace vorkagui

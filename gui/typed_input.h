@@ -31,4 +31,11 @@ bool accept_number(const Element& field, const std::string& typed, double* value
 /// False with the message lines (CP850) in `refusal` otherwise.
 bool accept_row(const Element& column, const std::string& row, std::vector<std::string>* refusal);
 
+/// Judges a typed row (UTF-8) for `column`: cut to the column's width, it
+/// must hold only characters that CP850 has (stored, any other would become
+/// '?') and pass accept_row. True with the CP850 row in `row`; false with the
+/// message lines (CP850) in `refusal`, and `row` untouched, otherwise.
+bool accept_typed_row(const Element& column, const std::string& typed, std::string* row,
+                      std::vector<std::string>* refusal);
+
 }  // namespace vorkagui

@@ -67,4 +67,46 @@ TEST(TypedInput, RowsHoldingRefusedCharactersAreRefused) {
   EXPECT_TRUE(vorkagui::accept_row(column, "\xAE\xAF", &refusal)) << "a column without refused characters";
 }
 
+// A typed row is judged as it would be kept: in CP850 and cut to the
+// column's width. What the code page lacks is refused by its number, once
+// each; what the cut takes away is not judged; a typed '?' is a '?'.
+TEST(TypedInput, TypedRowsLackingInTheCodePageAreRefused) {
+  Element column;
+  column.kind = Kind::kColumn;
+  column.width = 8;
+  column.refused = "\xAE\xAF";
+  struct Case {
+    const char* typed;  // UTF-8
+    const char* row;    // CP850 kept, or nullptr when refused
+    const char* why;    // first line of the refusal
+  };
+  const Case cases[] = {
+      {"M\xC3\xBCller?", "M\x81ller?", nullptr},
+      {"M\xC3\xBCller GmbH \xE2\x82\xAC", "M\x81ller G", nullptr},  // the euro is cut away
+      {"5 \xE2\x82\xAC", nullptr, "Das Zeichen U+20AC kann nicht gespeichert werden (nicht in Codepage 850)."},
+      {"\xC5\x81\xC3\xB3\x64\xC5\xBA \xC5\x81", nullptr,
+       "Die Zeichen U+0141 und U+017A k\x94nnen nicht gespeichert werden (nicht in Codepage 850)."},
+      {"\xE6\x9D\xB1\xF0\x9F\x98\x80\xFF", nullptr,
+       "Die Zeichen U+6771, U+1F600 und U+FFFD k\x94nnen nicht gespeichert werden (nicht in Codepage 850)."},
+      {"\xC2\xAB" "Firma", nullptr, "Die Zeichen \xAE und \xAF k\x94nnen nicht gespeichert werden."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    std::string row = "before";
+    std::vector<std::string> refusal;
+    const bool accepted = vorkagui::accept_typed_row(column, c.typed, &row, &refusal);
+    if (c.row != nullptr) {
+      EXPECT_TRUE(accepted);
+      EXPECT_EQ(row, c.row);
+      EXPECT_TRUE(refusal.empty());
+    } else {
+      EXPECT_FALSE(accepted);
+      EXPECT_EQ(row, "before");
+      ASSERT_EQ(refusal.size(), 2u);
+      EXPECT_EQ(refusal[0], c.why);
+      EXPECT_EQ(refusal[1], "Die Zeile beh\x84lt ihren bisherigen Text.");
+    }
+  }
+}
+
 }  // namespace

@@ -529,7 +529,13 @@ void Fill_Message_(const char* line) {
 
 void Draw_Message_(void) {
   Trace t("Draw_Message_");
-  vorkagui::backend().show_message(g_gui.message);
+  vorkagui::backend().show_message(g_gui.message, vorkagui::MessageKind::kNote);
+  g_gui.message.clear();
+}
+
+void Draw_Error_Message_(void) {
+  Trace t("Draw_Error_Message_");
+  vorkagui::backend().show_message(g_gui.message, vorkagui::MessageKind::kError);
   g_gui.message.clear();
 }
 

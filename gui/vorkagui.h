@@ -134,6 +134,9 @@ int Add_Copy_Button_to_PS_(int x, int y, int activity, int code, int key);
 void Init_Message_(void);
 void Fill_Message_(const char* line);
 void Draw_Message_(void);
+/* Our own addition: Draw_Message_ for a message that says something failed;
+ * a window shows it with the error icon. Traced like Draw_Message_. */
+void Draw_Error_Message_(void);
 int Answer_is_Yes_(int flag); /* non-zero for yes */
 
 /* ---- busy indicator ---- */

@@ -22,6 +22,14 @@ void show_refusal(WindowSession& session, const WindowToolkit& toolkit) {
   toolkit.run_box(lines, false);
 }
 
+// A help button's page, by its sheet: its title finds the page's help.
+std::string title_of(int serial) {
+  for (const Sheet& sheet : g_gui.sheets) {
+    if (sheet.serial == serial) return sheet.title;
+  }
+  return std::string();
+}
+
 }  // namespace
 
 void note_code(WindowSession& session, int serial, int code) {
@@ -68,14 +76,7 @@ bool use_element(WindowSession& session, const WindowToolkit& toolkit, int seria
   if (e.activity < 0) return false;
   if (e.kind == Kind::kSwitch && e.int_value != nullptr) *e.int_value = *e.int_value == 0 ? 1 : 0;
   if (e.kind == Kind::kChoice && e.int_value != nullptr) *e.int_value = e.choice_value;
-  if (e.kind == Kind::kHelp) {
-    const char* help = help_text(e.text.c_str());
-    if (help != nullptr) {
-      toolkit.run_box({help}, false);
-    } else {
-      toolkit.run_box({"Hilfe zum Stichwort", "\"" + e.text + "\""}, false);
-    }
-  }
+  if (e.kind == Kind::kHelp) toolkit.run_box(help_box(e.text, title_of(serial)), false);
   note_code(session, serial, e.code);
   return true;
 }
@@ -105,7 +106,10 @@ int answer_in_windows(WindowSession& session, const WindowToolkit& toolkit, cons
   return toolkit.run_box(question, true);
 }
 
-void message_in_windows(WindowSession& session, const WindowToolkit& toolkit, const std::vector<std::string>& lines) {
+// The toolkits' boxes know a question from a message only; the error icon
+// waits for their box to take the kind.
+void message_in_windows(WindowSession& session, const WindowToolkit& toolkit, const std::vector<std::string>& lines,
+                        MessageKind) {
   toolkit.sync();
   show_refusal(session, toolkit);
   toolkit.run_box(lines, false);

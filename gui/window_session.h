@@ -60,7 +60,8 @@ bool use_element(WindowSession& session, const WindowToolkit& toolkit, int seria
 int edit_in_windows(WindowSession& session, const WindowToolkit& toolkit, Sheet& sheet);
 int quick_check_in_windows(WindowSession& session, const WindowToolkit& toolkit, const Sheet& sheet);
 int answer_in_windows(WindowSession& session, const WindowToolkit& toolkit, const std::vector<std::string>& question);
-void message_in_windows(WindowSession& session, const WindowToolkit& toolkit, const std::vector<std::string>& lines);
+void message_in_windows(WindowSession& session, const WindowToolkit& toolkit, const std::vector<std::string>& lines,
+                        MessageKind kind);
 void progress_in_windows(const WindowToolkit& toolkit);
 
 /// The Backend of a window toolkit: its own `start` and `stop`, every other
@@ -78,7 +79,9 @@ constexpr Backend windows_backend(void (*start)(), void (*stop)()) {
       [](const std::vector<std::string>& question) {
         return answer_in_windows(Windows::session(), Windows::toolkit(), question);
       },
-      [](const std::vector<std::string>& lines) { message_in_windows(Windows::session(), Windows::toolkit(), lines); },
+      [](const std::vector<std::string>& lines, MessageKind kind) {
+        message_in_windows(Windows::session(), Windows::toolkit(), lines, kind);
+      },
       [](const Sheet&, int) { progress_in_windows(Windows::toolkit()); },
       [] {},
   };

@@ -117,7 +117,8 @@ TEST_F(WindowSessionTest, ARefusalIsShownOnceBeforeTheNextAnswer) {
       {"quick check", [&](WindowSession& s) { quick_check_in_windows(s, kFake, sheet_); }, "scb[zu gro\xE1]"},
       {"question", [](WindowSession& s) { answer_in_windows(s, kFake, {"Abbrechen?"}); },
        "sb[zu gro\xE1]b[Abbrechen?]"},
-      {"message", [](WindowSession& s) { message_in_windows(s, kFake, {"Fertig"}); }, "sb[zu gro\xE1]b[Fertig]"},
+      {"message", [](WindowSession& s) { message_in_windows(s, kFake, {"Fertig"}, MessageKind::kNote); },
+       "sb[zu gro\xE1]b[Fertig]"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.call);
@@ -127,7 +128,7 @@ TEST_F(WindowSessionTest, ARefusalIsShownOnceBeforeTheNextAnswer) {
     c.run(session);
     EXPECT_EQ(g_log, c.log);
     g_log.clear();
-    message_in_windows(session, kFake, {"danach"});
+    message_in_windows(session, kFake, {"danach"}, MessageKind::kNote);
     EXPECT_EQ(g_log, "sb[danach]") << "shown twice";
   }
 }
@@ -220,6 +221,20 @@ struct FakeWindows {
 void fake_start() { g_log += "start"; }
 void fake_stop() { g_log += "stop"; }
 
+// A help button whose keyword is blank shows the help of the sheet it is on.
+TEST_F(WindowSessionTest, ABlankHelpKeywordShowsTheHelpOfItsSheet) {
+  Sheet page;
+  page.serial = 3;
+  page.title = "PLANEIGENSCHAFTEN";
+  g_gui.sheets.push_back(page);
+  Element e;
+  e.kind = Kind::kHelp;
+  e.text = std::string(22, ' ');
+  EXPECT_TRUE(use_element(session_, kFake, page.serial, e));
+  reset_state();
+  EXPECT_EQ(g_log.substr(0, 12), "b[Plangr\x94\xE1" "e:");
+}
+
 TEST_F(WindowSessionTest, TheBackendsCallsGoToItsSessionAndToolkit) {
   constexpr Backend backend = windows_backend<FakeWindows>(fake_start, fake_stop);
   EXPECT_STREQ(backend.name, "window");
@@ -234,7 +249,7 @@ TEST_F(WindowSessionTest, TheBackendsCallsGoToItsSessionAndToolkit) {
   EXPECT_EQ(backend.edit(sheet_), 4);
   EXPECT_EQ(backend.quick_check(sheet_, 1), -1);
   EXPECT_EQ(backend.answer_yes({"Frage"}), 1);
-  backend.show_message({"Meldung"});
+  backend.show_message({"Meldung"}, MessageKind::kError);
   backend.show_progress(sheet_, 1);
   backend.end_progress();
   EXPECT_EQ(g_log, "sowsc" "sb[Frage]" "sb[Meldung]" "sc");

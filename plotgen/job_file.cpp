@@ -147,12 +147,12 @@ int skip_byte_order_mark(TextReader* job) {
 
 int read_kind_and_name(TextReader* job, JobFrame* frame) {
   if (text_scan_int(job, &frame->kind) != 1) {
-    std::printf("Formatfehler: JOB -> Typ\n");
+    print_cp850("Formatfehler: JOB -> Typ\n");
     return 1;
   }
   size_t length = 0;
   if (text_scan_token(job, frame->output, sizeof frame->output, &length) != 1) {
-    std::printf("Formatfehler: JOB -> Dateiname\n");
+    print_cp850("Formatfehler: JOB -> Dateiname\n");
     return 1;
   }
   if (length > static_cast<size_t>(kPathMax)) {

@@ -47,7 +47,7 @@ bool make_plot(TextReader* job, JobFrame* frame) {
 
   const PlotKind* kind = find_plot_kind(frame->kind);
   if (kind == nullptr) {
-    std::printf("unknown Typ\n");
+    print_cp850("unknown Typ\n");
     return false;
   }
   return kind->plot(&plot) == 0;
@@ -81,15 +81,17 @@ const char* open_fault(int result) {
   }
 }
 
-// The name alone on standard output and the message box are what the
-// analysis program and the user have always seen; the line after them says
-// why.
+// The name alone on standard output and the box's two lines are what the
+// analysis program and the user have always seen. Between those lines the
+// box names the file and why, since the person at the window has no other
+// way to learn which plot failed; the line after the name says the same.
 void say_cannot_open(const char* name, int result) {
   print_cp850_line(name);
   Init_Message_();
   Fill_Message_("Dateier\x94" "ffnungsfehler");
+  Fill_Message_((std::string(name) + " (" + open_fault(result) + ")").c_str());
   Fill_Message_("Der Plan kann nicht erzeugt werden");
-  Draw_Message_();
+  Draw_Error_Message_();
   print_cp850_line(std::string("Dateier\x94" "ffnungsfehler (") + open_fault(result) + "): " + name);
 }
 

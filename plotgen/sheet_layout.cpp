@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "console.h"
 #include "plot_writer.h"
 #include "text_block.h"
 
@@ -70,7 +71,7 @@ int read_single_line(TextReader* job) {
   float v[5];
   const int read = text_scan_finite_floats(job, v, 5);
   if (read != 5) {
-    std::printf("Formatfehler: Draw_Single_Line -> Werte\n");
+    print_cp850("Formatfehler: Draw_Single_Line -> Werte\n");
     return read == kScanNotFinite ? kSingleLineFaulty : kSingleLineShort;
   }
   store_line({v[0], v[1], v[2], v[3], v[4]});  // no memory: the line is dropped

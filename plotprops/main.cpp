@@ -12,16 +12,23 @@ extern "C" const VorkaStringEntry VORKAGUI_STRING_TABLE[] = {
 
 namespace {
 
+// Windows always has a window to open; elsewhere that takes a display.
+#ifdef _WIN32
+#define WITHOUT_WINDOW "Statt im Fenster"
+#else
+#define WITHOUT_WINDOW "Ohne Bildschirm (DISPLAY)"
+#endif
+
 // CP850, like every text of the program.
 const char kUsage[] =
     "Aufruf: plotprops [Bauteilname]\n"
     "        plotprops -h | --help | -V | --version\n"
     "\n"
     "Bearbeitet die Ploteinstellungen der Bauteildatei (die ersten vier Zeichen\n"
-    "des Bauteilnamens und .PPS) oder von $DRAM/PLOTPROP.PPS, speichert sie und\n"
+    "des Bauteilnamens und .PPS) oder von " HELP_VARIABLE("DRAM") HELP_SEPARATOR "PLOTPROP.PPS, speichert sie und\n"
     "startet auf Wunsch KAPTOR, um vorhandene Pl\x84ne zu aktualisieren.\n"
     "\n"
-    "Ohne Bildschirm (DISPLAY) wird es von einem Skript (VORKAGUI_SCRIPT) oder\n"
+    WITHOUT_WINDOW " wird es von einem Skript (VORKAGUI_SCRIPT) oder\n"
     "im Terminal (VORKAGUI_BACKEND=terminal) bedient.\n"
     "\n"
     "  -h, --help     diese Hilfe\n"

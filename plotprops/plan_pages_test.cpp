@@ -83,6 +83,16 @@ TEST_F(PlanPages, StandardSizesPageAsBuilt) {
   EXPECT_FALSE(file_exists(component_file));
 }
 
+// The page's help button carries only blanks as its keyword: pressed, it
+// shows the page's help, not an empty keyword.
+TEST_F(PlanPages, HelpButtonShowsThePagesHelp) {
+  auto r = run(kToPlanPage + "press @23\npress 4\npress 3\npress 5\n");
+  EXPECT_EQ(r.err.find("script line"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("Plangröße: Höhe h und Breite b in cm (21 bis 150),\n"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("Basisschriftgröße in mm auf dem Papier (1 bis 10).\n"), std::string::npos) << r.err;
+  EXPECT_EQ(r.err.find("Hilfe zum Stichwort"), std::string::npos) << r.err;
+}
+
 TEST_F(PlanPages, PlanPropertiesPageAsBuilt) {
   run(kToPlanPage + "press 4\npress 3\npress 5\n");
   // Built-in group: scale 50, 50 × 50 cm, font 3, flags 0 (automatic size).

@@ -134,4 +134,36 @@ TEST_F(TypedValues, CompanyLinesRefuseTheFilesDelimiters) {
   }
 }
 
+// A character that code page 850 lacks would be stored as '?': the row is
+// refused instead, naming the character by its Unicode number (the message
+// itself is CP850), and the line keeps its text, as for « and ».
+TEST_F(TypedValues, CompanyLinesRefuseCharactersTheCodePageLacks) {
+  struct Case {
+    const char* line;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"row 1 0 \"Preise in \xE2\x82\xAC\"\n",
+       "Das Zeichen U+20AC kann nicht gespeichert werden (nicht in Codepage 850)."},
+      {"row 1 0 \"\xC5\x81\xC3\xB3\x64\xC5\xBA \xC5\x81\xC3\xB3\x64\xC5\xBA\"\n",  // Łódź Łódź: ó is in CP850
+       "Die Zeichen U+0141 und U+017A k\xC3\xB6nnen nicht gespeichert werden (nicht in Codepage 850)."},
+  };
+  for (const bool terminal : kAtTerminal) {
+    for (const Case& c : cases) {
+      const std::string where = std::string(c.line) + (terminal ? " (terminal)" : " (script)");
+      forget_saved_files();
+      PlotSettings settings = default_plot_settings();
+      std::snprintf(settings.company[0], sizeof settings.company[0], "Alt 1");
+      write_settings_file(component_file, settings);
+      const std::string script = "press 8\n" + std::string(c.line) + "row 1 2 \"Neu 3\"\npress 4\n" + kSaveComponent;
+      const std::string shown = shown_by(terminal, script);
+      EXPECT_NE(shown.find(c.message), std::string::npos) << where << "\n" << shown;
+      EXPECT_NE(shown.find("Die Zeile beh\xC3\xA4lt ihren bisherigen Text."), std::string::npos) << where;
+      const PlotSettings s = read_back(component_file);
+      EXPECT_STREQ(s.company[0], "Alt 1") << where;
+      EXPECT_EQ(std::string(s.company[2]), "Neu 3" + std::string(47, ' ')) << where;
+    }
+  }
+}
+
 }  // namespace

@@ -125,6 +125,36 @@ TEST_F(CommandLine, HelpVersionAndUnknownOptions) {
   });
 }
 
+// The help of the two main programs names the places as a person on this
+// platform writes them; on Windows, where HOME is seldom set, also the
+// profile folder plotgen reads then, and nothing of a display.
+TEST_F(CommandLine, HelpNamesThePlatformsPlaces) {
+  struct Help {
+    std::string exe;
+    std::vector<std::string> named;
+  };
+#ifdef _WIN32
+  const Help helps[] = {
+      {PLOTGEN_EXE, {"%TEMP%\\MAKEPLOT.JOB", "%HOME%\\KOVE\\MAKEPLOT.JOB", "%USERPROFILE%\\KOVE\\MAKEPLOT.JOB",
+                     "%DRAM%\\PLOTPROP.PPS"}},
+      {PLOTPROPS_EXE, {"%DRAM%\\PLOTPROP.PPS", "VORKAGUI_SCRIPT"}},
+  };
+  const std::vector<std::string> unsaid = {"$", "/MAKEPLOT", "DISPLAY"};
+#else
+  const Help helps[] = {
+      {PLOTGEN_EXE, {"$TEMP/MAKEPLOT.JOB", "$HOME/KOVE/MAKEPLOT.JOB", "$DRAM/PLOTPROP.PPS"}},
+      {PLOTPROPS_EXE, {"$DRAM/PLOTPROP.PPS", "Ohne Bildschirm (DISPLAY)"}},
+  };
+  const std::vector<std::string> unsaid = {"%", "\\", "USERPROFILE"};
+#endif
+  for (const Help& h : helps) {
+    const RunResult r = run({h.exe, {"--help"}, 0, "", ""});
+    EXPECT_EQ(r.exit_code, 0) << h.exe;
+    for (const std::string& name : h.named) EXPECT_NE(r.out.find(name), std::string::npos) << name << "\n" << r.out;
+    for (const std::string& name : unsaid) EXPECT_EQ(r.out.find(name), std::string::npos) << name << "\n" << r.out;
+  }
+}
+
 // Without the program behind it the stub says which file it tried and what
 // that file is for; a stub under another name hands an option on.
 TEST_F(CommandLine, SpawnstubWithoutItsProgramAndUnderAnotherName) {

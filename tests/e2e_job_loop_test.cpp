@@ -61,7 +61,14 @@ TEST_F(JobLoop, OutputThatCannotBeOpenedIsNamedAndSkipped) {
             "missing/dir/out.plt\n"
             "Dateieröffnungsfehler (im Ordner kann keine Datei angelegt werden): missing/dir/out.plt\n"
             "unknown Typ\nPlan nicht erstellt: b.plt\n");
-  EXPECT_NE(trace().find("Fill_Message_(\"Dateieröffnungsfehler\")"), std::string::npos) << trace();
+  // The box names the file between its two lines, with the error icon.
+  EXPECT_NE(trace().find("Init_Message_()\n"
+                         "Fill_Message_(\"Dateieröffnungsfehler\")\n"
+                         "Fill_Message_(\"missing/dir/out.plt (im Ordner kann keine Datei angelegt werden)\")\n"
+                         "Fill_Message_(\"Der Plan kann nicht erzeugt werden\")\n"
+                         "Draw_Error_Message_()\n"),
+            std::string::npos)
+      << trace();
 }
 
 TEST_F(JobLoop, FailedJobNeverDeletesAFolderOrDevice) {

@@ -17,6 +17,7 @@
 
 #include "banding.h"
 #include "conplo_legend.h"
+#include "console.h"
 #include "plot_header.h"
 #include "plot_settings.h"
 #include "plot_writer.h"
@@ -42,6 +43,7 @@ constexpr int kCodeTriangle = kCodePoint;
 // since memory is short.
 int out_of_memory(const char* what) {
   region_store_release();
+  begin_console_message(stdout);
   std::printf("Speichermangel: Conturenplots -> %s\n", what);
   return 1;
 }
@@ -368,12 +370,14 @@ int conplo_read_triangles(const PlotJob& plot) {
     return 1;
   }
   if (limit_count < 1 || limit_count > kMaxLimits) {
+    begin_console_message(stdout);
     std::printf("Conturenplots -> nlimits=%d out of Limit\n", limit_count);
     return 1;
   }
   float limits[kMaxLimits];
   for (int i = 0; i < limit_count; ++i) {
     if (text_scan_float(job, &limits[i]) != 1) {
+      begin_console_message(stdout);
       std::printf("Formatfehler: Conturengrenze %d\n", i + 1);
       return 1;
     }
