@@ -138,7 +138,7 @@ struct WindowState {
 WindowState g_window;
 
 void sync();
-int run_box(const std::vector<std::string>& lines, bool question);
+int run_box(const std::vector<std::string>& lines, BoxKind kind);
 extern const WindowToolkit kToolkit;
 
 void report_code(int serial, int code) { note_code(g_window.session, serial, code); }
@@ -808,9 +808,9 @@ class RowInput : public Fl_Input, public Refreshable {
     auto* self = static_cast<RowInput*>(data);
     Element& e = self->view_->element(self->index_);
     if (self->row_ >= static_cast<int>(e.entries.size())) return;
-    std::string kept = fit_row(self->value(), e.width);
+    std::string kept;
     std::vector<std::string> refusal;
-    if (accept_row(e, kept, &refusal)) {
+    if (accept_typed_row(e, self->value(), &kept, &refusal)) {
       e.entries[static_cast<size_t>(self->row_)] = kept;
     } else {
       kept = e.entries[static_cast<size_t>(self->row_)];
@@ -1142,8 +1142,10 @@ void settle_focus() {
   move_focus(owner, 1);
 }
 
-int run_box(const std::vector<std::string>& lines, bool question) {
+// The window's boxes show no icon: a note and an error look alike here.
+int run_box(const std::vector<std::string>& lines, BoxKind kind) {
   if (g_window.window == nullptr) return 0;
+  const bool question = kind == BoxKind::kQuestion;
   MessageBox* outer = g_window.box;  // a help box may open above a question
   Fl_Widget* focus_before = Fl::focus();
   Fl_Group::current(nullptr);

@@ -247,7 +247,7 @@ struct WindowState {
 WindowState g_window;
 
 void sync();
-int run_box(const std::vector<std::string>& lines, bool question);
+int run_box(const std::vector<std::string>& lines, BoxKind kind);
 extern const WindowToolkit kToolkit;
 
 void report_code(int serial, int code) { note_code(g_window.session, serial, code); }
@@ -357,9 +357,9 @@ void row_typed(SheetWindow& w, Control& c) {
   Element& e = w.sheet->elements[c.index];
   if (c.row >= static_cast<int>(e.entries.size())) return;
   std::string& row = e.entries[static_cast<size_t>(c.row)];
-  std::string kept = fit_row(utf8_from_wide(text_of(c.hwnd)), e.width);
+  std::string kept;
   std::vector<std::string> refusal;
-  if (accept_row(e, kept, &refusal)) {
+  if (accept_typed_row(e, utf8_from_wide(text_of(c.hwnd)), &kept, &refusal)) {
     row = kept;
   } else {
     kept = row;
@@ -516,7 +516,17 @@ LRESULT CALLBACK box_keys(int code, WPARAM wparam, LPARAM lparam) {
   return CallNextHookEx(nullptr, code, wparam, lparam);
 }
 
-int run_box(const std::vector<std::string>& lines, bool question) {
+UINT box_style(BoxKind kind) {
+  switch (kind) {
+    case BoxKind::kQuestion: return MB_YESNO | MB_ICONQUESTION;
+    case BoxKind::kError: return MB_OK | MB_ICONERROR;
+    case BoxKind::kNote: break;
+  }
+  return MB_OK | MB_ICONINFORMATION;
+}
+
+int run_box(const std::vector<std::string>& lines, BoxKind kind) {
+  const bool question = kind == BoxKind::kQuestion;
   std::string text;
   for (const std::string& line : lines) text += (text.empty() ? "" : "\n") + line;
   SheetWindow* top = top_window();
@@ -525,7 +535,7 @@ int run_box(const std::vector<std::string>& lines, bool question) {
   HHOOK hook = question ? SetWindowsHookExW(WH_MSGFILTER, box_keys, nullptr, GetCurrentThreadId()) : nullptr;
   ++g_window.boxes_open;
   const int answer = MessageBoxW(owner, wide_from_cp850(text).c_str(), window_label().c_str(),
-                                 (question ? MB_YESNO | MB_ICONQUESTION : MB_OK | MB_ICONINFORMATION) |
+                                 box_style(kind) |
                                      MB_SETFOREGROUND);
   --g_window.boxes_open;
   if (hook != nullptr) UnhookWindowsHookEx(hook);

@@ -83,6 +83,8 @@ TEST(TypedInput, TypedRowsLackingInTheCodePageAreRefused) {
   const Case cases[] = {
       {"M\xC3\xBCller?", "M\x81ller?", nullptr},
       {"M\xC3\xBCller GmbH \xE2\x82\xAC", "M\x81ller G", nullptr},  // the euro is cut away
+      {"\xC3\x84\xC3\x96\xC3\x9C\xC3\x9F \xC3\xA4\xC3\xB6\xC3\xBC",  // characters, not UTF-8 bytes, are counted
+       "\x8E\x99\x9A\xE1 \x84\x94\x81", nullptr},
       {"5 \xE2\x82\xAC", nullptr, "Das Zeichen U+20AC kann nicht gespeichert werden (nicht in Codepage 850)."},
       {"\xC5\x81\xC3\xB3\x64\xC5\xBA \xC5\x81", nullptr,
        "Die Zeichen U+0141 und U+017A k\x94nnen nicht gespeichert werden (nicht in Codepage 850)."},

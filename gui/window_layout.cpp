@@ -133,12 +133,6 @@ double step_number(double value, double step, double lower, double upper, int di
   return next;
 }
 
-std::string fit_row(const std::string& typed, int width) {
-  std::string row = utf8_to_cp850(typed);
-  if (width > 0 && row.size() > static_cast<size_t>(width)) row.resize(static_cast<size_t>(width));
-  return row;
-}
-
 int text_colour_entry(int colour) {
   switch (colour) {
     case 0: return _MENUE_SUN_CI;

@@ -52,9 +52,6 @@ std::string format_number(const std::string& format, double value);
 /// One press of a step button: `direction` +1 or -1, kept within the limits.
 double step_number(double value, double step, double lower, double upper, int direction);
 
-/// A typed table row as the column keeps it: CP850, at most `width`
-/// characters (a width of 0 or less keeps everything).
-std::string fit_row(const std::string& typed, int width);
 
 /// The palette entry of the colour argument of Draw_Funny_Text_to_PS_:
 /// 0 the light embossing colour, 1 white, anything else the text colour.

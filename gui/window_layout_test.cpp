@@ -63,14 +63,6 @@ TEST(WindowLayout, StepsStayWithinTheLimits) {
   }
 }
 
-TEST(WindowLayout, RowsAreKeptInCp850AndCutToTheColumnWidth) {
-  EXPECT_EQ(fit_row("Müller & Söhne", 52), "M\x81ller & S\x94hne");
-  EXPECT_EQ(fit_row("ÄÖÜß", 3), "\x8E\x99\x9A");  // characters, not UTF-8 bytes, are counted
-  EXPECT_EQ(fit_row(std::string(60, 'x'), 52), std::string(52, 'x'));
-  EXPECT_EQ(fit_row("€", 52), "?");  // not in the code page
-  EXPECT_EQ(fit_row("abc", 0), "abc");
-}
-
 TEST(WindowLayout, FieldsGrowWithTheirWidthInCharacters) {
   Element field;
   field.kind = Kind::kFloat;

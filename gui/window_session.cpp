@@ -19,7 +19,7 @@ void show_refusal(WindowSession& session, const WindowToolkit& toolkit) {
   if (session.refusal.empty()) return;
   std::vector<std::string> lines;
   lines.swap(session.refusal);
-  toolkit.run_box(lines, false);
+  toolkit.run_box(lines, BoxKind::kNote);
 }
 
 // A help button's page, by its sheet: its title finds the page's help.
@@ -76,7 +76,7 @@ bool use_element(WindowSession& session, const WindowToolkit& toolkit, int seria
   if (e.activity < 0) return false;
   if (e.kind == Kind::kSwitch && e.int_value != nullptr) *e.int_value = *e.int_value == 0 ? 1 : 0;
   if (e.kind == Kind::kChoice && e.int_value != nullptr) *e.int_value = e.choice_value;
-  if (e.kind == Kind::kHelp) toolkit.run_box(help_box(e.text, title_of(serial)), false);
+  if (e.kind == Kind::kHelp) toolkit.run_box(help_box(e.text, title_of(serial)), BoxKind::kNote);
   note_code(session, serial, e.code);
   return true;
 }
@@ -103,16 +103,14 @@ int quick_check_in_windows(WindowSession& session, const WindowToolkit& toolkit,
 int answer_in_windows(WindowSession& session, const WindowToolkit& toolkit, const std::vector<std::string>& question) {
   toolkit.sync();
   show_refusal(session, toolkit);
-  return toolkit.run_box(question, true);
+  return toolkit.run_box(question, BoxKind::kQuestion);
 }
 
-// The toolkits' boxes know a question from a message only; the error icon
-// waits for their box to take the kind.
 void message_in_windows(WindowSession& session, const WindowToolkit& toolkit, const std::vector<std::string>& lines,
-                        MessageKind) {
+                        MessageKind kind) {
   toolkit.sync();
   show_refusal(session, toolkit);
-  toolkit.run_box(lines, false);
+  toolkit.run_box(lines, kind == MessageKind::kError ? BoxKind::kError : BoxKind::kNote);
 }
 
 void progress_in_windows(const WindowToolkit& toolkit) {

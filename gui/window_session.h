@@ -29,12 +29,19 @@ struct WindowSession {
 };
 
 /// What a window backend does with its toolkit.
+/// What a box of the toolkit is: the icon beside its lines and its buttons.
+enum class BoxKind {
+  kNote,      // a message, OK
+  kError,     // a message that something failed, OK
+  kQuestion,  // yes or no
+};
+
 struct WindowToolkit {
   void (*sync)();   // the windows in line with the sheets
   void (*wait)();   // handles the person's next action, waiting a while at most
   void (*check)();  // handles what the person did meanwhile, without waiting
   bool (*open)();   // the windows are still there to be worked in
-  int (*run_box)(const std::vector<std::string>& lines, bool question);  // 1: OK or yes
+  int (*run_box)(const std::vector<std::string>& lines, BoxKind kind);  // 1: OK or yes
 };
 
 /// An element of sheet `serial` with `code` was used (0: reports nothing).

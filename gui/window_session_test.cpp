@@ -31,9 +31,10 @@ const WindowToolkit kFake = {
       g_log += 'o';
       return g_open;
     },
-    [](const std::vector<std::string>& lines, bool question) {
-      g_log += "b[" + (lines.empty() ? std::string() : lines[0]) + "]";
-      return question ? 1 : 0;
+    [](const std::vector<std::string>& lines, BoxKind kind) {
+      static const char* const kKinds[] = {"b", "e", "q"};
+      g_log += std::string(kKinds[static_cast<int>(kind)]) + "[" + (lines.empty() ? std::string() : lines[0]) + "]";
+      return kind == BoxKind::kQuestion ? 1 : 0;
     },
 };
 
@@ -116,9 +117,12 @@ TEST_F(WindowSessionTest, ARefusalIsShownOnceBeforeTheNextAnswer) {
        "sb[zu gro\xE1]"},
       {"quick check", [&](WindowSession& s) { quick_check_in_windows(s, kFake, sheet_); }, "scb[zu gro\xE1]"},
       {"question", [](WindowSession& s) { answer_in_windows(s, kFake, {"Abbrechen?"}); },
-       "sb[zu gro\xE1]b[Abbrechen?]"},
+       "sb[zu gro\xE1]q[Abbrechen?]"},
       {"message", [](WindowSession& s) { message_in_windows(s, kFake, {"Fertig"}, MessageKind::kNote); },
        "sb[zu gro\xE1]b[Fertig]"},
+      // An error keeps its kind to the toolkit's box, which shows its icon.
+      {"error", [](WindowSession& s) { message_in_windows(s, kFake, {"Dateifehler"}, MessageKind::kError); },
+       "sb[zu gro\xE1]e[Dateifehler]"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.call);
@@ -252,7 +256,7 @@ TEST_F(WindowSessionTest, TheBackendsCallsGoToItsSessionAndToolkit) {
   backend.show_message({"Meldung"}, MessageKind::kError);
   backend.show_progress(sheet_, 1);
   backend.end_progress();
-  EXPECT_EQ(g_log, "sowsc" "sb[Frage]" "sb[Meldung]" "sc");
+  EXPECT_EQ(g_log, "sowsc" "sq[Frage]" "se[Meldung]" "sc");
 }
 
 }  // namespace
