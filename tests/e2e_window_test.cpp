@@ -83,8 +83,8 @@ pid_t child_running(const std::string& exe) {
     std::string state, ppid;
     fields >> state >> ppid;
     if (ppid != parent) continue;
-    std::error_code no_link;
-    if (std::filesystem::read_symlink(entry.path() / "exe", no_link) == std::filesystem::path(exe)) {
+    std::error_code not_same;
+    if (std::filesystem::equivalent(entry.path() / "exe", exe, not_same)) {
       return static_cast<pid_t>(std::stol(pid));
     }
   }
