@@ -133,6 +133,11 @@ TEST_F(FailedJobs, FrameAndOutputFaultsPrintTheirLinesAndLeaveNoPlot) {
       {"UTF-8 with byte-order mark", "\xEF\xBB\xBF" + job(13, kUtf8Frame), kBom + kUtf8 + kNotMade,
        kAsideOpened, false, false, false},
       {"unknown kind", job(7, kFrame), "unknown Typ\n" + kNotMade},
+      // What follows #JOB on its line is no kind and no name.
+      {"rest of the job line", "#JOB 9 ignored.plt\n7 @\n" + kFrame, "unknown Typ\n" + kNotMade},
+      // A real folder, left as it is (the plots before and after go into it).
+      {"a folder", "#JOB\n13 " + dir_.path() + "\n" + kFrame,
+       dir_.path() + "\nDateieröffnungsfehler (keine gewöhnliche Datei): " + dir_.path() + "\n"},
       {"not a regular file", job(13, kFrame), "@\nDateieröffnungsfehler (keine gewöhnliche Datei): @\n",
        kAsideNotRegular},
       {"not writable", job(13, kFrame), "@\nDateieröffnungsfehler (Datei schreibgeschützt): @\n",
@@ -143,6 +148,18 @@ TEST_F(FailedJobs, FrameAndOutputFaultsPrintTheirLinesAndLeaveNoPlot) {
       {"put in place", made_job("@"), "Schreibfehler: @\n", kAsideOpened, false, true},
   };
   for (const FailedJob& c : cases) run(c);
+}
+
+// Lines before the first #JOB line are no job: nothing is made, nothing fails.
+TEST_F(FailedJobs, TextWithoutAJobLineIsNoJob) {
+  const std::string text = "JOB\n13 " + dir_.file("a.plt") + "\n" + kFrame + "0 0 0 4 3 \xAE" "cm\xAF\n0\n";
+  TextReaderPtr reader(text_reader_open_memory(text.data(), text.size()));
+  testing::internal::CaptureStdout();
+  const JobTally tally = run_job_loop(reader.get(), kFaultyPlotFiles);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(tally.made, 0);
+  EXPECT_EQ(tally.failed, 0);
+  EXPECT_FALSE(file_exists(dir_.file("a.plt")));
 }
 
 // The data blocks: each fault's own line, then the one naming the job.

@@ -128,19 +128,32 @@ TEST_F(JobLoop, SettingsFileThatIsAFifoIsPassedOverAndNamed) {
   EXPECT_EQ(read_file(dir_.file("a.plt")).value_or("").find("Firma"), std::string::npos);
 }
 
+// The environment of the summary runs: no desktop settings, no window.
+EnvChanges environment_of(const RunFolder& folder) {
+  return folder.environment({{"DRAM", std::nullopt}, {"DISPLAY", std::nullopt}, {"VORKAGUI_BACKEND", "terminal"}});
+}
+
 struct TerminalRun {
   int exit_code = -1;
   std::string out;       // standard output, a pipe
   std::string terminal;  // what reached the terminal that is standard error
 };
 
-// Runs plotgen with standard error on a pseudo-terminal of its own and
-// standard output on a pipe; reads both until plotgen and everything it
-// started have closed them.
-TerminalRun run_with_terminal_stderr(const EnvChanges& env, const std::string& cwd) {
-  TerminalRun run;
+// plotgen started with standard error on a pseudo-terminal of its own and
+// standard output on a pipe.
+struct StartedOnTerminal {
+  pid_t child = -1;
+  int out = -1;     // read end of standard output
+  int master = -1;  // the terminal's other side
+};
+
+StartedOnTerminal start_with_terminal_stderr(const EnvChanges& env, const std::string& cwd) {
+  StartedOnTerminal started;
   int master = -1, slave = -1, out[2];
-  if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0 || pipe(out) != 0) return run;
+  if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0 || pipe(out) != 0) return started;
+  // Not into the programs started after this one: each run's ends are its own.
+  fcntl(master, F_SETFD, FD_CLOEXEC);
+  fcntl(out[0], F_SETFD, FD_CLOEXEC);
   const pid_t child = fork();
   if (child == 0) {
     const int null = open("/dev/null", O_RDONLY);
@@ -163,10 +176,17 @@ TerminalRun run_with_terminal_stderr(const EnvChanges& env, const std::string& c
   }
   close(slave);
   close(out[1]);
-  pollfd fds[2] = {{out[0], POLLIN, 0}, {master, POLLIN, 0}};
+  started = {child, out[0], master};
+  return started;
+}
+
+// Reads both until plotgen and everything it started have closed them.
+TerminalRun finish(const StartedOnTerminal& started) {
+  TerminalRun run;
+  pollfd fds[2] = {{started.out, POLLIN, 0}, {started.master, POLLIN, 0}};
   std::string* into[2] = {&run.out, &run.terminal};
   int open_count = 2;
-  while (child > 0 && open_count > 0) {
+  while (started.child > 0 && open_count > 0) {
     if (poll(fds, 2, -1) < 0) {
       if (errno == EINTR) continue;
       break;
@@ -183,15 +203,18 @@ TerminalRun run_with_terminal_stderr(const EnvChanges& env, const std::string& c
       }
     }
   }
-  close(master);
-  close(out[0]);
+  if (started.master >= 0) close(started.master);
+  if (started.out >= 0) close(started.out);
   int status = 0;
-  if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status)) run.exit_code = WEXITSTATUS(status);
+  if (started.child > 0 && waitpid(started.child, &status, 0) == started.child && WIFEXITED(status)) {
+    run.exit_code = WEXITSTATUS(status);
+  }
   return run;
 }
 
 // One line on a terminal says what the run made; standard output and the
-// exit code stay as they are.
+// exit code stay as they are. On a terminal plotgen pauses at its end for a
+// person to read the sheet: the cases run side by side, each in its folder.
 TEST_F(JobLoop, SummaryLineOnATerminalOnly) {
   struct Case {
     std::string job;  // "" leaves the job file out
@@ -205,17 +228,21 @@ TEST_F(JobLoop, SummaryLineOnATerminalOnly) {
        "plotgen: 2 Pl\xC3\xA4ne erstellt, 1 fehlgeschlagen\r\n"},
       {"", "", "plotgen: 0 Pl\xC3\xA4ne erstellt, 0 fehlgeschlagen\r\n"},
   };
-  for (const Case& c : cases) {
-    std::remove(dir_.file("MAKEPLOT.JOB").c_str());
-    if (!c.job.empty()) write_file(dir_.file("MAKEPLOT.JOB"), c.job);
-    const EnvChanges env =
-        dir_.environment({{"DRAM", std::nullopt}, {"DISPLAY", std::nullopt}, {"VORKAGUI_BACKEND", "terminal"}});
-    const TerminalRun on_terminal = run_with_terminal_stderr(env, dir_.path());
+  constexpr size_t kCases = sizeof cases / sizeof cases[0];
+  RunFolder folders[kCases];
+  StartedOnTerminal started[kCases];
+  for (size_t i = 0; i < kCases; ++i) {
+    if (!cases[i].job.empty()) write_file(folders[i].file("MAKEPLOT.JOB"), cases[i].job);
+    started[i] = start_with_terminal_stderr(environment_of(folders[i]), folders[i].path());
+  }
+  for (size_t i = 0; i < kCases; ++i) {
+    const Case& c = cases[i];
+    const TerminalRun on_terminal = finish(started[i]);
     EXPECT_EQ(on_terminal.exit_code, 0) << c.line;
     EXPECT_EQ(on_terminal.out, c.out) << c.line;
     EXPECT_NE(on_terminal.terminal.find(c.line), std::string::npos) << c.line << on_terminal.terminal;
 
-    const RunResult piped = run_plotgen({}, env);
+    const RunResult piped = folders[i].run(PLOTGEN_EXE, {}, environment_of(folders[i]), "", 20);
     EXPECT_EQ(piped.exit_code, 0);
     EXPECT_EQ(piped.out, c.out);
     EXPECT_EQ(piped.err.find("erstellt"), std::string::npos) << piped.err;

@@ -1,6 +1,9 @@
 // End-to-end tests of plotgen's job loop: the real binary in a temporary
 // folder holding MAKEPLOT.JOB (e2e_job_loop_posix_test.cpp holds what only
-// Linux has).
+// Linux has). What needs a process of its own is here: the environment, the
+// places looked in, the GUI layer's conversation, the exit code; how each
+// record of a job file fails is plotgen/job_loop_test.cpp's table, run in
+// process.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -18,43 +21,6 @@ namespace {
 
 using namespace testing_support;
 
-TEST_F(JobLoop, UnknownKindCreatesThenDeletesTheFile) {
-  RunResult r = run("#JOB\n7 out7.plt\n" + kFrame);
-  EXPECT_EQ(r.exit_code, 0);
-  EXPECT_EQ(r.out, "unknown Typ\nPlan nicht erstellt: out7.plt\n");
-  EXPECT_FALSE(file_exists(dir_.file("out7.plt")));
-}
-
-TEST_F(JobLoop, NoJobLineMakesNoPlot) {
-  RunResult r = run("JOB\n7 out7.plt\n" + kFrame);
-  EXPECT_EQ(r.exit_code, 0);
-  EXPECT_EQ(r.out, "");
-}
-
-TEST_F(JobLoop, JobLineRestIsIgnored) {
-  RunResult r = run("#JOB 9 ignored.plt\n7 taken.plt\n" + kFrame);
-  EXPECT_EQ(r.out, "unknown Typ\nPlan nicht erstellt: taken.plt\n");
-  EXPECT_NE(trace().find("\"T\""), std::string::npos) << "job label shown";
-}
-
-TEST_F(JobLoop, UnreadableKindOrNameIsReportedAndNotRunWithEarlierValues) {
-  RunResult r = run("#JOB\n7 first.plt\n" + kFrame + "#JOB\nx second.plt\n" + kFrame +
-                    "#JOB\n7 third.plt\n" + kFrame + "#JOB\n7\n");
-  EXPECT_EQ(r.exit_code, 0);
-  EXPECT_EQ(r.out,
-            "unknown Typ\nPlan nicht erstellt: first.plt\nFormatfehler: JOB -> Typ\n"
-            "unknown Typ\nPlan nicht erstellt: third.plt\nFormatfehler: JOB -> Dateiname\n");
-  EXPECT_FALSE(file_exists(dir_.file("second.plt")));
-}
-
-TEST_F(JobLoop, OverlongFileNameIsReportedAndTheJobSkipped) {
-  RunResult r = run("#JOB\n7 " + std::string(300, 'n') + "\n" + kFrame + "#JOB\n7 ok.plt\n" + kFrame);
-  EXPECT_EQ(r.exit_code, 0);
-  EXPECT_NE(r.out.find("Formatfehler: JOB -> Dateiname zu lang (300 Zeichen)"), std::string::npos)
-      << r.out;
-  EXPECT_NE(r.out.find("unknown Typ\n"), std::string::npos);
-}
-
 TEST_F(JobLoop, OutputThatCannotBeOpenedIsNamedAndSkipped) {
   RunResult r = run("#JOB\n7 missing/dir/out.plt\n" + kFrame + "#JOB\n7 b.plt\n" + kFrame);
   EXPECT_EQ(r.out,
@@ -69,14 +35,6 @@ TEST_F(JobLoop, OutputThatCannotBeOpenedIsNamedAndSkipped) {
                          "Draw_Error_Message_()\n"),
             std::string::npos)
       << trace();
-}
-
-TEST_F(JobLoop, FailedJobNeverDeletesAFolderOrDevice) {
-  // A name that is an existing folder cannot be opened for writing; nothing
-  // of it is touched.
-  RunResult r = run("#JOB\n7 .\n" + kFrame);
-  EXPECT_EQ(r.out, ".\nDateieröffnungsfehler (keine gewöhnliche Datei): .\n");
-  EXPECT_TRUE(file_exists(dir_.file("MAKEPLOT.JOB")));
 }
 
 TEST_F(JobLoop, MissingJobFileShowsThreeMessageLines) {

@@ -48,12 +48,13 @@ class ResourceRun : public ::testing::Test {
     ASSERT_TRUE(out) << "cannot write the job file";
   }
 
-  RunResult run() {
+  RunResult run(int quarantine_mb = 8) {
     EnvChanges env = dir_.environment();
     // Under AddressSanitizer, freed memory is held back (256 MB by default)
     // to catch a use after free; the bound is about the program's own.
     const char* asan = std::getenv("ASAN_OPTIONS");
-    env["ASAN_OPTIONS"] = std::string(asan != nullptr ? asan : "") + ":quarantine_size_mb=8";
+    env["ASAN_OPTIONS"] =
+        std::string(asan != nullptr ? asan : "") + ":quarantine_size_mb=" + std::to_string(quarantine_mb);
     return dir_.run(PLOTGEN_EXE, {}, env, "", 600);
   }
 
@@ -124,15 +125,30 @@ TEST_F(ResourceRun, ThousandMillionCountsEndWithTheFile) {
 }
 
 // Each job shows its label on the progress sheet; the sheet must not keep
-// every label it ever showed (that took 1.7 KB a job).
-TEST_F(ResourceRun, AHundredThousandJobsNeedTheMemoryOfOne) {
-  std::string jobs;
-  for (int i = 0; i < 100000; ++i) jobs += "#JOB\n7 x.plt\n\xAET\xAF \xAE\xAF 0\n";
-  write_file(dir_.file("MAKEPLOT.JOB"), jobs);
-  const RunResult r = run();
-  EXPECT_EQ(r.exit_code, 0) << r.err;
-  EXPECT_LT(r.max_rss_kb, kMemoryBoundKb);
-  EXPECT_FALSE(file_exists(dir_.file("x.plt")));
+// every label it ever showed (that took 1.7 KB a job, 30 MB between the two
+// runs here). Ten times the jobs may not need more than a little more memory:
+// the growth between the runs, not the peak of one, shows a cost per job.
+// AddressSanitizer's quarantine of freed memory fills over the jobs: it is
+// kept small here and allowed for.
+TEST_F(ResourceRun, TenTimesTheJobsNeedNoMoreMemory) {
+  constexpr int kFewJobs = 2000, kManyJobs = 20000;
+  constexpr int kQuarantineMb = 1;
+  // About 110 bytes a job.
+  const long growth_bound_kb = 2 * 1024 + (kAddressSanitizer ? kQuarantineMb * 1024 : 0);
+  long peak_kb[2] = {0, 0};
+  const int job_counts[2] = {kFewJobs, kManyJobs};
+  for (int run_index = 0; run_index < 2; ++run_index) {
+    std::string jobs;
+    for (int i = 0; i < job_counts[run_index]; ++i) jobs += "#JOB\n7 x.plt\n\xAET\xAF \xAE\xAF 0\n";
+    write_file(dir_.file("MAKEPLOT.JOB"), jobs);
+    const RunResult r = run(kQuarantineMb);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_LT(r.max_rss_kb, kMemoryBoundKb);
+    EXPECT_FALSE(file_exists(dir_.file("x.plt")));
+    peak_kb[run_index] = r.max_rss_kb;
+  }
+  EXPECT_LT(peak_kb[1] - peak_kb[0], growth_bound_kb)
+      << peak_kb[0] << " KB for " << kFewJobs << " jobs, " << peak_kb[1] << " KB for " << kManyJobs;
 }
 
 // Linux only: the address-space limit is a resource limit (setrlimit).

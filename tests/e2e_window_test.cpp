@@ -6,9 +6,12 @@
 // got there, before it clicks or types. Input sent earlier would only be
 // queued, but it could be taken by the sheet before.
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <future>
 #include <memory>
@@ -51,7 +54,7 @@ class WindowRun : public ::testing::Test {
   RunFolder dir_;
 };
 
-// A plot whose job takes plotgen seconds: quiet points of a reinforcement
+// A plot whose job takes plotgen a while: quiet points of a reinforcement
 // plot (kind 3), which does not poll for cancel while it works, so a press
 // of the cancel button made while it runs waits for the poll before the next
 // job. Each point costs plotgen a few microseconds, nearly all of it in
@@ -64,6 +67,50 @@ std::string long_reinforcement_job(int points) {
   }
   return job;
 }
+
+// The test's own child process running `exe` (0 when there is none).
+pid_t child_running(const std::string& exe) {
+  const std::string parent = std::to_string(getpid());
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
+    const std::string pid = entry.path().filename().string();
+    if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
+    // The parent is the fourth field of stat, after the name in parentheses.
+    const std::string stat = read_file(entry.path().string() + "/stat").value_or("");
+    const size_t name_end = stat.rfind(')');
+    if (name_end == std::string::npos) continue;
+    std::istringstream fields(stat.substr(name_end + 1));
+    std::string state, ppid;
+    fields >> state >> ppid;
+    if (ppid != parent) continue;
+    std::error_code not_same;
+    if (std::filesystem::equivalent(entry.path() / "exe", exe, not_same)) {
+      return static_cast<pid_t>(std::stol(pid));
+    }
+  }
+  return 0;
+}
+
+// A program held still (SIGSTOP) while the test looks and clicks, and let go
+// however the test leaves: the click then waits in the program's queue
+// however slowly the test's tools run, and a short job is long enough.
+class HeldStill {
+ public:
+  explicit HeldStill(pid_t pid) : pid_(pid) {
+    if (pid_ > 0 && kill(pid_, SIGSTOP) != 0) pid_ = 0;
+  }
+  ~HeldStill() { release(); }
+  HeldStill(const HeldStill&) = delete;
+  HeldStill& operator=(const HeldStill&) = delete;
+  bool held() const { return pid_ > 0; }
+  void release() {
+    if (pid_ > 0) kill(pid_, SIGCONT);
+    pid_ = 0;
+  }
+
+ private:
+  pid_t pid_;
+};
 
 // A label as the window laid it out (VORKAGUI_LAYOUT): its ink box, the box
 // it must stay in, and the text drawn (UTF-8).
@@ -131,10 +178,11 @@ TEST_F(WindowRun, PlotgenCancelPressedBetweenJobs) {
     const char* key;   // the answer to "Planerzeugung abbrechen?"
     bool stops;        // the second job is not made
   } const cases[] = {{"j", true}, {"n", false}};
-  // About 3 s for plotgen, more under the sanitizers: time enough to press
-  // the button while job 1 is still being made.
+  // About half a second for plotgen: it is held still as soon as job 1 is
+  // shown, and let go once the button is pressed; it then still works on
+  // job 1 while the press reaches it.
   write_file(dir_.file("MAKEPLOT.JOB"),
-             long_reinforcement_job(1300000) + "#JOB\n7 out2.plt\n\xAEJob 2\xAF \xAE\xAF 0\n");
+             long_reinforcement_job(200000) + "#JOB\n7 out2.plt\n\xAEJob 2\xAF \xAE\xAF 0\n");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
     std::remove(trace_path().c_str());
@@ -142,13 +190,17 @@ TEST_F(WindowRun, PlotgenCancelPressedBetweenJobs) {
     auto run = start(PLOTGEN_EXE, {"DECKE1"},
                      {{"TEMP", dir_.path()}, {"HOME", std::nullopt}, {"DRAM", std::nullopt},
                       {"MENUE.CI", "10 200 30"}});
+    ASSERT_TRUE(reached("\"Job 1\"")) << trace();
+    HeldStill plotgen(child_running(PLOTGEN_EXE));
+    ASSERT_TRUE(plotgen.held()) << "plotgen cannot be held still";
+    ASSERT_EQ(trace().find("Quick_Check_Prop_Sheet_() -> ", trace().find("\"Job 1\"")), std::string::npos)
+        << "job 1 was over before plotgen was held still: make it longer";
     const std::string window = x_->wait_for_window("Planerstellung");
     ASSERT_FALSE(window.empty()) << "no window \"ZEB - Planerstellung\"";
-
-    ASSERT_TRUE(reached("\"Job 1\"")) << trace();
     EXPECT_EQ(x_->pixel(window, 200, 5), "10,200,30") << "the sheet wears the menu colour of MENUE.CI";
     // The progress sheet fills the window: its cancel button lies at (258, 102).
     ASSERT_TRUE(x_->click(window, 258 + 10, 102 + 10));
+    plotgen.release();
     ASSERT_TRUE(reached("Fill_Message_(\"abbrechen?\")")) << trace();
     ASSERT_EQ(x_->run("xdotool", {"windowfocus", "--sync", window, "key", c.key}).exit_code, 0);
 

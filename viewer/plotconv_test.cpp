@@ -107,47 +107,53 @@ bool picture_of(const TempDir& dir, const std::string& plot_name, const std::str
   return ok;
 }
 
-TEST(Plotconv, TheNoteBoxOfTheReinforcementPlotHoldsItsText) {
-  // The box of the base reinforcement is 42 mm wide (47 mm with the
-  // difference reinforcement); its text begins 4 mm in. Nothing may stand
-  // right of its right edge within 2 cm, and the text must be drawn.
-  struct Case {
-    const char* name;
-    const char* flags;
-    const char* first_line;
-  };
-  const Case cases[] = {
-      {"base reinforcement", "4096", "Es werden ausschlie\xE1lich"},
-      {"difference reinforcement", "4097", "Es wird die Differenzbewehrung"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    TempDir dir;
-    make_example_plots(dir, c.flags);
-    std::string plot = read_file(dir.file("POS1_ASU.PLT")).value_or("");
-    std::vector<std::string> lines = lines_of(plot);
-    size_t text = 0;
-    while (text < lines.size() && lines[text].rfind("-text / 5 ", 0) != 0) ++text;
-    ASSERT_LT(text, lines.size()) << "no note box in the plot";
-    ASSERT_NE(lines[text + 1].find(c.first_line), std::string::npos) << lines[text + 1];
-    // Its corners: (X, YT), (X, Y), (XR, YT), (XR, Y), just before its four lines.
-    double x = 0, yt = 0, y = 0, xr = 0;
-    ASSERT_EQ(sscanf(lines[text - 8].c_str(), "-point @%*d %lf %lf", &x, &yt), 2);
-    ASSERT_EQ(sscanf(lines[text - 7].c_str(), "-point @%*d %*f %lf", &y), 1);
-    ASSERT_EQ(sscanf(lines[text - 6].c_str(), "-point @%*d %lf", &xr), 1);
-    for (const char* format : {"svg", "pdf", "png"}) {
-      SCOPED_TRACE(format);
-      test_sheet::Picture picture;
-      std::string skip;
-      if (!picture_of(dir, "POS1_ASU.PLT", format, 200, &picture, &skip)) {
-        if (!skip.empty()) std::cout << "[ note ] " << format << " not checked: " << skip << "\n";
-        continue;
-      }
-      EXPECT_GT(picture.ink(x + 0.3, y + 0.1, xr - 0.1, yt - 0.1), 500);
-      EXPECT_EQ(picture.ink(xr + 0.1, y + 0.05, xr + 2.0, yt - 0.05), 0);
+// The box of the base reinforcement is 42 mm wide (47 mm with the
+// difference reinforcement); its text begins 4 mm in. Nothing may stand right
+// of its right edge within 2 cm, and the text must be drawn. One case per
+// plot, each rendered in three formats.
+struct NoteBoxCase {
+  const char* name;
+  const char* flags;
+  const char* first_line;
+};
+
+void PrintTo(const NoteBoxCase& c, std::ostream* out) { *out << c.name; }
+
+class NoteBox : public ::testing::TestWithParam<NoteBoxCase> {};
+
+TEST_P(NoteBox, TheNoteBoxOfTheReinforcementPlotHoldsItsText) {
+  const NoteBoxCase& c = GetParam();
+  TempDir dir;
+  make_example_plots(dir, c.flags);
+  std::string plot = read_file(dir.file("POS1_ASU.PLT")).value_or("");
+  std::vector<std::string> lines = lines_of(plot);
+  size_t text = 0;
+  while (text < lines.size() && lines[text].rfind("-text / 5 ", 0) != 0) ++text;
+  ASSERT_LT(text, lines.size()) << "no note box in the plot";
+  ASSERT_NE(lines[text + 1].find(c.first_line), std::string::npos) << lines[text + 1];
+  // Its corners: (X, YT), (X, Y), (XR, YT), (XR, Y), just before its four lines.
+  double x = 0, yt = 0, y = 0, xr = 0;
+  ASSERT_EQ(sscanf(lines[text - 8].c_str(), "-point @%*d %lf %lf", &x, &yt), 2);
+  ASSERT_EQ(sscanf(lines[text - 7].c_str(), "-point @%*d %*f %lf", &y), 1);
+  ASSERT_EQ(sscanf(lines[text - 6].c_str(), "-point @%*d %lf", &xr), 1);
+  for (const char* format : {"svg", "pdf", "png"}) {
+    SCOPED_TRACE(format);
+    test_sheet::Picture picture;
+    std::string skip;
+    if (!picture_of(dir, "POS1_ASU.PLT", format, 200, &picture, &skip)) {
+      if (!skip.empty()) std::cout << "[ note ] " << format << " not checked: " << skip << "\n";
+      continue;
     }
+    EXPECT_GT(picture.ink(x + 0.3, y + 0.1, xr - 0.1, yt - 0.1), 500);
+    EXPECT_EQ(picture.ink(xr + 0.1, y + 0.05, xr + 2.0, yt - 0.05), 0);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Plotconv, NoteBox,
+                         ::testing::Values(NoteBoxCase{"BaseReinforcement", "4096", "Es werden ausschlie\xE1lich"},
+                                           NoteBoxCase{"DifferenceReinforcement", "4097",
+                                                       "Es wird die Differenzbewehrung"}),
+                         [](const ::testing::TestParamInfo<NoteBoxCase>& c) { return std::string(c.param.name); });
 
 TEST(Plotconv, APdfPageIsTheSheetAndReadersAcceptIt) {
   if (test_sheet::find_program("pdfinfo").empty() || test_sheet::find_program("qpdf").empty()) {
@@ -201,59 +207,67 @@ void compare(const test_sheet::Picture& a, const test_sheet::Picture& b, int* di
   }
 }
 
-TEST(Plotconv, APngAndAPdfLookLikeTheSvg) {
-  // The test sheet with arcs, hatched areas with a hole and texts, and the
-  // example's plots (hatched contour bands and their legend, a reinforcement
-  // plot); the same pixels but for a few per cent of the ink, in the PNG
-  // and in the PDF as pdftoppm renders it.
+// The test sheet with arcs, hatched areas with a hole and texts, and the
+// example's plots (hatched contour bands and their legend, a reinforcement
+// plot); the same pixels but for a few per cent of the ink, in the PNG and in
+// the PDF as pdftoppm renders it. One case per plot.
+class LookAlike : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(LookAlike, APngAndAPdfLookLikeTheSvg) {
+  const std::string name = GetParam();
   TempDir dir;
-  make_example_plots(dir, "4097");
-  write_file(dir.file("sheet.plt"),
-             test_sheet::test_plot("-setcoorsys -1\n-line / ( / 1 1 ) ( / 9 1 ) 1 0 1 1.5\n"
-                                   "-area / 1 10\n    4  0 ( / ( @1 1 2 ) #2 7 0 1 0 )\n"
-                                   "       0 ( / ( @2 5 2 ) #3 7 0 1 0 )\n       0 ( / ( @3 5 6 ) #4 7 0 1 0 )\n"
-                                   "       0 ( / ( @4 1 6 ) #1 7 0 1 0 )\n"
-                                   "    4  0 ( / ( @5 2 3 ) #6 7 0 1 0 )\n       0 ( / ( @6 4 3 ) #7 7 0 1 0 )\n"
-                                   "       0 ( / ( @7 4 5 ) #8 7 0 1 0 )\n       0 ( / ( @8 2 5 ) #5 7 0 1 0 )\n"
-                                   "-area / 0 13\n    3  0 ( / ( @9 6 2 ) #10 7 0 1 0 )\n"
-                                   "       0 ( / ( @10 9 2 ) #11 7 0 1 0 )\n       0 ( / ( @11 7.5 6 ) #9 7 0 1 0 )\n"
-                                   "-setlayer 2\n-text / 2 20 0 0 1 5 5 7 15 1.3 0 0\n" +
-                                   q("Stra\xE1" "e") + "\n" + q("Maxima") + "\n"));
-  for (const char* name : {"sheet.plt", "POS1_MX.PLT", "POS1_ASU.PLT"}) {
-    SCOPED_TRACE(name);
-    test_sheet::Picture svg, png;
-    std::string skip;
-    test_sheet::Picture pdf;
-    if (!picture_of(dir, name, "svg", 100, &svg, &skip) || !picture_of(dir, name, "png", 100, &png, &skip) ||
-        !picture_of(dir, name, "pdf", 100, &pdf, &skip)) {
-      if (!skip.empty()) GTEST_SKIP() << skip;
-      continue;
-    }
-    // The PNG pixel by pixel. The PDF by its tints, in squares of 4 x 4
-    // pixels: pdftoppm lays hatch lines finer than a pixel on other pixels
-    // than rsvg-convert does, though both draw the same lines.
-    const test_sheet::Picture svg_tints = test_sheet::averaged(svg, 4), pdf_tints = test_sheet::averaged(pdf, 4);
-    struct Pair {
-      const test_sheet::Picture* mine;
-      const test_sheet::Picture* theirs;
-      const char* what;
-    };
-    for (const Pair& pair : {Pair{&png, &svg, "png"}, Pair{&pdf_tints, &svg_tints, "pdf"}}) {
-      const test_sheet::Picture* mine = pair.mine;
-      const test_sheet::Picture* theirs = pair.theirs;
-      const char* what = pair.what;
-      SCOPED_TRACE(what);
-      // rsvg-convert rounds the sheet's size up to whole pixels, the PNG to
-      // the nearest; both lay the sheet from the top left.
-      ASSERT_NEAR(mine->width, theirs->width, 1);
-      ASSERT_NEAR(mine->height, theirs->height, 1);
-      int differing = 0, inked = 0;
-      compare(*theirs, *mine, &differing, &inked);
-      EXPECT_GT(inked, 50);
-      EXPECT_LT(differing, inked * 0.04) << differing << " of " << inked << " inked pixels differ";
-    }
+  if (name == "sheet.plt") {
+    write_file(dir.file("sheet.plt"),
+               test_sheet::test_plot("-setcoorsys -1\n-line / ( / 1 1 ) ( / 9 1 ) 1 0 1 1.5\n"
+                                     "-area / 1 10\n    4  0 ( / ( @1 1 2 ) #2 7 0 1 0 )\n"
+                                     "       0 ( / ( @2 5 2 ) #3 7 0 1 0 )\n       0 ( / ( @3 5 6 ) #4 7 0 1 0 )\n"
+                                     "       0 ( / ( @4 1 6 ) #1 7 0 1 0 )\n"
+                                     "    4  0 ( / ( @5 2 3 ) #6 7 0 1 0 )\n       0 ( / ( @6 4 3 ) #7 7 0 1 0 )\n"
+                                     "       0 ( / ( @7 4 5 ) #8 7 0 1 0 )\n       0 ( / ( @8 2 5 ) #5 7 0 1 0 )\n"
+                                     "-area / 0 13\n    3  0 ( / ( @9 6 2 ) #10 7 0 1 0 )\n"
+                                     "       0 ( / ( @10 9 2 ) #11 7 0 1 0 )\n       0 ( / ( @11 7.5 6 ) #9 7 0 1 0 )\n"
+                                     "-setlayer 2\n-text / 2 20 0 0 1 5 5 7 15 1.3 0 0\n" +
+                                     q("Stra\xE1" "e") + "\n" + q("Maxima") + "\n"));
+  } else {
+    make_example_plots(dir, "4097");
+  }
+  test_sheet::Picture svg, png, pdf;
+  std::string skip;
+  if (!picture_of(dir, name, "svg", 100, &svg, &skip) || !picture_of(dir, name, "png", 100, &png, &skip) ||
+      !picture_of(dir, name, "pdf", 100, &pdf, &skip)) {
+    if (!skip.empty()) GTEST_SKIP() << skip;
+    return;
+  }
+  // The PNG pixel by pixel. The PDF by its tints, in squares of 4 x 4
+  // pixels: pdftoppm lays hatch lines finer than a pixel on other pixels
+  // than rsvg-convert does, though both draw the same lines.
+  const test_sheet::Picture svg_tints = test_sheet::averaged(svg, 4), pdf_tints = test_sheet::averaged(pdf, 4);
+  struct Pair {
+    const test_sheet::Picture* mine;
+    const test_sheet::Picture* theirs;
+    const char* what;
+  };
+  for (const Pair& pair : {Pair{&png, &svg, "png"}, Pair{&pdf_tints, &svg_tints, "pdf"}}) {
+    const test_sheet::Picture* mine = pair.mine;
+    const test_sheet::Picture* theirs = pair.theirs;
+    const char* what = pair.what;
+    SCOPED_TRACE(what);
+    // rsvg-convert rounds the sheet's size up to whole pixels, the PNG to
+    // the nearest; both lay the sheet from the top left.
+    ASSERT_NEAR(mine->width, theirs->width, 1);
+    ASSERT_NEAR(mine->height, theirs->height, 1);
+    int differing = 0, inked = 0;
+    compare(*theirs, *mine, &differing, &inked);
+    EXPECT_GT(inked, 50);
+    EXPECT_LT(differing, inked * 0.04) << differing << " of " << inked << " inked pixels differ";
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Plotconv, LookAlike, ::testing::Values("sheet.plt", "POS1_MX.PLT", "POS1_ASU.PLT"),
+                         [](const ::testing::TestParamInfo<const char*>& plot) {
+                           std::string name = plot.param;
+                           return name.substr(0, name.find('.'));
+                         });
 
 TEST(Plotconv, AHatchedAreaIsHatchedOnSheetsOfAnySize) {
   // An area with a hole, hatched, on sheets whose millimetres fall on and off

@@ -1,4 +1,5 @@
-// test_sheet.cpp — test sheet, rendering through rsvg-convert, PNG pixels.
+// test_sheet.cpp — test sheet, rendering through rsvg-convert and pdftoppm,
+// PNG and PPM pixels.
 #include "test_sheet.h"
 
 #include <png.h>
@@ -7,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <sstream>
 
 #include "test_support.h"
@@ -109,15 +111,57 @@ bool render(const std::string& svg_path, double sheet_height, Picture* picture, 
   return load_png(png_path, sheet_height, dpi, picture, error);
 }
 
+namespace {
+
+// pdftoppm's own pixel format, read straight: a PNG of a PDF rendered
+// finer than the other pictures is millions of pixels, and compressing and
+// decompressing them took most of a comparison's time.
+bool load_ppm(const std::string& ppm_path, double sheet_height, int dpi, Picture* picture, std::string* error) {
+  const std::optional<std::string> bytes = testing_support::read_file(ppm_path);
+  if (!bytes) {
+    *error = "cannot read " + ppm_path;
+    return false;
+  }
+  // "P6", width, height, the largest value (255), each after white space,
+  // then one byte of white space and the pixels, three bytes each.
+  std::istringstream header(*bytes);
+  std::string magic;
+  long width = 0, height = 0, largest = 0;
+  header >> magic >> width >> height >> largest;
+  const std::streamoff start = header.tellg();
+  if (!header || magic != "P6" || largest != 255 || width <= 0 || height <= 0 || width > 50000 || height > 50000) {
+    *error = "not a PPM picture pdftoppm writes: " + ppm_path;
+    return false;
+  }
+  const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
+  const size_t first = static_cast<size_t>(start) + 1;
+  if (bytes->size() < first || bytes->size() - first < pixels * 3) {
+    *error = "PPM picture cut short: " + ppm_path;
+    return false;
+  }
+  picture->width = static_cast<int>(width);
+  picture->height = static_cast<int>(height);
+  picture->sheet_height = sheet_height;
+  picture->pixels_per_cm = dpi / 2.54;
+  picture->rgba.assign(pixels * 4, 255);
+  const unsigned char* rgb = reinterpret_cast<const unsigned char*>(bytes->data()) + first;
+  for (size_t i = 0; i < pixels; ++i) {
+    for (size_t k = 0; k < 3; ++k) picture->rgba[i * 4 + k] = rgb[i * 3 + k];
+  }
+  return true;
+}
+
+}  // namespace
+
 bool render_pdf(const std::string& pdf_path, double sheet_height, Picture* picture, std::string* error, int dpi) {
   std::string resolution = std::to_string(dpi);
   testing_support::RunResult run = testing_support::run_program(
-      find_program("pdftoppm"), {"-r", resolution, "-png", "-singlefile", pdf_path, pdf_path}, {}, "");
+      find_program("pdftoppm"), {"-r", resolution, "-singlefile", pdf_path, pdf_path}, {}, "");
   if (run.exit_code != 0) {
     *error = "pdftoppm failed: " + run.err;
     return false;
   }
-  return load_png(pdf_path + ".png", sheet_height, dpi, picture, error);
+  return load_ppm(pdf_path + ".ppm", sheet_height, dpi, picture, error);
 }
 
 Picture averaged(const Picture& fine, int factor) {

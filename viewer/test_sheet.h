@@ -60,7 +60,7 @@ Picture averaged(const Picture& fine, int factor);
 bool load_png(const std::string& png_path, double sheet_height, int dpi, Picture* picture, std::string* error);
 
 /// Renders the first page of a PDF file with pdftoppm (poppler-utils; empty
-/// find_program("pdftoppm") when missing) and loads the PNG.
+/// find_program("pdftoppm") when missing) and loads its pixels.
 bool render_pdf(const std::string& pdf_path, double sheet_height, Picture* picture, std::string* error,
                 int dpi = 254);
 
