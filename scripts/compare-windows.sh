@@ -74,12 +74,16 @@ converted=0
 for plot in "$work/linux/example"/*.PLT "$work/linux/example/borders"/*.PLT; do
   for format in dxf svg pdf; do
     out=${plot%.PLT}.$format
+    # The same file name in a folder of its own: a DXF's layers carry it.
+    win_dir=$(dirname "$plot")/windows-plotconv
+    mkdir -p "$win_dir"
+    out_win=$win_dir/$(basename "$out")
     "$root/build/viewer/plotconv" "$plot" "$out"
-    wine "$root/build-windows/viewer/plotconv.exe" --format "$format" "$(winepath -w "$plot")" "$(winepath -w "$out.win")" \
+    wine "$root/build-windows/viewer/plotconv.exe" "$(winepath -w "$plot")" "$(winepath -w "$out_win")" \
       </dev/null >/dev/null 2>"$out.err" || { echo "plotconv.exe failed on $plot: $(cat "$out.err")"; status=1; }
-    if cmp -s "$out" "$out.win"; then
+    if cmp -s "$out" "$out_win"; then
       converted=$((converted + 1))
-    elif [ "$format" = pdf ] && pdf_pages_alike "$out" "$out.win"; then
+    elif [ "$format" = pdf ] && pdf_pages_alike "$out" "$out_win"; then
       echo "not the same bytes, but the same page, both clean for qpdf: $out"
     else
       echo "differs: $out"; status=1
