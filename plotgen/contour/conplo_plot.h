@@ -31,15 +31,16 @@ int conplo_read_scale(PlotJob* job);
 /// 0, 1 and 2 write no filling table.
 void conplo_header(const PlotJob& job);
 
-/// Kind 1: level pieces as polygons, until code 0. The region store must be
-/// initialised. Returns 0 on code 0, 1 on a fault, a cancel or when the
-/// store runs out of memory (after a cancel or without memory the store is
-/// already released).
-int conplo_read_regions(const PlotJob& job);
+struct ConploData;
+
+/// Kind 1: level pieces as polygons, until code 0, kept in `data`. Returns 0
+/// on code 0, 1 on a fault, a cancel or when there is no memory for the
+/// table (after a cancel or without memory the region store is released).
+int conplo_read_regions(const PlotJob& job, ConploData* data);
 
 /// Kind 2: the limits, then triangles with corner values, until code 0.
 /// Same contract as conplo_read_regions.
-int conplo_read_triangles(const PlotJob& job);
+int conplo_read_triangles(const PlotJob& job, ConploData* data);
 
 /// One ring vertex as the border scan sees it.
 struct RunVertex {

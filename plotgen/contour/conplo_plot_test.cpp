@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "conplo_data.h"
 #include "contour_engine.h"
 #include "gui_state.h"
 #include "plot_settings.h"
@@ -201,7 +202,8 @@ TEST_F(ConploHeader, ResetsTheWriter) {
 
 // ---- readers -------------------------------------------------------------
 
-// Reading with a fresh region store; the plot file is captured.
+// Reading into a table, handed to a fresh region store; the plot file is
+// captured.
 class ConploReading : public WriterCapture {
  protected:
   void SetUp() override {
@@ -222,7 +224,12 @@ class ConploReading : public WriterCapture {
     testing::internal::CaptureStdout();
     const JobFrame frame = test_job_frame(kind, "t", "", {});
     const PlotJob plot = test_plot_job(frame, job.get(), 1.0f, cancel_requested);
-    const int result = kind == 1 ? conplo_read_regions(plot) : conplo_read_triangles(plot);
+    ConploData table;
+    const int result = kind == 1 ? conplo_read_regions(plot, &table) : conplo_read_triangles(plot, &table);
+    // What was read goes into the store, every level at once.
+    if (result == 0) {
+      EXPECT_EQ(conplo_data_add_levels(table, 0, 11), 0);
+    }
     const std::string message = testing_support::console_as_utf8(testing::internal::GetCapturedStdout());
     int next = -1;
     if (text_scan_int(job.get(), &next) != 1) next = -1;

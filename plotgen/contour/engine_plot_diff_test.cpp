@@ -667,8 +667,9 @@ int add_but_level_5(int level, int n, const float* x, const float* y, const int*
 }
 
 TEST_F(EnginePlotDiff, AnEngineThatDiffersIsCaughtAtItsFirstLine) {
-  const ContourEngine lossy = {"lossy",           kFastEngine.init,   add_but_level_5,
-                               kFastEngine.finish, kFastEngine.release, kFastEngine.release_rings};
+  const ContourEngine lossy = {"lossy",           kFastEngine.init,    add_but_level_5,
+                               kFastEngine.finish, kFastEngine.release, kFastEngine.release_rings,
+                               kFastEngine.levels_at_once};
   for (const Mode& mode : kModes) {
     SCOPED_TRACE(mode.name);
     const Mesh mesh = make_mesh(Family::kSmooth, 2);
