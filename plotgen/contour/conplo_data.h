@@ -13,25 +13,32 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <new>
 #include <vector>
 
-/// Records in blocks that never move: growing takes one more block, never a
-/// copy of the whole.
+#include "table_blocks.h"
+
+/// Records in blocks that never move (table_blocks.h): growing takes one
+/// more block, never a copy of the whole. T must be trivially copyable.
 template <class T>
 class BlockList {
  public:
-  static constexpr size_t kBlockItems = (size_t{1} << 20) / sizeof(T);  // 1 MB blocks
+  static constexpr size_t kBlockItems = kTableBlockBytes / sizeof(T);
+
+  BlockList() = default;
+  BlockList(const BlockList&) = delete;
+  BlockList& operator=(const BlockList&) = delete;
+  ~BlockList() { clear(); }
 
   /// False when there is no memory for another block.
   bool push_back(const T& item) {
     if (size_ % kBlockItems == 0) {
-      std::unique_ptr<T[]> block(new (std::nothrow) T[kBlockItems]);
-      if (!block) return false;
+      T* block = static_cast<T*>(table_block_take());
+      if (block == nullptr) return false;
       try {
-        blocks_.push_back(std::move(block));
+        blocks_.push_back(block);
       } catch (const std::bad_alloc&) {
+        table_block_give(block);
         return false;
       }
     }
@@ -40,6 +47,12 @@ class BlockList {
     return true;
   }
   size_t size() const { return size_; }
+  void clear() {
+    for (T* block : blocks_) table_block_give(block);
+    blocks_.clear();
+    blocks_.shrink_to_fit();
+    size_ = 0;
+  }
   const T& operator[](size_t i) const { return blocks_[i / kBlockItems][i % kBlockItems]; }
   /// Calls fn(item) for every item in order, and stops at the first that
   /// returns non-zero, with that result; 0 after the last.
@@ -47,7 +60,7 @@ class BlockList {
   int each(Fn fn) const {
     for (size_t b = 0; b < blocks_.size(); ++b) {
       const size_t end = b + 1 < blocks_.size() ? kBlockItems : size_ - b * kBlockItems;
-      const T* block = blocks_[b].get();
+      const T* block = blocks_[b];
       for (size_t i = 0; i < end; ++i) {
         if (const int rc = fn(block[i])) return rc;
       }
@@ -56,7 +69,7 @@ class BlockList {
   }
 
  private:
-  std::vector<std::unique_ptr<T[]>> blocks_;
+  std::vector<T*> blocks_;
   size_t size_ = 0;
 };
 
@@ -80,6 +93,11 @@ struct DataCorner {
 
 /// The data block of one plot.
 struct ConploData {
+  // While the store's regions take little memory, the pieces also go into
+  // the store as they are read, every level at once; the table is then
+  // needed only if they grow past `stream_bytes` (see conplo_plot.cpp).
+  bool streaming = false;
+  size_t stream_bytes = 0;
   int limit_count = 0;  // kind 2: limits
   float limits[22] = {};
   BlockList<DataTriangle> triangles;  // kind 2, in reading order

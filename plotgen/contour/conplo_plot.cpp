@@ -4,8 +4,11 @@
 // Both job kinds read their data block into a table (conplo_data.h), from
 // which the levels go into the one region store a group at a time: built,
 // finished, written and given back before the next group, so that the
-// memory of the regions is that of a few levels, not of all; everything
-// after the reading is the same for both kinds. The hard part is the border mode: a border of level L
+// memory of the regions is that of a few levels, not of all. A smooth field
+// has small regions, and building them all at once while reading is
+// faster: so the pieces go straight into the store as well, until the
+// store grows past a limit; then it is emptied and the table serves.
+// Everything after the reading is the same for both kinds. The hard part is the border mode: a border of level L
 // is made of the runs of ring vertices whose code is L. A run may wrap over
 // vertex 0, so the scan of a ring starting on the border first looks
 // backwards from the ring's end and then lowers its own scan limit, so that
@@ -19,6 +22,7 @@
 #include <new>
 #include <string>
 
+#include "banding.h"
 #include "conplo_data.h"
 #include "conplo_legend.h"
 #include "plot_header.h"
@@ -34,6 +38,11 @@ constexpr int kMaxPieceCorners = 21;         // corners of a kind-1 piece
 constexpr int kMaxLimits = 22;               // limits of a kind-2 job
 constexpr int kRegionsPollRecord = 11;       // kind 1: cancel poll after this record
 constexpr int kTrianglesPollRecord = 51;     // kind 2: cancel poll after this record
+constexpr int kStoreFlags = kStoreMergeOnAdd | kStoreThreaded;
+// Beyond this the regions of all levels at once cost more memory than
+// building a few levels at a time costs time.
+constexpr size_t kStreamBytes = size_t{64} << 20;
+constexpr int kStreamCheckRecords = 64;      // records between looks at the store's size
 constexpr int kOutlinePen = 6;               // pen of the structure's outline
 constexpr int kLogoPen = 7;                  // pen of the maker's mark
 
@@ -48,6 +57,27 @@ int out_of_memory(const char* what) {
   region_store_release();
   std::printf("Speichermangel: Conturenplots -> %s\n", what);
   return 1;
+}
+
+size_t g_stream_bytes = kStreamBytes;
+
+// The store has grown past the limit of building every level while
+// reading: it starts again empty, and the levels are built from the table.
+int stop_streaming(ConploData* data) {
+  region_store_release();
+  data->streaming = false;
+  if (region_store_init(kConploLevels, kStoreFlags, kGridUnits) == kStoreNoMemory) {
+    return out_of_memory("Bereichsspeicher");
+  }
+  return 0;
+}
+
+// After every few records: 1 when streaming had to stop and the store
+// could not start again (message printed).
+int look_at_store(int record, ConploData* data) {
+  if (!data->streaming || record % kStreamCheckRecords != 0) return 0;
+  if (region_store_bytes() <= data->stream_bytes) return 0;
+  return stop_streaming(data);
 }
 
 // Symbol size of the outline's point marks, in structure units.
@@ -152,6 +182,10 @@ int read_piece(TextReader* job, int n, ConploData* data) {
     y[i] = pair[1];
   }
   if (!conplo_data_add_piece(data, level, n, x, y)) return out_of_memory("Polygon");
+  // A piece the store rejects as degenerate or out of range is just missing.
+  if (data->streaming && region_store_add(level, n, x, y, nullptr, nullptr) == kStoreNoMemory) {
+    return out_of_memory("Polygon");
+  }
   return 0;
 }
 
@@ -167,6 +201,10 @@ int read_triangle(TextReader* job, ConploData* data) {
   float y[3] = {corners[1], corners[4], corners[7]};
   float value[3] = {corners[2], corners[5], corners[8]};
   if (!conplo_data_add_triangle(data, x, y, value)) return out_of_memory("Dreieck");
+  if (data->streaming &&
+      conplo_band_triangle(x, y, value, data->limit_count, data->limits) == kStoreNoMemory) {
+    return out_of_memory("Dreieck");
+  }
   return 0;
 }
 
@@ -344,6 +382,7 @@ int conplo_read_regions(const PlotJob& plot, ConploData* data) {
     } else if (read_piece(job, code, data) != 0) {
       return 1;
     }
+    if (look_at_store(record, data) != 0) return 1;
     if (record == kRegionsPollRecord && cancelled_while_reading(plot)) return 1;
   }
 }
@@ -385,6 +424,7 @@ int conplo_read_triangles(const PlotJob& plot, ConploData* data) {
       print_cp850("Fehler: Conturenplots -> ungueltiger Code\n");
       return 1;
     }
+    if (look_at_store(record, data) != 0) return 1;
     if (record == kTrianglesPollRecord && cancelled_while_reading(plot)) return 1;
   }
 }
@@ -407,14 +447,19 @@ void start_writing_levels(const PlotJob& job, bool borders_only) {
 // regions). Then the outline, which in the filled mode follows the regions,
 // and the extremes. 0; 1 when memory ran out (message printed, store
 // released); kDataStopped when the user cancelled.
-int write_levels(const PlotJob& job, const ConploData& data) {
+int write_levels(const PlotJob& job, ConploData& data) {
   const ConploSection& conplo = g_settings.conplo;
   const bool borders_only = (conplo.flags & kConploBordersOnly) != 0;
-  int at_once = region_store_levels_at_once();
+  if (data.streaming) {  // every piece is in the store: the table is not needed
+    data.triangles.clear();
+    data.pieces.clear();
+    data.corners.clear();
+  }
+  int at_once = data.streaming ? kConploLevels : region_store_levels_at_once();
   if (at_once < 1) at_once = kConploLevels;
   for (int first = 0; first < kConploLevels; first += at_once) {
     const int end = std::min(first + at_once, kConploLevels);
-    if (conplo_data_add_levels(data, first, end) == kStoreNoMemory) {
+    if (!data.streaming && conplo_data_add_levels(data, first, end) == kStoreNoMemory) {
       return out_of_memory(job.frame->kind == 1 ? "Polygon" : "Dreieck");
     }
     if (region_store_finish_levels(first, end, kFinishSplit | kFinishSimplify) == kStoreNoMemory) {
@@ -440,8 +485,10 @@ int write_levels(const PlotJob& job, const ConploData& data) {
 // level; the store is released before the legend, whatever happened.
 int read_data(PlotJob* job) {
   ConploData data;
+  data.streaming = g_stream_bytes > 0;
+  data.stream_bytes = g_stream_bytes;
   int result = 1;
-  if (region_store_init(kConploLevels, kStoreMergeOnAdd | kStoreThreaded, kGridUnits) == kStoreNoMemory) {
+  if (region_store_init(kConploLevels, kStoreFlags, kGridUnits) == kStoreNoMemory) {
     out_of_memory("Bereichsspeicher");
   } else {
     result = (job->frame->kind == 1) ? conplo_read_regions(*job, &data)
@@ -475,6 +522,8 @@ const PlotKind kConploKind = {
     legend,
     conplo_plot,
 };
+
+void conplo_set_stream_bytes(size_t bytes) { g_stream_bytes = bytes; }
 
 int conplo_plot(PlotJob* job) {
   // Reading out rings, runs and texts, and the stored outline lines, take

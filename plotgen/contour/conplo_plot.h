@@ -4,6 +4,7 @@
 // contour_vocabulary.h.
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "contour_vocabulary.h"
@@ -20,6 +21,12 @@ extern const PlotKind kConploKind;
 /// output) or the user cancelled through the job's cancel poll (the caller
 /// then does not keep the file).
 int conplo_plot(PlotJob* job);
+
+/// While the region store takes at most `bytes`, the pieces go into it as
+/// they are read, every level at once; past that, and always with 0, the
+/// levels are built a group at a time from the data block's table. For
+/// tests; the default is 64 MB.
+void conplo_set_stream_bytes(size_t bytes);
 
 /// Reads the scale line and the style index and lays out job->sheet (the
 /// automatic scale goes into the #CONPLO settings). Returns 0, or 1 after

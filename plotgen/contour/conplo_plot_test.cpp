@@ -476,6 +476,7 @@ TEST_F(ConploDriver, OnOneThreadALevelIsWrittenWithOnlyItsOwnRingsInMemory) {
   };
   use_contour_engine(&kFastEngine);
   use_contour_threads(1);
+  conplo_set_stream_bytes(0);  // the levels from the table from the start
   size_t most[2] = {};
   const int level_counts[2] = {1, 11};
   for (int k = 0; k < 2; ++k) {
@@ -489,6 +490,7 @@ TEST_F(ConploDriver, OnOneThreadALevelIsWrittenWithOnlyItsOwnRingsInMemory) {
     EXPECT_EQ(count_of(written(), "-area / "), level_counts[k] + 11);  // the legend's too
     most[k] = g_most_block_bytes;
   }
+  conplo_set_stream_bytes(size_t{64} << 20);
   use_contour_threads(0);
   use_contour_engine(nullptr);
   ASSERT_GT(most[0], 0u);

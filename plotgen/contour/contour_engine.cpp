@@ -7,6 +7,7 @@
 #include <initializer_list>
 #include <thread>
 
+#include "fast_store_internal.h"
 #include "region_store.h"
 #include "region_store_internal.h"
 
@@ -133,6 +134,10 @@ int region_store_finish_levels(int first_level, int end_level, int flags) {
   const int rc = g_serving->finish(first_level, end_level, flags);
   if (rc == 0) region_store_check_at(g_serving->name, "nach dem Abschluss");
   return rc;
+}
+
+size_t region_store_bytes() {
+  return g_region_store.initialised && g_serving == &kFastEngine ? fast_store_block_bytes() : 0;
 }
 
 int region_store_levels_at_once() {

@@ -18,6 +18,7 @@
 // kStoreNoMemory.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "contour_vocabulary.h"
@@ -182,6 +183,10 @@ int region_store_finish(int flags);
 /// built, or written and given back). Results as region_store_finish, and
 /// kStoreOutOfRange for a range outside the store.
 int region_store_finish_levels(int first_level, int end_level, int flags);
+
+/// The bytes the store's records and indexes take now, as far as the engine
+/// counts them (the fast engine's blocks; the literal engine counts none: 0).
+size_t region_store_bytes();
 
 /// How many levels a caller that builds the levels one group after another
 /// should hand in at once: as many as the store builds side by side (1 on
