@@ -1,10 +1,10 @@
 // conplo_data.cpp — the data block of a contour plot held as read, and
 // handed to the region store a few levels at a time (see conplo_data.h).
 //
-// A triangle keeps the range of levels its pieces lie in, worked out once
-// as the banding would walk them, so a group of levels skips the triangles
-// that give it nothing without banding them; the rest are banded in full
-// and only the pieces of the group go to the store.
+// A group of levels skips the triangles whose pieces all lie outside it,
+// found from their values as the banding would walk them, without banding
+// them; the rest are banded in full and only the pieces of the group go to
+// the store.
 #include "conplo_data.h"
 
 #include "banding.h"
@@ -12,13 +12,8 @@
 
 bool conplo_data_add_triangle(ConploData* data, const float x[3], const float y[3],
                               const float value[3]) {
-  DataTriangle t{{x[0], x[1], x[2]}, {y[0], y[1], y[2]}, {value[0], value[1], value[2]}, 1, 0};
-  int low = 0, high = 0;
-  if (conplo_triangle_levels(value, data->limit_count, data->limits, &low, &high)) {
-    t.low_level = static_cast<uint8_t>(low);
-    t.high_level = static_cast<uint8_t>(high);
-  }
-  return data->triangles.push_back(t);
+  return data->triangles.push_back(
+      {{x[0], x[1], x[2]}, {y[0], y[1], y[2]}, {value[0], value[1], value[2]}});
 }
 
 bool conplo_data_add_piece(ConploData* data, int level, int n, const float* x, const float* y) {
@@ -32,7 +27,9 @@ bool conplo_data_add_piece(ConploData* data, int level, int n, const float* x, c
 int conplo_data_add_levels(const ConploData& data, int first_level, int end_level) {
   if (data.triangles.size() > 0) {
     return data.triangles.each([&](const DataTriangle& t) {
-      if (t.high_level < first_level || t.low_level >= end_level || t.low_level > t.high_level) {
+      int low = 0, high = 0;
+      if (!conplo_triangle_levels(t.value, data.limit_count, data.limits, &low, &high) ||
+          high < first_level || low >= end_level) {
         return 0;
       }
       float x[3] = {t.x[0], t.x[1], t.x[2]};

@@ -4,7 +4,7 @@
 // A level's regions are written whole before the next level's, and a piece
 // joins only regions of its own level; so the regions of all levels need
 // not be in memory at once. The data block is read once into this compact
-// table (kind 2: each triangle's corners and values, 40 bytes; kind 1: each
+// table (kind 2: each triangle's corners and values, 36 bytes; kind 1: each
 // piece's level and corners), and the levels are then handed to the region
 // store a group at a time, every level seeing exactly the pieces, in
 // exactly the order, that reading them straight into the store would give.
@@ -73,11 +73,9 @@ class BlockList {
   size_t size_ = 0;
 };
 
-/// One triangle of kind 2 as read, with the levels its pieces lie in.
+/// One triangle of kind 2 as read.
 struct DataTriangle {
   float x[3], y[3], value[3];  // structure units; field values
-  uint8_t low_level;           // lowest level of its pieces
-  uint8_t high_level;          // highest; low > high: it gives none
 };
 
 /// One piece of kind 1: its level and its corners' count; the corners
