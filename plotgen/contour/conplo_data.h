@@ -89,6 +89,8 @@ struct DataCorner {
   float x, y;  // structure units
 };
 
+constexpr int kDataMaxLimits = 22;  // limits of a kind-2 job
+
 /// The data block of one plot.
 struct ConploData {
   // While the store's regions take little memory, the pieces also go into
@@ -97,7 +99,7 @@ struct ConploData {
   bool streaming = false;
   size_t stream_bytes = 0;
   int limit_count = 0;  // kind 2: limits
-  float limits[22] = {};
+  float limits[kDataMaxLimits] = {};
   BlockList<DataTriangle> triangles;  // kind 2, in reading order
   BlockList<DataPiece> pieces;        // kind 1, in reading order
   BlockList<DataCorner> corners;      // kind 1, piece after piece

@@ -35,7 +35,7 @@ namespace {
 
 constexpr double kGridUnits = 5000.0;        // grid units per structure unit
 constexpr int kMaxPieceCorners = 21;         // corners of a kind-1 piece
-constexpr int kMaxLimits = 22;               // limits of a kind-2 job
+constexpr int kMaxLimits = kDataMaxLimits;   // limits of a kind-2 job
 constexpr int kRegionsPollRecord = 11;       // kind 1: cancel poll after this record
 constexpr int kTrianglesPollRecord = 51;     // kind 2: cancel poll after this record
 constexpr int kStoreFlags = kStoreMergeOnAdd | kStoreThreaded;
@@ -59,6 +59,7 @@ int out_of_memory(const char* what) {
   return 1;
 }
 
+// The streaming limit now: kStreamBytes, unless a test set another.
 size_t g_stream_bytes = kStreamBytes;
 
 // The store has grown past the limit of building every level while
