@@ -160,8 +160,8 @@ TEST_F(ResourceRun, TenTimesTheJobsNeedNoMoreMemory) {
 // kRandomNodes² nodes, under an address-space limit that plotgen's own
 // start-up and a small plot fit in easily. The plot must fail with its
 // message, not come out with regions missing, and the next job be made.
-constexpr int kRandomNodes = 300;                  // 179 402 triangles
-constexpr long kAddressSpaceBytes = 160L << 20;    // the random plot needs about 250 MB
+constexpr int kRandomNodes = 350;                  // 243 602 triangles
+constexpr long kAddressSpaceBytes = 64L << 20;     // the random plot needs about 90 MB on one thread
 
 std::string random_field_job(const std::string& name) {
   std::string job = "#JOB\n2 " + name + "\n\xAET\xAF \xAE\xAF 0\n1.0 0 0 30 30\n1\n"

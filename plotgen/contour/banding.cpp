@@ -55,6 +55,7 @@ struct Banding {
   int n;
   const float* limits;
   float tolerance;
+  int first_level, end_level;  // the levels handed to the store
 
   bool on_limit(int i, float v) const { return std::fabs(limits[i] - v) < tolerance; }
 
@@ -74,10 +75,17 @@ struct Banding {
   }
 
   int add(Piece& piece, int level) const {
+    if (level < first_level || level >= end_level) return 0;
     give_codes(piece, level);
     return region_store_add(level, piece.count, piece.x, piece.y, piece.code, piece.value);
   }
 };
+
+void swap_values(float value[3], int a, int b) {
+  const float t = value[a];
+  value[a] = value[b];
+  value[b] = t;
+}
 
 void swap_corners(float x[3], float y[3], float value[3], int a, int b) {
   float t = x[a];
@@ -94,6 +102,34 @@ void swap_corners(float x[3], float y[3], float value[3], int a, int b) {
 }  // namespace
 
 int conplo_band_triangle(float x[3], float y[3], float value[3], int n, const float* limits) {
+  return conplo_band_triangle_levels(x, y, value, n, limits, 0, n + 1);
+}
+
+// The corners sorted as the banding sorts them; the first level is the
+// band of the lowest corner, and each limit below the highest corner one
+// more, exactly as the banding walks them.
+bool conplo_triangle_levels(const float value[3], int n, const float* limits, int* low,
+                            int* high) {
+  if (n < 1 || !limits) return false;
+  float v[3] = {value[0], value[1], value[2]};
+  if (v[0] > v[1]) swap_values(v, 0, 1);
+  if (v[0] > v[2]) swap_values(v, 0, 2);
+  if (v[1] > v[2]) swap_values(v, 1, 2);
+  if (v[0] >= limits[n - 1]) {
+    *low = *high = n;
+    return true;
+  }
+  int i = 0;
+  while (i < n && !(limits[i] > v[0])) ++i;
+  if (i == n) return false;
+  *low = i;
+  while (i < n && limits[i] < v[2]) ++i;
+  *high = i;
+  return true;
+}
+
+int conplo_band_triangle_levels(float x[3], float y[3], float value[3], int n,
+                                const float* limits, int first_level, int end_level) {
   if (n < 1 || !limits) return kStoreOutOfRange;
   if (value[0] > value[1]) swap_corners(x, y, value, 0, 1);
   if (value[0] > value[2]) swap_corners(x, y, value, 0, 2);
@@ -103,7 +139,8 @@ int conplo_band_triangle(float x[3], float y[3], float value[3], int n, const fl
   const Corner p2{x[2], y[2], value[2]};
 
   const Banding banding{n, limits,
-                        static_cast<float>(std::fabs(limits[n - 1] - limits[0]) * 0.001)};
+                        static_cast<float>(std::fabs(limits[n - 1] - limits[0]) * 0.001),
+                        first_level, end_level};
 
   Piece piece;
   if (p0.value >= limits[n - 1]) {
@@ -143,6 +180,7 @@ int conplo_band_triangle(float x[3], float y[3], float value[3], int n, const fl
     // Without memory the plot fails: the rest of the triangle need not be cut.
     if (banding.add(piece, i) == kStoreNoMemory) return kStoreNoMemory;
     ++i;
+    if (i >= end_level) return 0;  // the rest lies above the levels asked for
 
     piece.count = 0;
     if (!side_is_upper && (i >= n || limits[i] >= p1.value)) {

@@ -14,3 +14,16 @@
 /// store runs out of memory the banding stops there and returns
 /// kStoreNoMemory; other rejected pieces are just missing.
 int conplo_band_triangle(float x[3], float y[3], float value[3], int n, const float* limits);
+
+/// The same banding, with only the pieces of levels first … end − 1 handed
+/// to the store: in the same order and with the same corners as those
+/// conplo_band_triangle gives them, so a plot may be built a few levels at
+/// a time. Returns kStoreNoMemory, kStoreOutOfRange as above, else 0.
+int conplo_band_triangle_levels(float x[3], float y[3], float value[3], int n,
+                                const float* limits, int first_level, int end_level);
+
+/// The lowest and highest level of the pieces the banding cuts the triangle
+/// into (corners as conplo_band_triangle takes them, left as they are);
+/// false when it gives none (values or limits that are not numbers, n < 1).
+bool conplo_triangle_levels(const float value[3], int n, const float* limits, int* low,
+                            int* high);

@@ -5,9 +5,12 @@
 // units per input unit and turned counter-clockwise.
 #include "banding.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
+#include <random>
+#include <string>
 #include <vector>
 
 #include "contour_test_support.h"
@@ -227,6 +230,99 @@ TEST_F(BandingTest, ValuesThatAreNotNumbersAddNothingHarmful) {
   }
   float x[] = {0, 4, 0}, y[] = {0, 0, 4}, value[] = {0, 1, 2};
   EXPECT_EQ(conplo_band_triangle(x, y, value, 0, limits), kStoreOutOfRange);
+}
+
+// Every piece of a level as the store holds it, in order: grid points,
+// codes and values.
+std::string pieces_of(int level) {
+  std::string text;
+  for (Region* region = g_region_store.levels[level]; region; region = region->next) {
+    for (Ring* ring = region->rings; ring; ring = ring->next) {
+      for (RingVertex* v = ring->first; v; v = v->next) {
+        text += std::to_string(v->x) + " " + std::to_string(v->y) + " " + std::to_string(v->code) +
+                " " + std::to_string(v->value) + ", ";
+      }
+      text += "\n";
+    }
+  }
+  return text;
+}
+
+// Triangles of drawn corners whose values are often exactly a limit, now
+// and then not a number.
+std::vector<Triangle> drawn_triangles(int count) {
+  std::mt19937 rng(7);
+  const float values[] = {-2.0f, -1.0f, -0.25f, 0.0f, 0.5f, 1.25f, 2.0f, 3.0f, 4.5f};
+  std::vector<Triangle> triangles;
+  for (int k = 0; k < count; ++k) {
+    Triangle t;
+    for (int c = 0; c < 3; ++c) {
+      t.x[c] = 0.1f * static_cast<float>(rng() % 200);
+      t.y[c] = 0.1f * static_cast<float>(rng() % 200);
+      t.value[c] = rng() % 4 == 0 ? values[rng() % 9] : -2.5f + 0.001f * static_cast<float>(rng() % 7500);
+    }
+    if (k % 97 == 0) t.value[k % 3] = std::numeric_limits<float>::quiet_NaN();
+    triangles.push_back(t);
+  }
+  return triangles;
+}
+
+TEST_F(BandingTest, AGroupOfLevelsGetsItsPiecesAsIfAllWereBanded) {
+  const std::vector<Triangle> triangles = drawn_triangles(400);
+  const float limits[] = {-1.0f, 0.0f, 0.5f, 2.0f, 3.0f};  // levels 0 ... 5
+  band_all(triangles, {limits, limits + 5});
+  std::vector<std::string> whole;
+  for (int level = 0; level <= 5; ++level) whole.push_back(pieces_of(level));
+  ASSERT_FALSE(whole[0].empty());
+  ASSERT_FALSE(whole[5].empty());
+
+  for (const int group : {1, 2, 4}) {
+    SCOPED_TRACE(group);
+    region_store_release();
+    ASSERT_EQ(region_store_init(11, 0, kScale), 0);
+    for (int first = 0; first <= 5; first += group) {
+      for (Triangle t : triangles) {
+        conplo_band_triangle_levels(t.x, t.y, t.value, 5, limits, first, first + group);
+      }
+    }
+    for (int level = 0; level <= 5; ++level) EXPECT_EQ(pieces_of(level), whole[level]) << level;
+  }
+}
+
+TEST_F(BandingTest, ATrianglesLevelsAreThoseItsPiecesLieIn) {
+  const float limits[] = {-1.0f, 0.0f, 0.5f, 2.0f, 3.0f};
+  int exact = 0;  // triangles whose levels are just those of the store
+  for (const Triangle& triangle : drawn_triangles(200)) {
+    region_store_release();
+    ASSERT_EQ(region_store_init(11, 0, kScale), 0);
+    int low = 99, high = -1;
+    for (int level = 0; level <= 5; ++level) {
+      Triangle t = triangle;
+      conplo_band_triangle_levels(t.x, t.y, t.value, 5, limits, level, level + 1);
+      if (region_count(level) > 0) {
+        low = std::min(low, level);
+        high = std::max(high, level);
+      }
+    }
+    int given_low = -1, given_high = -1;
+    const bool some = conplo_triangle_levels(triangle.value, 5, limits, &given_low, &given_high);
+    SCOPED_TRACE(std::to_string(triangle.value[0]) + " " + std::to_string(triangle.value[1]) + " " +
+                 std::to_string(triangle.value[2]));
+    if (high < 0) {
+      // No piece reached the store: none was cut, or none had an area.
+      if (some) {
+        EXPECT_LE(given_low, given_high);
+      }
+      continue;
+    }
+    // A piece without area is cut but not kept, so the levels given may
+    // reach beyond those the store holds, never fall short of them.
+    ASSERT_TRUE(some);
+    EXPECT_LE(given_low, low);
+    EXPECT_GE(given_high, high);
+    exact += given_low == low && given_high == high;
+  }
+  EXPECT_GT(exact, 150);
 }
 
 TEST(Banding, ResultIsThatOfTheStore) {

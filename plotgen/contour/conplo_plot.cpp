@@ -1,14 +1,21 @@
 // conplo_plot.cpp — the contour plot job: reading, header, regions or
 // borders, outline, extremes, legend and sheet furniture.
 //
-// Both job kinds feed pieces into the one region store; everything after the
-// reading is the same. The hard part is the border mode: a border of level L
+// Both job kinds read their data block into a table (conplo_data.h), from
+// which the levels go into the one region store a group at a time: built,
+// finished, written and given back before the next group, so that the
+// memory of the regions is that of a few levels, not of all. A smooth field
+// has small regions, and building them all at once while reading is
+// faster: so the pieces go straight into the store as well, until the
+// store grows past a limit; then it is emptied and the table serves.
+// Everything after the reading is the same for both kinds. The hard part is the border mode: a border of level L
 // is made of the runs of ring vertices whose code is L. A run may wrap over
 // vertex 0, so the scan of a ring starting on the border first looks
 // backwards from the ring's end and then lowers its own scan limit, so that
 // those tail vertices are not written a second time.
 #include "conplo_plot.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -16,6 +23,7 @@
 #include <string>
 
 #include "banding.h"
+#include "conplo_data.h"
 #include "conplo_legend.h"
 #include "console.h"
 #include "plot_header.h"
@@ -28,9 +36,14 @@ namespace {
 
 constexpr double kGridUnits = 5000.0;        // grid units per structure unit
 constexpr int kMaxPieceCorners = 21;         // corners of a kind-1 piece
-constexpr int kMaxLimits = 22;               // limits of a kind-2 job
+constexpr int kMaxLimits = kDataMaxLimits;   // limits of a kind-2 job
 constexpr int kRegionsPollRecord = 11;       // kind 1: cancel poll after this record
 constexpr int kTrianglesPollRecord = 51;     // kind 2: cancel poll after this record
+constexpr int kStoreFlags = kStoreMergeOnAdd | kStoreThreaded;
+// Beyond this the regions of all levels at once cost more memory than
+// building a few levels at a time costs time.
+constexpr size_t kStreamBytes = size_t{64} << 20;
+constexpr int kStreamCheckRecords = 64;      // records between looks at the store's size
 constexpr int kOutlinePen = 6;               // pen of the structure's outline
 constexpr int kLogoPen = 7;                  // pen of the maker's mark
 
@@ -46,6 +59,28 @@ int out_of_memory(const char* what) {
   begin_console_message(stdout);
   std::printf("Speichermangel: Conturenplots -> %s\n", what);
   return 1;
+}
+
+// The streaming limit now: kStreamBytes, unless a test set another.
+size_t g_stream_bytes = kStreamBytes;
+
+// The store has grown past the limit of building every level while
+// reading: it starts again empty, and the levels are built from the table.
+int stop_streaming(ConploData* data) {
+  region_store_release();
+  data->streaming = false;
+  if (region_store_init(kConploLevels, kStoreFlags, kGridUnits) == kStoreNoMemory) {
+    return out_of_memory("Bereichsspeicher");
+  }
+  return 0;
+}
+
+// After every few records: 1 when streaming had to stop and the store
+// could not start again (message printed).
+int look_at_store(int record, ConploData* data) {
+  if (!data->streaming || record % kStreamCheckRecords != 0) return 0;
+  if (region_store_bytes() <= data->stream_bytes) return 0;
+  return stop_streaming(data);
 }
 
 // Symbol size of the outline's point marks, in structure units.
@@ -128,7 +163,7 @@ void write_fillings(int density) {
 // ---- reading -------------------------------------------------------------
 
 // One polygon record of kind 1 behind its code n: level and n corners.
-int read_piece(TextReader* job, int n) {
+int read_piece(TextReader* job, int n, ConploData* data) {
   int level = 0;
   if (text_scan_int(job, &level) != 1) {
     print_cp850("Formatfehler: Conturenplots -> con\n");
@@ -149,8 +184,9 @@ int read_piece(TextReader* job, int n) {
     x[i] = pair[0];
     y[i] = pair[1];
   }
+  if (!conplo_data_add_piece(data, level, n, x, y)) return out_of_memory("Polygon");
   // A piece the store rejects as degenerate or out of range is just missing.
-  if (region_store_add(level, n, x, y, nullptr, nullptr) == kStoreNoMemory) {
+  if (data->streaming && region_store_add(level, n, x, y, nullptr, nullptr) == kStoreNoMemory) {
     return out_of_memory("Polygon");
   }
   return 0;
@@ -158,7 +194,7 @@ int read_piece(TextReader* job, int n) {
 
 // One triangle record of kind 2: three corners x, y, value (read as one
 // row: a failure anywhere stops at the same place as corner by corner).
-int read_triangle(TextReader* job, int limit_count, const float* limits) {
+int read_triangle(TextReader* job, ConploData* data) {
   float corners[9];
   if (text_scan_floats(job, corners, 9) != 9) {
     print_cp850("Formatfehler: Conturenplots -> Werte\n");
@@ -167,13 +203,15 @@ int read_triangle(TextReader* job, int limit_count, const float* limits) {
   float x[3] = {corners[0], corners[3], corners[6]};
   float y[3] = {corners[1], corners[4], corners[7]};
   float value[3] = {corners[2], corners[5], corners[8]};
-  if (conplo_band_triangle(x, y, value, limit_count, limits) == kStoreNoMemory) {
+  if (!conplo_data_add_triangle(data, x, y, value)) return out_of_memory("Dreieck");
+  if (data->streaming &&
+      conplo_band_triangle(x, y, value, data->limit_count, data->limits) == kStoreNoMemory) {
     return out_of_memory("Dreieck");
   }
   return 0;
 }
 
-// The cancel poll during reading; a confirmed cancel drops the regions.
+// The cancel poll during reading; a confirmed cancel drops the store.
 int cancelled_while_reading(const PlotJob& job) {
   if (plot_cancel_requested(job) == 0) return 0;
   region_store_release();
@@ -213,18 +251,12 @@ void write_region(int level, int ring_count) {
   close_group();
 }
 
-// Filled regions, level by level; a written level's rings go back at once
-// (the extremes marked later need only the regions). Returns 1 when the
-// user cancelled.
-int write_regions(const PlotJob& job) {
-  set_layer(0);
-  for (int level = 0; level < kConploLevels; ++level) {
-    const int regions = region_store_select_level(level);
-    for (int r = 0; r < regions; ++r) {
-      if (plot_cancel_requested(job) != 0) return 1;
-      write_region(level, region_store_select_region(r));
-    }
-    region_store_release_rings(level);
+// The filled regions of one level. Returns 1 when the user cancelled.
+int write_level_regions(const PlotJob& job, int level) {
+  const int regions = region_store_select_level(level);
+  for (int r = 0; r < regions; ++r) {
+    if (plot_cancel_requested(job) != 0) return 1;
+    write_region(level, region_store_select_region(r));
   }
   return 0;
 }
@@ -241,24 +273,19 @@ void write_ring_runs(const std::vector<RunVertex>& ring, int level) {
   }
 }
 
-// Labelled borders, level by level, each level's rings given back once
-// written. Returns 1 when the user cancelled.
-int write_borders(const PlotJob& job) {
-  set_layer(0);
-  for (int level = 0; level < kConploLevels; ++level) {
-    const int regions = region_store_select_level(level);
-    if (regions <= 0) continue;
-    start_contour_level(level);
-    for (int r = 0; r < regions; ++r) {
-      if (plot_cancel_requested(job) != 0) return 1;
-      const int ring_count = region_store_select_region(r);
-      for (int i = 0; i < ring_count; ++i) {
-        write_ring_runs(read_selected_ring(region_store_select_ring(i)), level);
-      }
+// The labelled borders of one level. Returns 1 when the user cancelled.
+int write_level_borders(const PlotJob& job, int level) {
+  const int regions = region_store_select_level(level);
+  if (regions <= 0) return 0;
+  start_contour_level(level);
+  for (int r = 0; r < regions; ++r) {
+    if (plot_cancel_requested(job) != 0) return 1;
+    const int ring_count = region_store_select_region(r);
+    for (int i = 0; i < ring_count; ++i) {
+      write_ring_runs(read_selected_ring(region_store_select_ring(i)), level);
     }
-    close_group();
-    region_store_release_rings(level);
   }
+  close_group();
   return 0;
 }
 
@@ -342,7 +369,7 @@ void conplo_header(const PlotJob& job) {
   reset_writer();
 }
 
-int conplo_read_regions(const PlotJob& plot) {
+int conplo_read_regions(const PlotJob& plot, ConploData* data) {
   TextReader* job = plot.reader;
   for (int record = 1;; ++record) {
     int code = 0;
@@ -355,14 +382,15 @@ int conplo_read_regions(const PlotJob& plot) {
       // A short record has its own message and reading goes on; a number
       // that is not finite fails the plot.
       if (read_single_line(job) == kSingleLineFaulty) return 1;
-    } else if (read_piece(job, code) != 0) {
+    } else if (read_piece(job, code, data) != 0) {
       return 1;
     }
+    if (look_at_store(record, data) != 0) return 1;
     if (record == kRegionsPollRecord && cancelled_while_reading(plot)) return 1;
   }
 }
 
-int conplo_read_triangles(const PlotJob& plot) {
+int conplo_read_triangles(const PlotJob& plot, ConploData* data) {
   TextReader* job = plot.reader;
   int limit_count = 0;
   if (text_scan_int(job, &limit_count) != 1) {
@@ -374,14 +402,14 @@ int conplo_read_triangles(const PlotJob& plot) {
     std::printf("Conturenplots -> nlimits=%d out of Limit\n", limit_count);
     return 1;
   }
-  float limits[kMaxLimits];
   for (int i = 0; i < limit_count; ++i) {
-    if (text_scan_float(job, &limits[i]) != 1) {
+    if (text_scan_float(job, &data->limits[i]) != 1) {
       begin_console_message(stdout);
       std::printf("Formatfehler: Conturengrenze %d\n", i + 1);
       return 1;
     }
   }
+  data->limit_count = limit_count;
   for (int record = 1;; ++record) {
     int code = 0;
     if (text_scan_int(job, &code) != 1) {
@@ -392,7 +420,7 @@ int conplo_read_triangles(const PlotJob& plot) {
     if (code == kCodeSingleLine) {
       if (read_single_line(job) == kSingleLineFaulty) return 1;
     } else if (code == kCodeTriangle) {
-      if (read_triangle(job, limit_count, limits) != 0) return 1;
+      if (read_triangle(job, data) != 0) return 1;
     } else if (code == kCodeDrawOutline) {
       set_layer(1);
       write_stored_lines(kOutlinePen, outline_symbol_size(plot));
@@ -401,41 +429,79 @@ int conplo_read_triangles(const PlotJob& plot) {
       print_cp850("Fehler: Conturenplots -> ungueltiger Code\n");
       return 1;
     }
+    if (look_at_store(record, data) != 0) return 1;
     if (record == kTrianglesPollRecord && cancelled_while_reading(plot)) return 1;
   }
 }
 
 namespace {
 
-// The pieces go into the region store, which is finished and written out as
-// regions or borders with the outline between them; the store is released
-// before the legend, whatever happened.
-int read_data(PlotJob* job) {
+// What the first written level is preceded by: the layer of the regions,
+// or in the border mode the outline before the borders.
+void start_writing_levels(const PlotJob& job, bool borders_only) {
+  if (borders_only) {
+    set_layer(1);
+    write_stored_lines(kOutlinePen, outline_symbol_size(job));
+  }
+  set_layer(0);
+}
+
+// The levels a group at a time, as many as the store builds side by side:
+// their pieces go in, they are finished and written, in level order, and
+// their rings are given back (the extremes marked at the end need only the
+// regions). Then the outline, which in the filled mode follows the regions,
+// and the extremes. 0; 1 when memory ran out (message printed, store
+// released); kDataStopped when the user cancelled.
+int write_levels(const PlotJob& job, ConploData& data) {
   const ConploSection& conplo = g_settings.conplo;
+  const bool borders_only = (conplo.flags & kConploBordersOnly) != 0;
+  if (data.streaming) {  // every piece is in the store: the table is not needed
+    data.triangles.clear();
+    data.pieces.clear();
+    data.corners.clear();
+  }
+  int at_once = data.streaming ? kConploLevels : region_store_levels_at_once();
+  if (at_once < 1) at_once = kConploLevels;
+  for (int first = 0; first < kConploLevels; first += at_once) {
+    const int end = std::min(first + at_once, kConploLevels);
+    if (!data.streaming && conplo_data_add_levels(data, first, end) == kStoreNoMemory) {
+      return out_of_memory(job.frame->kind == 1 ? "Polygon" : "Dreieck");
+    }
+    if (region_store_finish_levels(first, end, kFinishSplit | kFinishSimplify) == kStoreNoMemory) {
+      return out_of_memory("Bereiche fertigstellen");
+    }
+    if (first == 0) start_writing_levels(job, borders_only);
+    for (int level = first; level < end; ++level) {
+      const int stopped =
+          borders_only ? write_level_borders(job, level) : write_level_regions(job, level);
+      if (stopped != 0) return kDataStopped;
+      region_store_release_rings(level);
+    }
+  }
+  if (!borders_only) {
+    set_layer(1);
+    write_stored_lines(kOutlinePen, outline_symbol_size(job));
+  }
+  if ((conplo.flags & kConploExtremes) != 0) conplo_mark_extremes();
+  return 0;
+}
+
+// The data block is read into its table, then built and written level by
+// level; the store is released before the legend, whatever happened.
+int read_data(PlotJob* job) {
+  ConploData data;
+  data.streaming = g_stream_bytes > 0;
+  data.stream_bytes = g_stream_bytes;
   int result = 1;
-  if (region_store_init(kConploLevels, kStoreMergeOnAdd | kStoreThreaded, kGridUnits) == kStoreNoMemory) {
+  if (region_store_init(kConploLevels, kStoreFlags, kGridUnits) == kStoreNoMemory) {
     out_of_memory("Bereichsspeicher");
   } else {
-    result = (job->frame->kind == 1) ? conplo_read_regions(*job) : conplo_read_triangles(*job);
+    result = (job->frame->kind == 1) ? conplo_read_regions(*job, &data)
+                                     : conplo_read_triangles(*job, &data);
   }
-  if (result == 0 && region_store_finish(kFinishSplit | kFinishSimplify) == kStoreNoMemory) {
-    result = out_of_memory("Bereiche fertigstellen");
-  }
-  if (result == 0) {
-    const bool borders_only = (conplo.flags & kConploBordersOnly) != 0;
-    if (!borders_only && write_regions(*job) != 0) {
-      region_store_release();
-      return kDataStopped;
-    }
-    set_layer(1);
-    write_stored_lines(kOutlinePen, outline_symbol_size(*job));
-    if (borders_only && write_borders(*job) != 0) {
-      region_store_release();
-      return kDataStopped;
-    }
-    if ((conplo.flags & kConploExtremes) != 0) conplo_mark_extremes();
-  }
+  if (result == 0) result = write_levels(*job, data);
   region_store_release();
+  if (result == kDataStopped) return kDataStopped;
   return result == 0 ? kDataRead : kDataFaulty;
 }
 
@@ -461,6 +527,8 @@ const PlotKind kConploKind = {
     legend,
     conplo_plot,
 };
+
+void conplo_set_stream_bytes(size_t bytes) { g_stream_bytes = bytes; }
 
 int conplo_plot(PlotJob* job) {
   // Reading out rings, runs and texts, and the stored outline lines, take

@@ -4,6 +4,7 @@
 // contour_vocabulary.h.
 #pragma once
 
+#include <cstddef>
 #include <vector>
 
 #include "contour_vocabulary.h"
@@ -21,6 +22,12 @@ extern const PlotKind kConploKind;
 /// then does not keep the file).
 int conplo_plot(PlotJob* job);
 
+/// While the region store takes at most `bytes`, the pieces go into it as
+/// they are read, every level at once; past that, and always with 0, the
+/// levels are built a group at a time from the data block's table. For
+/// tests; the default is 64 MB.
+void conplo_set_stream_bytes(size_t bytes);
+
 /// Reads the scale line and the style index and lays out job->sheet (the
 /// automatic scale goes into the #CONPLO settings). Returns 0, or 1 after
 /// printing the message of the item that could not be read.
@@ -31,15 +38,16 @@ int conplo_read_scale(PlotJob* job);
 /// 0, 1 and 2 write no filling table.
 void conplo_header(const PlotJob& job);
 
-/// Kind 1: level pieces as polygons, until code 0. The region store must be
-/// initialised. Returns 0 on code 0, 1 on a fault, a cancel or when the
-/// store runs out of memory (after a cancel or without memory the store is
-/// already released).
-int conplo_read_regions(const PlotJob& job);
+struct ConploData;
+
+/// Kind 1: level pieces as polygons, until code 0, kept in `data`. Returns 0
+/// on code 0, 1 on a fault, a cancel or when there is no memory for the
+/// table (after a cancel or without memory the region store is released).
+int conplo_read_regions(const PlotJob& job, ConploData* data);
 
 /// Kind 2: the limits, then triangles with corner values, until code 0.
 /// Same contract as conplo_read_regions.
-int conplo_read_triangles(const PlotJob& job);
+int conplo_read_triangles(const PlotJob& job, ConploData* data);
 
 /// One ring vertex as the border scan sees it.
 struct RunVertex {

@@ -4,10 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
+#include "conplo_data.h"
 #include "contour_engine.h"
+#include "fast_store_internal.h"
 #include "gui_state.h"
 #include "plot_settings.h"
 #include "progress_window.h"
@@ -201,7 +205,8 @@ TEST_F(ConploHeader, ResetsTheWriter) {
 
 // ---- readers -------------------------------------------------------------
 
-// Reading with a fresh region store; the plot file is captured.
+// Reading into a table, handed to a fresh region store; the plot file is
+// captured.
 class ConploReading : public WriterCapture {
  protected:
   void SetUp() override {
@@ -222,7 +227,12 @@ class ConploReading : public WriterCapture {
     testing::internal::CaptureStdout();
     const JobFrame frame = test_job_frame(kind, "t", "", {});
     const PlotJob plot = test_plot_job(frame, job.get(), 1.0f, cancel_requested);
-    const int result = kind == 1 ? conplo_read_regions(plot) : conplo_read_triangles(plot);
+    ConploData table;
+    const int result = kind == 1 ? conplo_read_regions(plot, &table) : conplo_read_triangles(plot, &table);
+    // What was read goes into the store, every level at once.
+    if (result == 0) {
+      EXPECT_EQ(conplo_data_add_levels(table, 0, 11), 0);
+    }
     const std::string message = testing_support::console_as_utf8(testing::internal::GetCapturedStdout());
     int next = -1;
     if (text_scan_int(job.get(), &next) != 1) next = -1;
@@ -433,6 +443,59 @@ TEST_F(ConploDriver, NoMemoryInTheStoreFailsThePlotWithItsMessage) {
     EXPECT_EQ(region_store_select_level(0), kStoreNotInitialised);     // store released
   }
   use_contour_engine(nullptr);
+}
+
+// The most bytes the fast engine's blocks held when a region was written
+// (the cancel poll runs before each region).
+size_t g_most_block_bytes = 0;
+int note_block_bytes() {
+  g_most_block_bytes = std::max(g_most_block_bytes, fast_store_block_bytes());
+  return 0;
+}
+
+TEST_F(ConploDriver, OnOneThreadALevelIsWrittenWithOnlyItsOwnRingsInMemory) {
+  // Kind 1: every level a block of 30 x 30 unit squares, the blocks side by
+  // side; each square a piece of its own. With all levels built at once
+  // the written level would share the memory with all the others.
+  auto job = [](int levels) {
+    std::string data = "1.0 0 0 400 40\n1\n";
+    for (int level = 0; level < levels; ++level) {
+      for (int j = 0; j < 30; ++j) {
+        for (int i = 0; i < 30; ++i) {
+          const int x = 31 * level + i;
+          data += "4 " + std::to_string(level) + "  " + std::to_string(x) + " " + std::to_string(j) +
+                  " " + std::to_string(x + 1) + " " + std::to_string(j) + " " + std::to_string(x + 1) +
+                  " " + std::to_string(j + 1) + " " + std::to_string(x) + " " + std::to_string(j + 1) +
+                  "\n";
+        }
+      }
+    }
+    data += "0\n";
+    for (int k = 0; k < 12; ++k) data += "\xAET\xAF\n";
+    return data;
+  };
+  use_contour_engine(&kFastEngine);
+  use_contour_threads(1);
+  conplo_set_stream_bytes(0);  // the levels from the table from the start
+  size_t most[2] = {};
+  const int level_counts[2] = {1, 11};
+  for (int k = 0; k < 2; ++k) {
+    clear();
+    g_most_block_bytes = 0;
+    const std::string data = job(level_counts[k]);
+    TextReaderPtr reader(text_reader_open_memory(data.data(), data.size()));
+    const JobFrame frame = test_job_frame(1, "Titel", "", {"Pos. 1"});
+    PlotJob plot = test_plot_job(frame, reader.get(), 1.0f, note_block_bytes);
+    ASSERT_EQ(conplo_plot(&plot), 0);
+    EXPECT_EQ(count_of(written(), "-area / "), level_counts[k] + 11);  // the legend's too
+    most[k] = g_most_block_bytes;
+  }
+  conplo_set_stream_bytes(size_t{64} << 20);
+  use_contour_threads(0);
+  use_contour_engine(nullptr);
+  ASSERT_GT(most[0], 0u);
+  // Regions written before stay (the extremes need them), their rings not.
+  EXPECT_LT(most[1], 2 * most[0]) << most[0] << " bytes for one level, " << most[1] << " for eleven";
 }
 
 TEST_F(ConploDriver, UnreadableScaleLineWritesNothing) {

@@ -7,15 +7,24 @@
 #include <initializer_list>
 #include <thread>
 
+#include "fast_store_internal.h"
 #include "region_store.h"
 #include "region_store_internal.h"
+
+namespace {
+
+// The literal engine is the reference: it builds a plot as one whole.
+int literal_levels_at_once() { return g_region_store.level_count; }
+
+}  // namespace
 
 const ContourEngine kLiteralEngine = {"literal",
                                       literal_store_init,
                                       literal_store_add,
                                       literal_store_finish,
                                       literal_store_release,
-                                      literal_store_release_rings};
+                                      literal_store_release_rings,
+                                      literal_levels_at_once};
 
 namespace {
 
@@ -113,11 +122,27 @@ int region_store_add(int level, int n, const float* x, const float* y, const int
 // Finished, the store is whole with either engine (the fast one's workers
 // are done): the boundary at which it is checked for both.
 int region_store_finish(int flags) {
+  return region_store_finish_levels(0, g_region_store.level_count, flags);
+}
+
+int region_store_finish_levels(int first_level, int end_level, int flags) {
   if (!g_region_store.initialised || g_serving == nullptr) return kStoreNotInitialised;
+  if (first_level < 0 || end_level > g_region_store.level_count || first_level > end_level) {
+    return kStoreOutOfRange;
+  }
   forget_region_cache();
-  const int rc = g_serving->finish(flags);
+  const int rc = g_serving->finish(first_level, end_level, flags);
   if (rc == 0) region_store_check_at(g_serving->name, "nach dem Abschluss");
   return rc;
+}
+
+size_t region_store_bytes() {
+  return g_region_store.initialised && g_serving == &kFastEngine ? fast_store_block_bytes() : 0;
+}
+
+int region_store_levels_at_once() {
+  if (!g_region_store.initialised || g_serving == nullptr) return kStoreNotInitialised;
+  return g_serving->levels_at_once();
 }
 
 void region_store_release() {

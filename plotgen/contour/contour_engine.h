@@ -19,9 +19,10 @@ struct ContourEngine {
   int (*init)(int level_count, int flags, double grid_scale);
   int (*add)(int level, int n, const float* x, const float* y, const int* codes,
              const float* values);
-  int (*finish)(int flags);
+  int (*finish)(int first_level, int end_level, int flags);  // levels first … end − 1
   void (*release)();
   void (*release_rings)(int level);  // see region_store_release_rings
+  int (*levels_at_once)();           // see region_store_levels_at_once
 };
 
 extern const ContourEngine kLiteralEngine;

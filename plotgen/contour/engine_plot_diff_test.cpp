@@ -610,10 +610,18 @@ class EnginePlotDiff : public ::testing::TestWithParam<Family> {
 const int kThreads[] = {1, 2, 4};
 constexpr int kRuns = 1 + sizeof kThreads / sizeof kThreads[0];  // the literal engine first
 
-Plot plot_run(int run, const Mesh& mesh, int flags) {
+// How the fast engine's plots are built, by seed: every level at once while
+// reading, a group of levels at a time from the data block's table, or
+// while reading until the store outgrows a small limit, then from the table.
+constexpr size_t kStreamBytesBySeed[] = {size_t{1} << 40, 0, size_t{96} << 10};
+
+Plot plot_run(int run, const Mesh& mesh, int flags, int seed) {
   use_contour_threads(run == 0 ? 1 : kThreads[run - 1]);
   fast_levels_set_batch(run == 0 ? 0 : 3);
-  return plot_with(run == 0 ? &kLiteralEngine : &kFastEngine, mesh, flags);
+  conplo_set_stream_bytes(kStreamBytesBySeed[seed % 3]);
+  Plot plot = plot_with(run == 0 ? &kLiteralEngine : &kFastEngine, mesh, flags);
+  conplo_set_stream_bytes(size_t{64} << 20);
+  return plot;
 }
 
 // Each mesh is plotted in both modes by one engine, then by the other (each
@@ -631,7 +639,7 @@ TEST_P(EnginePlotDiff, BothEnginesWriteTheSamePlotFiles) {
     Plot plots[kRuns][2];  // [literal, fast by threads][mode]
     for (int turn = 0; turn < kRuns; ++turn) {
       const int run = seed % 2 == 0 ? turn : (turn + 1) % kRuns;
-      for (int m = 0; m < 2; ++m) plots[run][m] = plot_run(run, mesh, mode_of(kModes[m], seed).flags);
+      for (int m = 0; m < 2; ++m) plots[run][m] = plot_run(run, mesh, mode_of(kModes[m], seed).flags, seed);
     }
     for (int run = 1; run < kRuns; ++run) {
       int levels = 0;  // filled first, then borders
@@ -667,8 +675,9 @@ int add_but_level_5(int level, int n, const float* x, const float* y, const int*
 }
 
 TEST_F(EnginePlotDiff, AnEngineThatDiffersIsCaughtAtItsFirstLine) {
-  const ContourEngine lossy = {"lossy",           kFastEngine.init,   add_but_level_5,
-                               kFastEngine.finish, kFastEngine.release, kFastEngine.release_rings};
+  const ContourEngine lossy = {"lossy",           kFastEngine.init,    add_but_level_5,
+                               kFastEngine.finish, kFastEngine.release, kFastEngine.release_rings,
+                               kFastEngine.levels_at_once};
   for (const Mode& mode : kModes) {
     SCOPED_TRACE(mode.name);
     const Mesh mesh = make_mesh(Family::kSmooth, 2);

@@ -140,10 +140,11 @@ void LevelWorkers::queue_open(Level& l) {
   work_ready_.notify_one();
 }
 
-bool LevelWorkers::finish(int flags) {
+bool LevelWorkers::finish(int flags, int first_level, int end_level) {
   std::unique_lock<std::mutex> lock(mutex_);
   finish_flags_ = flags;
-  for (Level& l : levels_) {
+  for (int level = first_level; level < end_level; ++level) {
+    Level& l = levels_[static_cast<size_t>(level)];
     queue_open(l);
     l.finish_due = true;
   }

@@ -31,9 +31,9 @@ class LevelWorkers {
   /// Throws std::bad_alloc.
   void add(int level, int n, const float* x, const float* y, const int* codes,
            const float* values);
-  /// Queues finishing of every level and waits until all are done; false
-  /// when memory ran out on a worker.
-  bool finish(int flags);
+  /// Queues finishing of levels first … end − 1 and waits until no level
+  /// has work left; false when memory ran out on a worker.
+  bool finish(int flags, int first_level, int end_level);
   /// Memory ran out on a worker.
   bool failed();
   /// Drops the queued work and waits until no worker runs.

@@ -40,8 +40,10 @@ namespace {
 // workers the calling thread switches to the level of each call.
 std::vector<std::unique_ptr<FastState>> g_states;
 
-// The workers while the levels are built side by side, else none.
+// The workers while the levels are built side by side, else none, and the
+// threads they and the adding thread make.
 LevelWorkers* g_workers = nullptr;
+int g_threads = 1;
 
 FastState* level_state(int level) { return g_states[static_cast<size_t>(level)].get(); }
 
@@ -110,7 +112,10 @@ void start_workers(int threads) {
   auto workers = std::make_unique<LevelWorkers>();
   std::vector<FastState*> states;
   for (const auto& state : g_states) states.push_back(state.get());
-  if (workers->start(states, threads)) g_workers = workers.release();
+  if (workers->start(states, threads)) {
+    g_workers = workers.release();
+    g_threads = threads;
+  }
 }
 
 void drop_states() {
@@ -119,6 +124,7 @@ void drop_states() {
     delete g_workers;
     g_workers = nullptr;
   }
+  g_threads = 1;
   fast_state() = nullptr;
   g_states.clear();
   g_states.shrink_to_fit();
@@ -194,17 +200,17 @@ void fast_release() {
   store = kEmptyRegionStore;
 }
 
-int fast_finish(int flags) {
+int fast_finish(int first_level, int end_level, int flags) {
   RegionStore& store = g_region_store;
   try {
     if (g_workers != nullptr) {
       if (!g_workers->failed()) clear_selected_records(store);
-      if (g_workers->finish(flags)) return 0;
+      if (g_workers->finish(flags, first_level, end_level)) return 0;
       give_up();
       return kStoreNoMemory;
     }
     if (!level_state(0)->failed) clear_selected_records(store);
-    for (int level = 0; level < store.level_count; ++level) {
+    for (int level = first_level; level < end_level; ++level) {
       fast_state() = level_state(level);
       // Each level simplifies with node chunks of its own, as on a worker.
       fast_forget_nodes();
@@ -242,7 +248,12 @@ void fast_release_rings(int level) {
   StoreVector<SimplifyEntry>().swap(state->entries);
 }
 
+// As many levels at once as there are threads to build them: more would
+// only hold more of the plot in memory.
+int fast_levels_at_once() { return g_threads; }
+
 }  // namespace
 
-const ContourEngine kFastEngine = {"fast",       fast_init,   fast_add,
-                                   fast_finish, fast_release, fast_release_rings};
+const ContourEngine kFastEngine = {"fast",        fast_init,          fast_add,
+                                   fast_finish,   fast_release,       fast_release_rings,
+                                   fast_levels_at_once};

@@ -186,14 +186,14 @@ void simplify_region(Region* region, double tolerance) {
 
 }  // namespace
 
-int literal_store_finish(int flags) {
+int literal_store_finish(int first_level, int end_level, int flags) {
   RegionStore& store = g_region_store;
   if (!store.initialised) return kStoreNotInitialised;
   region_store_check_at(kLiteralEngine.name, "vor dem Abschluss");
   clear_selected_records(store);
 
   if (flags & kFinishSplit) {
-    for (int level = 0; level < store.level_count; ++level) {
+    for (int level = first_level; level < end_level; ++level) {
       for (Region* region = store.levels[level]; region; region = region->next) {
         SplitResult result;
         while ((result = split_step(region)) == SplitResult::kFound) {
@@ -204,7 +204,7 @@ int literal_store_finish(int flags) {
   }
   if (flags & kFinishSimplify) {
     const double tolerance = simplify_tolerance(store.grid_scale);
-    for (int level = 0; level < store.level_count; ++level) {
+    for (int level = first_level; level < end_level; ++level) {
       for (Region* region = store.levels[level]; region; region = region->next) {
         simplify_region(region, tolerance);
       }

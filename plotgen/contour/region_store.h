@@ -18,6 +18,7 @@
 // kStoreNoMemory.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "contour_vocabulary.h"
@@ -177,3 +178,19 @@ constexpr int kFinishSimplify = 2;  // drop outline vertices that add nothing vi
 /// kStoreNotInitialised; kStoreNoMemory while splitting (the rest is not
 /// done). Clears the selected region, ring and cursor.
 int region_store_finish(int flags);
+/// Splits and simplifies the regions of levels first … end − 1 only, once
+/// all their pieces are in; the other levels are left as they are (not yet
+/// built, or written and given back). Results as region_store_finish, and
+/// kStoreOutOfRange for a range outside the store.
+int region_store_finish_levels(int first_level, int end_level, int flags);
+
+/// The bytes the store's records and indexes take now, as far as the engine
+/// counts them (the fast engine's blocks; the literal engine counts none: 0).
+size_t region_store_bytes();
+
+/// How many levels a caller that builds the levels one group after another
+/// should hand in at once: as many as the store builds side by side (1 on
+/// one thread), and with the literal engine every level, so that it builds
+/// the plot as one whole, the reference the fast engine is compared with.
+/// kStoreNotInitialised.
+int region_store_levels_at_once();

@@ -83,6 +83,6 @@ void clear_selected_records(RegionStore& store);
 int literal_store_init(int level_count, int flags, double grid_scale);
 int literal_store_add(int level, int n, const float* x, const float* y, const int* codes,
                       const float* values);
-int literal_store_finish(int flags);
+int literal_store_finish(int first_level, int end_level, int flags);
 void literal_store_release();
 void literal_store_release_rings(int level);
