@@ -18,6 +18,7 @@
 // text, and byte 0x1A is a byte like any other, never the end of the file.
 #include "text_reader.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <climits>
@@ -26,6 +27,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -38,6 +40,10 @@ size_t g_block_size = size_t{1} << 20;  // bytes read at a time; tests make it t
 
 constexpr size_t kLookahead = 64;  // a short number lies whole in this many bytes
 constexpr size_t kPadding = 8;     // bytes after a block: its NUL and room to load past it
+// Bytes a refill may carry over in front of the next block: more than any
+// look-ahead asks for, so a file's buffer is allocated once and never has to
+// grow while memory may be short.
+constexpr size_t kCarry = 4096;
 
 }  // namespace
 
@@ -51,6 +57,7 @@ struct TextReader {
   bool exhausted = false;      // the source has nothing more
   bool held_cr = false;        // a block ended in CR: kept back until the next byte shows
                                // whether it is the CR of a CR LF
+  bool out_of_memory = false;  // the buffer could not be made large enough: read as the end
   std::string token;           // a number's text, collected for conversion
 };
 
@@ -99,7 +106,17 @@ bool refill(TextReader* r) {
     // byte read stops every digit loop of the fast number paths without a
     // bounds check per byte, and a group of four digits may be loaded at
     // once up to it.
-    if (r->buffer.size() < r->end + 1 + block + kPadding) r->buffer.resize(r->end + 1 + block + kPadding);
+    const size_t needed = r->end + 1 + block + kPadding;
+    if (r->buffer.size() < needed) {
+      const size_t room = r->file != nullptr ? std::max(needed, g_block_size + kCarry + 1 + kPadding) : needed;
+      try {
+        r->buffer.resize(room);
+      } catch (const std::bad_alloc&) {
+        r->exhausted = true;
+        r->out_of_memory = true;
+        return false;
+      }
+    }
     char* const start = r->buffer.data() + r->end;
     size_t held = 0;
     if (r->held_cr) {
@@ -519,10 +536,13 @@ void text_rewind(TextReader* reader) {
   }
   reader->pos = reader->end = 0;
   reader->exhausted = false;
+  reader->out_of_memory = false;
   reader->held_cr = false;
 }
 
 int text_at_end(TextReader* reader) { return peek(reader) == EOF ? 1 : 0; }
+
+int text_out_of_memory(const TextReader* reader) { return reader->out_of_memory ? 1 : 0; }
 
 int text_continues_with(TextReader* reader, const char* bytes) {
   const size_t n = std::strlen(bytes);

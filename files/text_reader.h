@@ -43,6 +43,9 @@ void text_rewind(TextReader* reader);
 /// Non-zero when no byte is left: the next read meets the end of the file
 /// (what getc followed by ungetc would tell; nothing is consumed).
 int text_at_end(TextReader* reader);
+/// Non-zero when reading stopped early because no memory was left for the
+/// next block: what follows was treated as the end of the file.
+int text_out_of_memory(const TextReader* reader);
 /// Non-zero when the bytes not yet read begin with `bytes` (nothing is
 /// consumed): what a reader that has taken one byte too many must know
 /// before it decides what that byte was.

@@ -581,3 +581,24 @@ TEST(TextReader, FractionDigitsEndWhereTheCLibraryEndsThem) {
 }
 
 }  // namespace
+
+// A block that cannot be had ends the reading as the end of the file would,
+// and the reader says so, so that the jobs after it are not lost in silence;
+// rewound with memory to spare, the file reads whole again.
+TEST(TextReader, NoMemoryForTheNextBlockReadsAsTheEndAndSaysSo) {
+  if (testing_support::kAddressSanitizer) {
+    GTEST_SKIP() << "AddressSanitizer stops at an allocation of this size instead of failing it";
+  }
+  testing_support::TempDir dir;
+  const std::string path = dir.file("job.txt");
+  testing_support::write_file(path, "#JOB\n5 a.plt\n");
+  TextReaderPtr r(text_reader_open(path.c_str()));
+  ASSERT_NE(r, nullptr);
+  text_reader_set_block_size(size_t{1} << 60);
+  EXPECT_EQ(text_getc(r.get()), EOF);
+  EXPECT_EQ(text_out_of_memory(r.get()), 1);
+  text_reader_set_block_size(0);
+  text_rewind(r.get());
+  EXPECT_EQ(text_out_of_memory(r.get()), 0);
+  EXPECT_EQ(rest(r.get()), "#JOB\n5 a.plt\n");
+}

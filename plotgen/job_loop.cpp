@@ -173,6 +173,9 @@ JobTally run_job_loop(TextReader* job, const PlotFiles& files) {
       ++tally.failed;
     }
   }
+  // The jobs after the point where no memory was left to read on are not
+  // lost in silence.
+  if (text_out_of_memory(job)) print_cp850("Speichermangel: JOB -> die Auftragsdatei wurde nicht zu Ende gelesen\n");
   return tally;
 }
 
