@@ -6,28 +6,14 @@
 #include <cstdio>
 
 #include "cp850.h"
+#include "program_args.h"
 
 namespace vorkagui {
 
-std::wstring wide_from_utf8(std::string_view text) {
-  if (text.empty()) return std::wstring();
-  const int size = static_cast<int>(text.size());
-  const int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), size, nullptr, 0);
-  if (n <= 0) return std::wstring();
-  std::wstring wide(static_cast<size_t>(n), L'\0');
-  MultiByteToWideChar(CP_UTF8, 0, text.data(), size, &wide[0], n);
-  return wide;
-}
+// A native name on Windows is UTF-8: the program arguments' converters serve.
+std::wstring wide_from_utf8(std::string_view text) { return native_to_wide(text); }
 
-std::string utf8_from_wide(std::wstring_view text) {
-  if (text.empty()) return std::string();
-  const int size = static_cast<int>(text.size());
-  const int n = WideCharToMultiByte(CP_UTF8, 0, text.data(), size, nullptr, 0, nullptr, nullptr);
-  if (n <= 0) return std::string();
-  std::string utf8(static_cast<size_t>(n), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, text.data(), size, &utf8[0], n, nullptr, nullptr);
-  return utf8;
-}
+std::string utf8_from_wide(std::wstring_view text) { return wide_to_native(text); }
 
 // wchar_t is UTF-16 on Windows: the code page library's converters serve.
 std::wstring wide_from_cp850(std::string_view text) {

@@ -22,7 +22,6 @@
 
 namespace {
 
-constexpr double kHairline = 0.1;      // mm, stands in for a pen of width 0
 constexpr double kMmPerInch = 25.4;
 constexpr double kMetresPerInch = 0.0254;
 constexpr double kPi = 3.14159265358979323846;
@@ -70,20 +69,13 @@ std::string pixel_count(double n) {
 
 }  // namespace
 
-void CairoCanvas::set_sheet(double width_cm, double height_cm) {
-  width_ = width_cm;
-  height_ = height_cm;
-}
+void CairoCanvas::set_sheet(double width_cm, double height_cm) { tables_.set_sheet(width_cm, height_cm); }
 
-void CairoCanvas::define_pen(int number, double width_mm, Rgb colour) {
-  pens_[number] = Pen{width_mm > 0 ? width_mm : kHairline, colour};
-}
+void CairoCanvas::define_pen(int number, double width_mm, Rgb colour) { tables_.define_pen(number, width_mm, colour); }
 
-void CairoCanvas::define_font(int number, double height_mm, Rgb colour) { fonts_[number] = Font{height_mm, colour}; }
+void CairoCanvas::define_font(int number, double height_mm, Rgb colour) { tables_.define_font(number, height_mm, colour); }
 
-void CairoCanvas::define_filling(int number, const std::vector<HatchSet>& sets) {
-  fillings_[number] = hatch_families(sets);
-}
+void CairoCanvas::define_filling(int number, const std::vector<HatchSet>& sets) { tables_.define_filling(number, sets); }
 
 void CairoCanvas::add_layer(int number, const std::string& name_utf8, const std::string& description_utf8) {
   (void)name_utf8;
@@ -133,10 +125,10 @@ void CairoCanvas::append_segment(cairo_t* cr, const SheetSegment& s, SheetPoint*
 }
 
 void CairoCanvas::stroke_with_pen(cairo_t* cr, int pen) const {
-  auto it = pens_.find(pen);
+  auto it = tables_.pens.find(pen);
   // An undefined pen draws as SVG's default stroke: black, one unit wide.
-  set_colour(cr, it != pens_.end() ? it->second.colour : Rgb{});
-  cairo_set_line_width(cr, it != pens_.end() ? it->second.width : 1.0);
+  set_colour(cr, it != tables_.pens.end() ? it->second.colour : Rgb{});
+  cairo_set_line_width(cr, it != tables_.pens.end() ? it->second.width : 1.0);
   cairo_stroke(cr);
 }
 
@@ -195,8 +187,8 @@ void CairoCanvas::paint_area(cairo_t* cr, const SheetSegment* segments, const si
     }
     if (!first && at.x == start.x && at.y == start.y) cairo_close_path(cr);
   }
-  auto it = fillings_.find(filling);
-  if (it != fillings_.end() && !it->second.empty()) paint_hatch(cr, it->second, segments, ring_sizes, rings);
+  auto it = tables_.fillings.find(filling);
+  if (it != tables_.fillings.end() && !it->second.empty()) paint_hatch(cr, it->second, segments, ring_sizes, rings);
   if (one_pen && pen >= 0) {
     stroke_with_pen(cr, pen);
     return;
@@ -216,7 +208,7 @@ void CairoCanvas::paint_hatch(cairo_t* cr, const std::vector<HatchFamily>& famil
     ring_list[r].assign(s, s + ring_sizes[r]);
     s += ring_sizes[r];
   }
-  const HatchArea area = hatch_area(ring_list, width_, height_);
+  const HatchArea area = hatch_area(ring_list, tables_.width, tables_.height);
   if (!(area.box.x1 < area.box.x2 && area.box.y1 < area.box.y2)) return;
   cairo_path_t* path = cairo_copy_path(cr);
   cairo_save(cr);
@@ -241,8 +233,8 @@ void CairoCanvas::paint_hatch(cairo_t* cr, const std::vector<HatchFamily>& famil
 
 void CairoCanvas::paint_text(cairo_t* cr, const Text& text, const std::string* lines) const {
   const TextPlacement& t = text.placement;
-  auto font = fonts_.find(t.font);
-  Font f = font != fonts_.end() ? font->second : Font{t.height, Rgb{}};
+  auto font = tables_.fonts.find(t.font);
+  SheetFont f = font != tables_.fonts.end() ? font->second : SheetFont{t.height, Rgb{}};
   // Baselines as the SVG canvas places them: in the text's frame, y upward
   // from the reference point, the block of lines hangs from it (top row), is
   // centred on it (middle row) or stands on it (bottom row).
@@ -271,8 +263,8 @@ void CairoCanvas::paint_text(cairo_t* cr, const Text& text, const std::string* l
 }
 
 void CairoCanvas::picture_size(double* width, double* height) const {
-  *width = std::round(width_ / 2.54 * dpi_);
-  *height = std::round(height_ / 2.54 * dpi_);
+  *width = std::round(tables_.width / 2.54 * dpi_);
+  *height = std::round(tables_.height / 2.54 * dpi_);
 }
 
 // The message is CP850, as the reader's faults are.

@@ -25,6 +25,7 @@
 
 #include "hatching.h"
 #include "plot_canvas.h"
+#include "sheet_tables.h"
 
 struct CairoSurfaceFree {
   void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
@@ -74,14 +75,6 @@ class CairoCanvas : public PlotCanvas {
   size_t hatch_lines_drawn() const { return hatch_lines_drawn_; }
 
  private:
-  struct Pen {
-    double width;  // mm as drawn
-    Rgb colour;
-  };
-  struct Font {
-    double height;  // mm, capital height
-    Rgb colour;
-  };
   // A text and where its lines lie in Layer::lines.
   struct Text {
     TextPlacement placement;
@@ -106,7 +99,7 @@ class CairoCanvas : public PlotCanvas {
     std::vector<std::string> lines;  // UTF-8
   };
 
-  SheetPoint to_mm(SheetPoint p) const { return SheetPoint{10 * p.x, 10 * (height_ - p.y)}; }
+  SheetPoint to_mm(SheetPoint p) const { return SheetPoint{10 * p.x, 10 * (tables_.height - p.y)}; }
   void append_segment(cairo_t* cr, const SheetSegment& s, SheetPoint* pen_at, bool* first) const;
   void stroke_with_pen(cairo_t* cr, int pen) const;
   void paint_line(cairo_t* cr, const SheetSegment& segment) const;
@@ -118,10 +111,7 @@ class CairoCanvas : public PlotCanvas {
   void paint_layers(cairo_t* cr) const;
 
   int dpi_;
-  double width_ = 0, height_ = 0;  // cm
-  std::map<int, Pen> pens_;
-  std::map<int, Font> fonts_;
-  std::map<int, std::vector<HatchFamily>> fillings_;  // empty: a filling that does not hatch
+  SheetTables tables_;  // the sheet, pens, fonts and fillings of the header
   std::vector<Layer> layers_;             // in table order
   std::map<int, size_t> layer_index_;
   Layer* current_ = nullptr;

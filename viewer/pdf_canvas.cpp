@@ -26,7 +26,6 @@
 
 namespace {
 
-constexpr double kHairline = 0.1;  // mm, stands in for a pen of width 0
 constexpr double kPi = 3.14159265358979323846;
 constexpr int kFirstChar = 32, kLastChar = 255;  // the font's codes that carry glyphs
 constexpr char kProducer[] = "plotconv";
@@ -204,20 +203,13 @@ SheetPoint mm_of(SheetPoint p) { return SheetPoint{10 * p.x, 10 * p.y}; }
 
 }  // namespace
 
-void PdfCanvas::set_sheet(double width_cm, double height_cm) {
-  width_ = width_cm;
-  height_ = height_cm;
-}
+void PdfCanvas::set_sheet(double width_cm, double height_cm) { tables_.set_sheet(width_cm, height_cm); }
 
-void PdfCanvas::define_pen(int number, double width_mm, Rgb colour) {
-  pens_[number] = Pen{width_mm > 0 ? width_mm : kHairline, colour};
-}
+void PdfCanvas::define_pen(int number, double width_mm, Rgb colour) { tables_.define_pen(number, width_mm, colour); }
 
-void PdfCanvas::define_font(int number, double height_mm, Rgb colour) { fonts_[number] = Font{height_mm, colour}; }
+void PdfCanvas::define_font(int number, double height_mm, Rgb colour) { tables_.define_font(number, height_mm, colour); }
 
-void PdfCanvas::define_filling(int number, const std::vector<HatchSet>& sets) {
-  fillings_[number] = hatch_families(sets);
-}
+void PdfCanvas::define_filling(int number, const std::vector<HatchSet>& sets) { tables_.define_filling(number, sets); }
 
 void PdfCanvas::add_layer(int number, const std::string& name_utf8, const std::string& description_utf8) {
   (void)name_utf8;
@@ -288,10 +280,10 @@ void PdfCanvas::append_path(std::string* out, const SheetSegment* segments, size
 }
 
 void PdfCanvas::append_stroke(std::string* out, int pen) const {
-  auto it = pens_.find(pen);
+  auto it = tables_.pens.find(pen);
   // An undefined pen draws as SVG's default stroke: black, one unit wide.
-  put_colour(out, it != pens_.end() ? it->second.colour : Rgb{}, "RG");
-  put(out, it != pens_.end() ? it->second.width : 1.0);
+  put_colour(out, it != tables_.pens.end() ? it->second.colour : Rgb{}, "RG");
+  put(out, it != tables_.pens.end() ? it->second.width : 1.0);
   *out += "w S\n";
 }
 
@@ -303,7 +295,7 @@ void PdfCanvas::append_stroke(std::string* out, int pen) const {
 void PdfCanvas::append_hatch(std::string* out, const std::vector<HatchFamily>& families, const Box& box,
                              const std::vector<std::vector<SheetPoint>>* outline) {
   // The cutter works in the hatch's frame: y downward from the sheet's top edge.
-  const double top = 10 * height_;
+  const double top = 10 * tables_.height;
   HatchOutline turned;
   if (outline != nullptr) {
     turned.reserve(outline->size());
@@ -351,8 +343,8 @@ void PdfCanvas::draw_area(const std::vector<std::vector<SheetSegment>>& rings, i
   std::string path;
   append_path(&path, segments.data(), segments.size(), true, ring_sizes);
 
-  auto filled = fillings_.find(filling);
-  if (filled != fillings_.end() && !filled->second.empty()) {
+  auto filled = tables_.fillings.find(filling);
+  if (filled != tables_.fillings.end() && !filled->second.empty()) {
     // The area's box (an arc within its circle's), cut to the sheet.
     Box box{1e300, 1e300, -1e300, -1e300};
     auto extend = [&box](double x1, double y1, double x2, double y2) {
@@ -369,7 +361,7 @@ void PdfCanvas::draw_area(const std::vector<std::vector<SheetSegment>>& rings, i
       }
     }
     box.x1 = std::max(box.x1, 0.0), box.y1 = std::max(box.y1, 0.0);
-    box.x2 = std::min(box.x2, 10 * width_), box.y2 = std::min(box.y2, 10 * height_);
+    box.x2 = std::min(box.x2, 10 * tables_.width), box.y2 = std::min(box.y2, 10 * tables_.height);
     if (box.x1 < box.x2 && box.y1 < box.y2) {
       // The outline as the clip has it: a segment that does not start where
       // the last one ended starts a subpath, and so does every ring. Arcs
@@ -421,8 +413,8 @@ void PdfCanvas::text_line(const std::string& utf8) {
   const FontMetrics* metrics = text_font();
   if (utf8.empty() || metrics == nullptr) return;
   const TextPlacement& t = text_;
-  auto font = fonts_.find(t.font);
-  Font f = font != fonts_.end() ? font->second : Font{t.height, Rgb{}};
+  auto font = tables_.fonts.find(t.font);
+  SheetFont f = font != tables_.fonts.end() ? font->second : SheetFont{t.height, Rgb{}};
   // Baselines as the SVG canvas places them: in the text's frame, y upward
   // from the reference point, the block of lines hangs from it (top row), is
   // centred on it (middle row) or stands on it (bottom row).
@@ -512,8 +504,8 @@ bool PdfCanvas::render(std::string* bytes) const {
   out += "<</Type /Pages /Kids [3 0 R] /Count 1>>\nendobj\n";
   object(3);
   out += "<</Type /Page /Parent 2 0 R /MediaBox [0 0 ";
-  put(&out, width_ / 2.54 * 72);
-  put(&out, height_ / 2.54 * 72);
+  put(&out, tables_.width / 2.54 * 72);
+  put(&out, tables_.height / 2.54 * 72);
   out += "] /Contents 4 0 R /Resources <<";
   if (uses_font_) out += "/Font <</F1 6 0 R>> ";
   out += ">>>>\nendobj\n";

@@ -28,6 +28,7 @@
 
 #include "hatching.h"
 #include "plot_canvas.h"
+#include "sheet_tables.h"
 
 class PdfCanvas : public PlotCanvas {
  public:
@@ -54,14 +55,6 @@ class PdfCanvas : public PlotCanvas {
   bool render(std::string* bytes) const;
 
  private:
-  struct Pen {
-    double width;  // mm as drawn
-    Rgb colour;
-  };
-  struct Font {
-    double height;  // mm, capital height
-    Rgb colour;
-  };
   struct Layer {
     int number;
     std::string content;  // page operators, uncompressed
@@ -77,11 +70,8 @@ class PdfCanvas : public PlotCanvas {
                     const std::vector<std::vector<SheetPoint>>* outline);
   bool make_page(std::string* content) const;
 
-  double width_ = 0, height_ = 0;  // cm
+  SheetTables tables_;  // the sheet, pens, fonts and fillings of the header
   std::string title_, description_;
-  std::map<int, Pen> pens_;
-  std::map<int, Font> fonts_;
-  std::map<int, std::vector<HatchFamily>> fillings_;  // empty: a filling that does not hatch
   std::vector<Layer> layers_;  // in table order
   std::map<int, size_t> layer_index_;
   int current_ = -1;          // index into layers_, -1 none
