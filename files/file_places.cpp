@@ -13,14 +13,21 @@
 #include "file_places_platform.h"
 #include "program_args.h"
 
-int aside_close(AsideFile* file) {
-  if (file->out == nullptr) return 1;
-  bool ok = std::fflush(file->out) == 0 && std::ferror(file->out) == 0;
-  ok = sync_stream(file->out) == 0 && ok;
-  ok = std::fclose(file->out) == 0 && ok;
-  file->out = nullptr;
+int in_place_close(FILE* out) {
+  bool ok = std::fflush(out) == 0 && std::ferror(out) == 0;
+  ok = sync_stream(out) == 0 && ok;
+  ok = std::fclose(out) == 0 && ok;
   return ok ? 0 : 1;
 }
+
+int aside_close(AsideFile* file) {
+  if (file->out == nullptr) return 1;
+  const int rc = in_place_close(file->out);
+  file->out = nullptr;
+  return rc;
+}
+
+FILE* in_place_open(const char* path) { return open_file(path, "wb"); }
 
 int aside_put_in_place(AsideFile* file) {
   if (file->out != nullptr || file->temp.empty()) return kAsideNotMoved;

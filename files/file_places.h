@@ -96,6 +96,15 @@ int aside_put_in_place(AsideFile* file);
 /// Closes (when open) and removes the temporary; the target stays as it was.
 void aside_discard(AsideFile* file);
 
+/// A target that is no regular file (a device) cannot be replaced: it is
+/// written as it stands. Opens `path` (native text) for that; nullptr when
+/// it cannot be opened.
+FILE* in_place_open(const char* path);
+
+/// Flushes, syncs and closes a file of in_place_open, as aside_close does a
+/// temporary: 0 when everything written reached the disk.
+int in_place_close(FILE* out);
+
 /// The four aside calls as one table: a program hands on kAsideOnDisk, a
 /// test or the fuzzing harness another table (a disk that fails, a file in
 /// memory) without the writing code knowing.

@@ -5,36 +5,20 @@
 // regular file differs from a plot: it is written as it stands.
 #include "settings_file.h"
 
-#ifdef _WIN32
-#include <io.h>
-#define fsync _commit  // the C runtime's name for writing a file through
-#else
-#include <unistd.h>
-#endif
-
 #include <cstdio>
 
 #include "file_places.h"
 #include "plot_settings.h"
-#include "program_args.h"
 
 namespace {
-
-// Writes `file` through to the disk and closes it; false when anything
-// failed on the way.
-bool write_and_close(FILE* file) {
-  bool ok = write_settings(file, &g_settings) == 0;
-  ok = std::fflush(file) == 0 && ok;
-  ok = fsync(fileno(file)) == 0 && ok;
-  return std::fclose(file) == 0 && ok;
-}
 
 // A file that is not a regular one (a device, a pipe) cannot be replaced:
 // it is written as it stands.
 SaveResult write_in_place(const char* path) {
-  FILE* file = open_file(path, "wb");
+  FILE* file = in_place_open(path);
   if (file == nullptr) return SaveResult::kNotOpened;
-  return write_and_close(file) ? SaveResult::kWritten : SaveResult::kFailed;
+  const bool written = write_settings(file, &g_settings) == 0;
+  return in_place_close(file) == 0 && written ? SaveResult::kWritten : SaveResult::kFailed;
 }
 
 }  // namespace
