@@ -110,10 +110,14 @@ std::vector<LabelFit> fit_labels(const Sheet& s, const LabelMeasure& measure) {
 
 std::string shown_utf8(const LabelFit& f) { return cp850_to_utf8(f.kept) + (f.ellipsis ? "\xE2\x80\xA6" : ""); }
 
-void report_layout(const Sheet& s, const std::vector<LabelFit>& fits) {
+FILE* open_layout_report() {
   const char* path = std::getenv("VORKAGUI_LAYOUT");
-  if (path == nullptr || *path == '\0') return;
-  FILE* out = std::fopen(path, "a");
+  if (path == nullptr || *path == '\0') return nullptr;
+  return std::fopen(path, "a");
+}
+
+void report_layout(const Sheet& s, const std::vector<LabelFit>& fits) {
+  FILE* out = open_layout_report();
   if (out == nullptr) return;
   std::fprintf(out, "sheet %d %d %d %d \"%s\"\n", s.left, s.top, s.right, s.bottom, cp850_to_utf8(s.title).c_str());
   for (const LabelFit& f : fits) {

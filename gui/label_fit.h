@@ -12,6 +12,7 @@
 // The decisions are the same on every platform; only the measuring differs.
 #pragma once
 
+#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -56,5 +57,9 @@ std::string shown_utf8(const LabelFit& f);
 /// with the sheet's box and title, then one line per label with its ink box,
 /// its room, its size and the text shown.
 void report_layout(const Sheet& s, const std::vector<LabelFit>& fits);
+
+/// The layout report opened for appending; nullptr when VORKAGUI_LAYOUT is
+/// unset or the file cannot be opened.
+FILE* open_layout_report();
 
 }  // namespace vorkagui

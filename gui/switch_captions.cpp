@@ -7,7 +7,6 @@
 #include "switch_captions.h"
 
 #include <cstdio>
-#include <cstdlib>
 
 #include "cp850.h"
 #include "vorkagui.h"
@@ -112,9 +111,7 @@ const char* control_kind(const Element& e) {
 }
 
 void report_controls(const std::vector<ReportedControl>& controls) {
-  const char* path = std::getenv("VORKAGUI_LAYOUT");
-  if (path == nullptr || *path == '\0') return;
-  FILE* out = std::fopen(path, "a");
+  FILE* out = open_layout_report();
   if (out == nullptr) return;
   for (const ReportedControl& c : controls) {
     std::fprintf(out, "control %s %d %d %d %d \"%s\"\n", c.kind, c.box.x, c.box.y, c.box.x + c.box.w - 1,
