@@ -13,6 +13,7 @@
 
 #include "plot_reader.h"
 #include "test_sheet.h"
+#include "test_support.h"
 
 namespace {
 
@@ -96,10 +97,7 @@ TEST(CairoCanvas, HatchingAnAreaFarPastTheSheetDrawsOnlyTheLinesOnTheSheet) {
     EXPECT_GE(canvas.hatch_lines_drawn(), 120u);
     EXPECT_LE(canvas.hatch_lines_drawn(), kLinesOnTheSheet);
     const std::string path = testing::TempDir() + "hatch_far.png";
-    FILE* out = fopen(path.c_str(), "wb");
-    ASSERT_NE(out, nullptr);
-    fwrite(png.data(), 1, png.size(), out);
-    fclose(out);
+    testing_support::write_file(path, png);
     test_sheet::Picture picture;
     std::string error;
     ASSERT_TRUE(test_sheet::load_png(path, test_sheet::kHeight, 50, &picture, &error)) << error;
@@ -189,10 +187,7 @@ TEST(CairoCanvas, AWideHatchHasNoSeam) {
   std::string png;
   ASSERT_TRUE(canvas.render(&png));
   const std::string path = testing::TempDir() + "wide_hatch.png";
-  FILE* out = fopen(path.c_str(), "wb");
-  ASSERT_NE(out, nullptr);
-  fwrite(png.data(), 1, png.size(), out);
-  fclose(out);
+  testing_support::write_file(path, png);
   test_sheet::Picture picture;
   std::string error;
   ASSERT_TRUE(test_sheet::load_png(path, 4, kDpi, &picture, &error)) << error;
