@@ -30,6 +30,21 @@ std::string shown_on_pty(int master, pid_t pid, const char* typed, int* status) 
   return shown;
 }
 
+// In a child on the pseudo terminal: the terminal backend chosen as a
+// person would have it, and plotgen's progress window (a busy indicator, its
+// cancel button and a job label) shown on it.
+void show_progress_window() {
+  for (const char* name : {"VORKAGUI_SCRIPT", "VORKAGUI_TRACE", "VORKAGUI_BACKEND"}) unsetenv(name);
+  vorkagui::reset_state();
+  Init_Grafik_Mode_(0, nullptr);
+  Define_Prop_Sheet_(0, 0, 308, 177, 0, 0, "", 2, 0);
+  Add_Single_Button_to_PS_(258, 102, 1, 1, 0, &_SYMBOLIC_BREAK_RASTER, 0);
+  Draw_Busy_(0, 258, 77);
+  Activate_Prop_Sheet_();
+  Draw_Funny_Text_to_PS_(91, 156, "Grundri\xE1 EG", 0, 2);
+  pxFlsh_();
+}
+
 // The listing of a sheet at the terminal: no button shows words in a window,
 // so each says what it does (the purpose its code was given, else what its
 // picture means), and the picture that reports code 1 is listed with its own.
@@ -80,15 +95,7 @@ TEST(TerminalOnPty, ProgressLineAndQuestionOnTheTerminal) {
     const pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
     ASSERT_GE(pid, 0);
     if (pid == 0) {
-      for (const char* name : {"VORKAGUI_SCRIPT", "VORKAGUI_TRACE", "VORKAGUI_BACKEND"}) unsetenv(name);
-      vorkagui::reset_state();
-      Init_Grafik_Mode_(0, nullptr);
-      Define_Prop_Sheet_(0, 0, 308, 177, 0, 0, "", 2, 0);
-      Add_Single_Button_to_PS_(258, 102, 1, 1, 0, &_SYMBOLIC_BREAK_RASTER, 0);
-      Draw_Busy_(0, 258, 77);
-      Activate_Prop_Sheet_();
-      Draw_Funny_Text_to_PS_(91, 156, "Grundri\xE1 EG", 0, 2);
-      pxFlsh_();
+      show_progress_window();
       Show_Busy_(0, 0);
       Init_Message_();
       Fill_Message_("abbrechen?");
@@ -112,15 +119,7 @@ TEST(TerminalOnPty, MessagesStartALineOfTheirOwnBesideTheProgressLine) {
   const pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
   ASSERT_GE(pid, 0);
   if (pid == 0) {
-    for (const char* name : {"VORKAGUI_SCRIPT", "VORKAGUI_TRACE", "VORKAGUI_BACKEND"}) unsetenv(name);
-    vorkagui::reset_state();
-    Init_Grafik_Mode_(0, nullptr);
-    Define_Prop_Sheet_(0, 0, 308, 177, 0, 0, "", 2, 0);
-    Add_Single_Button_to_PS_(258, 102, 1, 1, 0, &_SYMBOLIC_BREAK_RASTER, 0);
-    Draw_Busy_(0, 258, 77);
-    Activate_Prop_Sheet_();
-    Draw_Funny_Text_to_PS_(91, 156, "Grundri\xE1 EG", 0, 2);
-    pxFlsh_();
+    show_progress_window();
     print_cp850_line("Formatfehler: JOB -> Typ");
     std::fflush(stdout);
     Show_Busy_(0, 0);
