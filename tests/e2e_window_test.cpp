@@ -45,6 +45,22 @@ class WindowRun : public ::testing::Test {
     return std::async(std::launch::async, [=] { return dir_.run(exe, args, env, "", 180); });
   }
 
+  /// plotprops with `args` on the basic example's desktop settings; its
+  /// window in window_ (empty when none came).
+  std::future<RunResult> start_plotprops(const std::vector<std::string>& args) {
+    write_file(dir_.file("PLOTPROP.PPS"), read_file(EXAMPLES_DIR "/PLOTPROP.PPS").value());
+    auto run = start(PLOTPROPS_EXE, args, {{"DRAM", dir_.path()}, {"VORKAGUI_PROGRAM_DIR", ""}});
+    window_ = x_->wait_for_window("Ploteinstellungen");
+    return run;
+  }
+  /// Pages lie around the centre (320, 240) of the 640 x 480 window; a click
+  /// goes 10 pixels into the element at (x, y) of the page whose top left
+  /// corner is (left, top).
+  void click(int left, int top, int x, int y) { ASSERT_TRUE(x_->click(window_, left + x + 10, top + y + 10)); }
+  void key(const char* name) {
+    ASSERT_EQ(x_->run("xdotool", {"windowfocus", "--sync", window_, "key", name}).exit_code, 0);
+  }
+
   std::string trace_path() const { return dir_.file("trace.txt"); }
   std::string layout_path() const { return dir_.file("layout.txt"); }
   std::string trace() const { return read_file(trace_path()).value_or(""); }
@@ -52,6 +68,7 @@ class WindowRun : public ::testing::Test {
 
   std::unique_ptr<XServer> x_;
   RunFolder dir_;
+  std::string window_;  // plotprops' window, from start_plotprops
 };
 
 // A plot whose job takes plotgen a while: quiet points of a reinforcement
@@ -223,13 +240,9 @@ TEST_F(WindowRun, PlotgenCancelPressedBetweenJobs) {
 // the main page and of the plan properties page are kept for the README.
 TEST_F(WindowRun, PlotpropsWorkedWithMouseAndKeyboardSavesTheChange) {
   const std::string settings = read_file(EXAMPLES_DIR "/PLOTPROP.PPS").value();
-  write_file(dir_.file("PLOTPROP.PPS"), settings);
-  auto run = start(PLOTPROPS_EXE, {"POS1X"}, {{"DRAM", dir_.path()}, {"VORKAGUI_PROGRAM_DIR", ""}});
-  const std::string window = x_->wait_for_window("Ploteinstellungen");
+  auto run = start_plotprops({"POS1X"});
+  const std::string& window = window_;
   ASSERT_FALSE(window.empty()) << "no window \"Q5-ORVA - Ploteinstellungen\"";
-  // Pages lie around the centre (320, 240) of the 640 × 480 window; a click
-  // goes 10 pixels into an element from its top left corner.
-  auto click = [&](int left, int top, int x, int y) { ASSERT_TRUE(x_->click(window, left + x + 10, top + y + 10)); };
   const int main_left = 178, main_top = 145;
 
   ASSERT_TRUE(reached("Activate_Prop_Sheet_", 1)) << trace();
@@ -278,9 +291,8 @@ TEST_F(WindowRun, PlotpropsWorkedWithMouseAndKeyboardSavesTheChange) {
 // of the page carries code 1): clicked, it reports 1; the page opened is
 // left with cancel, and the main page with cancel.
 TEST_F(WindowRun, PlotpropsPictureOpensTheSystemPlotsPage) {
-  write_file(dir_.file("PLOTPROP.PPS"), read_file(EXAMPLES_DIR "/PLOTPROP.PPS").value());
-  auto run = start(PLOTPROPS_EXE, {}, {{"DRAM", dir_.path()}, {"VORKAGUI_PROGRAM_DIR", ""}});
-  const std::string window = x_->wait_for_window("Ploteinstellungen");
+  auto run = start_plotprops({});
+  const std::string& window = window_;
   ASSERT_FALSE(window.empty()) << "no window \"Q5-ORVA - Ploteinstellungen\"";
   const int main_left = 178, main_top = 145;
   ASSERT_TRUE(reached("Activate_Prop_Sheet_", 1)) << trace();
@@ -325,14 +337,9 @@ TEST_F(WindowRun, PlotgenJobLabelEndsInAnEllipsisWhenCut) {
 // Enter saves. The standard sheet sizes page, reached through the plan
 // properties page, lays out its two-line heading without overlap.
 TEST_F(WindowRun, PlotpropsSaveDialogTakesEnterAndEveryLabelFits) {
-  write_file(dir_.file("PLOTPROP.PPS"), read_file(EXAMPLES_DIR "/PLOTPROP.PPS").value());
-  auto run = start(PLOTPROPS_EXE, {"POS1X"}, {{"DRAM", dir_.path()}, {"VORKAGUI_PROGRAM_DIR", ""}});
-  const std::string window = x_->wait_for_window("Ploteinstellungen");
+  auto run = start_plotprops({"POS1X"});
+  const std::string& window = window_;
   ASSERT_FALSE(window.empty()) << "no window \"Q5-ORVA - Ploteinstellungen\"";
-  auto click = [&](int left, int top, int x, int y) { ASSERT_TRUE(x_->click(window, left + x + 10, top + y + 10)); };
-  auto key = [&](const char* name) {
-    ASSERT_EQ(x_->run("xdotool", {"windowfocus", "--sync", window, "key", name}).exit_code, 0);
-  };
   const int main_left = 178, main_top = 145;
   ASSERT_TRUE(reached("Activate_Prop_Sheet_", 1)) << trace();
   click(main_left, main_top, 246, 70);  // Konturenplots
@@ -368,14 +375,9 @@ TEST_F(WindowRun, PlotpropsSaveDialogTakesEnterAndEveryLabelFits) {
 // closes gives the focus back to the button that opened it, so space opens
 // it again. Every button of every page laid out has a name.
 TEST_F(WindowRun, PlotpropsCaptionsAreLevelClickableAndTheFocusComesBack) {
-  write_file(dir_.file("PLOTPROP.PPS"), read_file(EXAMPLES_DIR "/PLOTPROP.PPS").value());
-  auto run = start(PLOTPROPS_EXE, {"POS1X"}, {{"DRAM", dir_.path()}, {"VORKAGUI_PROGRAM_DIR", ""}});
-  const std::string window = x_->wait_for_window("Ploteinstellungen");
+  auto run = start_plotprops({"POS1X"});
+  const std::string& window = window_;
   ASSERT_FALSE(window.empty()) << "no window \"Q5-ORVA - Ploteinstellungen\"";
-  auto click = [&](int left, int top, int x, int y) { ASSERT_TRUE(x_->click(window, left + x + 10, top + y + 10)); };
-  auto key = [&](const char* name) {
-    ASSERT_EQ(x_->run("xdotool", {"windowfocus", "--sync", window, "key", name}).exit_code, 0);
-  };
   const int main_left = 178, main_top = 145;
   ASSERT_TRUE(reached("Activate_Prop_Sheet_", 1)) << trace();
   click(main_left, main_top, 246, 122);  // erf.As-Plots
