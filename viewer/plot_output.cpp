@@ -10,15 +10,14 @@
 //
 // Messages are German CP850 like every message of the system and leave
 // through the console layer. File names come from the command line (native
-// text) and the reader's and canvases' own texts are UTF-8: both are turned
-// into CP850 here, where the line is put together.
+// text) and are turned into CP850 here, where the line is put together; the
+// reader's and the canvases' texts are CP850 already.
 #include "plot_output.h"
 
 #include <cstdio>
 #include <string>
 
 #include "console.h"
-#include "cp850.h"
 #include "plot_reader.h"
 #include "program_args.h"
 
